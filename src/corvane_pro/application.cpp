@@ -1,0 +1,135 @@
+#include "corvane_pro/application.h"
+
+#include <QMessageBox>
+#include <cstdio>
+
+#include "corvane_pro/core/window.h"
+#include "corvane_pro/release.h"
+#include "corvane_pro/utils/error_name.h"
+#include "corvane_pro/utils/logging_config.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* CRASH_TITLE = "Corvane Pro encountered a problem";
+constexpr const char* CRASH_BOX_STYLE =
+    "QMessageBox { background: #f4f6f8; }"
+    "QMessageBox QLabel { color: #17202a; min-width: 600px; }"
+    "QMessageBox QPushButton { color: #17202a; min-width: 90px; min-height: 30px; }";
+
+struct CrashState {
+    std::filesystem::path log_path;
+    std::function<void(const QString&, const QString&)> presenter;
+};
+
+CrashState& crash_state() {
+    static CrashState state;
+    return state;
+}
+
+void show_crash_box(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box.setStyleSheet(QString::fromLatin1(CRASH_BOX_STYLE));
+    box.exec();
+}
+
+void report_text(const QString& class_name, const QString& message, const std::string& traceback) {
+    get_logger("corvane_pro.application").log(LogLevel::Critical, "Unhandled exception\nTraceback: " + traceback);
+    const QString text = CrashHandler::box_text(class_name, message, crash_state().log_path);
+    if (QCoreApplication::instance() == nullptr) {
+        std::fprintf(stderr, "Unhandled exception\nTraceback: %s\n", traceback.c_str());
+        return;
+    }
+    const auto& presenter = crash_state().presenter;
+    if (presenter) presenter(QString::fromUtf8(CRASH_TITLE), text);
+    else show_crash_box(QString::fromUtf8(CRASH_TITLE), text);
+}
+
+void on_terminate() {
+    // Reached only when an error escaped everything else: report it, then end.
+    if (auto current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& error) {
+            CrashHandler::report(error);
+        } catch (...) {
+            CrashHandler::report_unknown();
+        }
+    }
+    std::_Exit(1);
+}
+
+}  // namespace
+
+void CrashHandler::install(const std::filesystem::path& log_path) {
+    crash_state().log_path = log_path;
+    std::set_terminate(on_terminate);
+}
+
+void CrashHandler::set_box_presenter(std::function<void(const QString&, const QString&)> presenter) {
+    crash_state().presenter = std::move(presenter);
+}
+
+QString CrashHandler::box_text(const QString& class_name, const QString& message, const std::filesystem::path& log_path) {
+    const QString detail = message.trimmed().isEmpty() ? class_name : message.trimmed();
+    const QString where = log_path.empty() ? QStringLiteral("Corvane Pro data folder") : QString::fromStdString(log_path.string());
+    return class_name + QStringLiteral(": ") + detail + QStringLiteral("\n\nDiagnostic log: ") + where;
+}
+
+void CrashHandler::report(const std::exception& error) {
+    report_text(QString::fromStdString(error_class_name(error)), QString::fromUtf8(error.what()), error_traceback(error));
+}
+
+void CrashHandler::report_unknown() {
+    report_text(QStringLiteral("UnknownError"), QString(), "UnknownError: unknown error");
+}
+
+CorvaneApplication::CorvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool CorvaneApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        CrashHandler::report(error);
+    } catch (...) {
+        CrashHandler::report_unknown();
+    }
+    return false;
+}
+
+void apply_application_identity(QCoreApplication& application) {
+    application.setApplicationName(QString::fromUtf8(PRODUCT_NAME));
+    application.setApplicationVersion(QString::fromUtf8(APPLICATION_VERSION));
+    application.setOrganizationName(QString::fromUtf8(ORGANIZATION_NAME));
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf8(RELEASE_NAME));
+}
+
+int run(int argc, char** argv) {
+    const std::filesystem::path log_path = configure_logging();
+    CrashHandler::install(log_path);
+    const Logger log = get_logger("corvane_pro.application");
+    log.info("Starting {}", RELEASE_NAME);
+
+    CorvaneApplication application(argc, argv);
+    apply_application_identity(application);
+    // The application style sheet and the button hover animator join with the theme.
+
+    try {
+        // Terms acceptance joins here with the legal store and its acceptance dialog.
+        // The credential gate joins here with the credential vault and the setup dialog.
+        CorvaneMainWindow window;
+        window.show();
+        const int code = application.exec();
+        log.info("Corvane Pro closed with exit code {}", code);
+        return code;
+    } catch (const std::exception& error) {
+        log.exception(fmt::format("Fatal startup failure; diagnostic log: {}", log_path.string()), error);
+        QMessageBox::critical(nullptr, QStringLiteral("Corvane Pro could not start"),
+                              QStringLiteral("Corvane Pro could not start. A diagnostic log was created at:\n\n") +
+                                  QString::fromStdString(log_path.string()));
+        return 1;
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,43 @@
+// Entry point and crash handling: brings the process up in its fixed order and turns the
+// outcome into the exit status. Main (GUI) thread only.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+#include <filesystem>
+#include <functional>
+
+namespace corvane {
+
+// Reports errors nobody handled: a CRITICAL log line with the traceback, then the crash box
+// (or standard error before the application object exists). It never ends the program.
+class CrashHandler final {
+public:
+    static void install(const std::filesystem::path& log_path);
+    static void report(const std::exception& error);
+    static void report_unknown();
+
+    // "{class}: {detail}\n\nDiagnostic log: {path}"; the detail is the trimmed message, or
+    // the class name when that is empty.
+    static QString box_text(const QString& class_name, const QString& message, const std::filesystem::path& log_path);
+
+    // Tests replace the modal box with a recorder.
+    static void set_box_presenter(std::function<void(const QString& title, const QString& text)> presenter);
+};
+
+// The application object: routes every error escaping an event handler or slot to the
+// crash handler and keeps running.
+class CorvaneApplication final : public QApplication {
+    Q_OBJECT
+public:
+    CorvaneApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Sets the four identity properties on the application object.
+void apply_application_identity(QCoreApplication& application);
+
+int run(int argc, char** argv);
+
+}  // namespace corvane

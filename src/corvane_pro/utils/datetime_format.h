@@ -1,0 +1,18 @@
+// Display texts of the moment intelligence was generated, built from explicit parts so they
+// read the same on every platform. Pure functions; any thread.
+#pragma once
+
+#include <string>
+
+#include <QDateTime>
+
+namespace corvane {
+
+// "9:05 AM ET": 12-hour time without the hour's leading zero, then the zone label; trimmed,
+// so an empty label leaves no trailing blank. The moment is shown in its own time zone.
+std::string format_generated_time(const QDateTime& moment, const std::string& zone_label = "ET");
+
+// "Monday, January 5, 2026".
+std::string format_generated_date(const QDateTime& moment);
+
+}  // namespace corvane

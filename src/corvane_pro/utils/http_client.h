@@ -1,0 +1,76 @@
+// The HTTP GET client every network service uses, behind a small interface so tests and the
+// scanner can swap it. A client object is used by one thread at a time (it keeps one
+// connection alive between requests); create one per thread.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corvane {
+
+using HttpFields = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+    std::string url;            // without the query
+    HttpFields query;           // form-encoded into the URL, in order
+    HttpFields headers;
+    double timeout_seconds = 30.0;
+};
+
+struct HttpResponse {
+    int status = 0;
+    std::string reason;  // reason phrase; the standard one when the server sent none
+    std::string body;
+    HttpFields headers;  // names lower-cased
+
+    bool ok() const { return status >= 200 && status < 300; }
+};
+
+// Raised when no HTTP response arrived. The message never carries header values, so
+// credentials sent as headers never reach a log or a dialog.
+class HttpTransportError final : public std::runtime_error {
+public:
+    enum class Kind { ConnectionRefused, NameResolution, ConnectTimeout, ReadTimeout, Other };
+    HttpTransportError(Kind kind, const std::string& message) : std::runtime_error(message), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+    bool is_timeout() const { return m_kind == Kind::ConnectTimeout || m_kind == Kind::ReadTimeout; }
+    // Refused, unresolvable or unreachable: the request never reached a server.
+    bool is_connection_failure() const { return m_kind != Kind::ReadTimeout && m_kind != Kind::Other; }
+
+private:
+    Kind m_kind;
+};
+
+class HttpClient {
+public:
+    virtual ~HttpClient() = default;
+    // Any status is a response; only transport failures throw HttpTransportError.
+    virtual HttpResponse get(const HttpRequest& request) = 0;
+};
+
+// libcurl implementation.
+class CurlHttpClient final : public HttpClient {
+public:
+    CurlHttpClient();
+    ~CurlHttpClient() override;
+    CurlHttpClient(const CurlHttpClient&) = delete;
+    CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+    HttpResponse get(const HttpRequest& request) override;
+
+private:
+    void* m_handle;  // CURL*
+};
+
+std::unique_ptr<HttpClient> make_http_client();
+
+// "a=1&b=x+y": application/x-www-form-urlencoded, like a browser form.
+std::string form_encode(const HttpFields& fields);
+std::string url_with_query(const std::string& url, const HttpFields& query);
+// The standard reason phrase of a status ("Not Found"), empty for unknown ones.
+std::string standard_reason_phrase(int status);
+
+}  // namespace corvane

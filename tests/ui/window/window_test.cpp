@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+#include "corvane_pro/application.h"
+#include "corvane_pro/core/window.h"
+#include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/navigation/router.h"
+#include "corvane_pro/screens/state_screen.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+TEST(ScreenRouter, ShowsTheFirstScreenOfAName) {
+    ScreenRouter router;
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    router.add_named_screen("morning", first);
+    router.add_named_screen("morning", second);
+    router.add_named_screen("error", new QWidget);
+    router.show_screen("error");
+    router.show_screen("morning");
+    EXPECT_EQ(router.currentWidget(), first);
+    EXPECT_EQ(first->property("screen_name").toString(), QStringLiteral("morning"));
+}
+
+TEST(ScreenRouter, RefusesAnUnknownScreen) {
+    ScreenRouter router;
+    try {
+        router.show_screen("command_center");
+        FAIL() << "expected an error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "Unknown screen: command_center");
+    }
+}
+
+TEST(ScreenRouter, RemovesEveryScreenOfAName) {
+    ScreenRouter router;
+    router.add_named_screen("morning", new QWidget);
+    router.add_named_screen("error", new QWidget);
+    router.add_named_screen("morning", new QWidget);
+    router.remove_screens("morning");
+    EXPECT_EQ(router.count(), 1);
+    EXPECT_EQ(router.current_screen_name(), QStringLiteral("error"));
+}
+
+TEST(StateScreen, RetryCallsTheCallback) {
+    int calls = 0;
+    StateScreen screen("Market Intelligence unavailable", "broken", [&] { ++calls; });
+    ASSERT_NE(screen.retry_button(), nullptr);
+    EXPECT_EQ(screen.retry_button()->text(), QStringLiteral("Retry"));
+    screen.retry_button()->click();
+    EXPECT_EQ(calls, 1);
+    StateScreen plain("Title", "No retry");
+    EXPECT_EQ(plain.retry_button(), nullptr);
+}
+
+TEST(ReadableMessageBox, WidthRule) {
+    const std::vector<std::pair<int, int>> cases = {{1280, 620}, {800, 580}, {540, 320}, {400, 320}, {3840, 620}, {700, 480}};
+    for (const auto& [available, expected] : cases) EXPECT_EQ(readable_text_width(available), expected) << available;
+}
+
+TEST(ReadableMessageBox, ShowsPlainSelectableTextWithinTheWidth) {
+    QWidget window;
+    QMessageBox* box = create_readable_box(&window, QMessageBox::Critical, "Title", "<b>not bold</b>");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->wordWrap());
+    EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+    const int width = readable_text_width_for(&window);
+    EXPECT_EQ(label->maximumWidth(), width);
+    EXPECT_EQ(label->minimumWidth(), std::min(480, width));
+    delete box;
+    QMessageBox* empty = create_readable_box(&window, QMessageBox::Critical, "Title", "");
+    EXPECT_EQ(empty->text(), QStringLiteral("An unknown error occurred."));
+    delete empty;
+    QMessageBox* info = create_readable_box(&window, QMessageBox::Information, "Title", "");
+    EXPECT_EQ(info->text(), QStringLiteral("Information unavailable."));
+    delete info;
+}
+
+TEST(CrashHandler, BoxTextNamesTheErrorAndTheLog) {
+    EXPECT_EQ(CrashHandler::box_text("LiveScanError", "  No assets  ", "/tmp/corvane_pro.log"),
+              QStringLiteral("LiveScanError: No assets\n\nDiagnostic log: /tmp/corvane_pro.log"));
+    EXPECT_EQ(CrashHandler::box_text("ValueError", "   ", "/tmp/x.log"),
+              QStringLiteral("ValueError: ValueError\n\nDiagnostic log: /tmp/x.log"));
+    EXPECT_EQ(CrashHandler::box_text("KeyError", "k", ""),
+              QStringLiteral("KeyError: k\n\nDiagnostic log: Corvane Pro data folder"));
+}
+
+TEST(CrashHandler, AnErrorInASlotIsReportedAndTheApplicationKeepsRunning) {
+    ASSERT_NE(qobject_cast<CorvaneApplication*>(QCoreApplication::instance()), nullptr);
+    std::vector<QString> titles, texts;
+    CrashHandler::set_box_presenter([&](const QString& title, const QString& text) {
+        titles.push_back(title);
+        texts.push_back(text);
+    });
+    QObject context;
+    bool later_ran = false;
+    QTimer::singleShot(0, &context, [] { throw std::runtime_error("   "); });
+    QTimer::singleShot(0, &context, [&] { later_ran = true; });
+    for (int i = 0; i < 5 && !later_ran; ++i) QCoreApplication::processEvents();
+    CrashHandler::set_box_presenter({});
+    ASSERT_EQ(titles.size(), 1U);
+    EXPECT_EQ(titles[0], QStringLiteral("Corvane Pro encountered a problem"));
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("runtime_error: runtime_error\n\nDiagnostic log: "))) << texts[0].toStdString();
+    EXPECT_TRUE(later_ran);
+}
+
+TEST(MainWindow, HasTheTitleSizesAndFiveChips) {
+    test::TempDir dir;
+    test::ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
+    CorvaneMainWindow window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Corvane Pro 1.1 \u2014 Private Beta 1 \u2014 Market Intelligence\u2122"));
+    EXPECT_EQ(window.size(), QSize(1536, 900));
+    EXPECT_EQ(window.minimumSize(), QSize(1050, 640));
+    const auto chips = window.statusBar()->findChildren<QLabel*>(QStringLiteral("statusChip"));
+    EXPECT_EQ(chips.size(), 5);
+    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: cached intelligence"));
+    EXPECT_EQ(window.updated_chip()->text(), QStringLiteral("Updated: \u2014"));
+}
+
+TEST(StatusClock, KeepsTheLeadingZero) {
+    EXPECT_EQ(status_clock_text(QTime(9, 5, 3)), QStringLiteral("09:05:03 AM"));
+    EXPECT_EQ(status_clock_text(QTime(0, 0, 0)), QStringLiteral("12:00:00 AM"));
+    EXPECT_EQ(status_clock_text(QTime(15, 4, 59)), QStringLiteral("03:04:59 PM"));
+}
+
+}  // namespace
+}  // namespace corvane

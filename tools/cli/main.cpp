@@ -1,0 +1,63 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "corvane_pro/release.h"
+
+namespace corvane::cli {
+
+namespace {
+std::vector<Command>& table() {
+    static std::vector<Command> registered;
+    return registered;
+}
+}  // namespace
+
+bool register_command(Command command) {
+    table().push_back(std::move(command));
+    return true;
+}
+
+const std::vector<Command>& commands() { return table(); }
+
+namespace {
+
+void print_overview(std::ostream& out) {
+    out << "usage: corvane-cli COMMAND [OPTIONS]\n\n"
+        << PRODUCT_NAME << " command-line tool (" << RELEASE_NAME << ")\n\ncommands:\n";
+    for (const Command& command : commands()) out << "  " << command.name << "  " << command.summary << "\n";
+    out << "\nRun 'corvane-cli COMMAND --help' for the options of a command.\n";
+}
+
+}  // namespace
+
+}  // namespace corvane::cli
+
+int main(int argc, char** argv) {
+    using namespace corvane::cli;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        print_overview(args.empty() ? std::cerr : std::cout);
+        return args.empty() ? EXIT_USAGE : EXIT_OK;
+    }
+    for (const Command& command : commands()) {
+        if (command.name != args[0]) continue;
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        for (const std::string& arg : rest) {
+            if (arg == "--help" || arg == "-h") {
+                std::cout << command.usage;
+                return EXIT_OK;
+            }
+        }
+        try {
+            return command.run(rest, std::cin, std::cout, std::cerr);
+        } catch (const std::exception& error) {
+            std::cerr << "corvane-cli " << command.name << ": " << error.what() << "\n";
+            return EXIT_FAILURE_STATUS;
+        }
+    }
+    std::cerr << "corvane-cli: unknown command '" << args[0] << "'\n";
+    print_overview(std::cerr);
+    return EXIT_USAGE;
+}
