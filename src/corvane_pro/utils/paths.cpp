@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "corvane_pro/build_config.h"
+#include "corvane_pro/utils/text.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -117,7 +118,7 @@ fs::path asset_path(const std::string& file_name) {
 std::string market_payload_file_name(const std::string& preset_text) {
     std::string market;
     for (char c : preset_text) market += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (std::size_t at; (at = market.find(" + ")) != std::string::npos;) market.replace(at, 3, "_");
+    market = replace_all(market, " + ", "_");
     for (char& c : market)
         if (c == ' ') c = '_';
     return "vorncore." + market + ".live.json";
