@@ -2,7 +2,7 @@
 # "{kind}_{folder}" built from its *.cpp files and registered with CTest under label {kind}.
 # Each test gets its own per-user folder, time zone, locale and an offscreen display.
 function(corvane_add_test_areas kind root)
-  file(GLOB areas LIST_DIRECTORIES true "${root}/*")
+  file(GLOB areas LIST_DIRECTORIES true CONFIGURE_DEPENDS "${root}/*")
   foreach(area_dir IN LISTS areas)
     if(NOT IS_DIRECTORY "${area_dir}")
       continue()
