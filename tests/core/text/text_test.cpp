@@ -42,3 +42,22 @@ TEST(Text, Helpers) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "corvane_pro/services/endpoints.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+TEST(ServiceEndpoints, EnvironmentOverridesTheDefaults) {
+    test::ScopedEnv paper("CORVANE_ALPACA_PAPER_URL", "http://127.0.0.1:8080/");
+    test::ScopedEnv live("CORVANE_ALPACA_LIVE_URL", "  ");
+    test::ScopedEnv data("CORVANE_ALPACA_DATA_URL", std::nullopt);
+    const ServiceEndpoints endpoints = ServiceEndpoints::from_environment();
+    EXPECT_EQ(endpoints.alpaca_paper, "http://127.0.0.1:8080");
+    EXPECT_EQ(endpoints.alpaca_live, ServiceEndpoints::defaults().alpaca_live);
+    EXPECT_EQ(endpoints.alpaca_data, "https://data.alpaca.markets");
+}
+
+}  // namespace
+}  // namespace corvane
