@@ -1,0 +1,28 @@
+// UTC points in time with microsecond resolution and their ISO 8601 texts, as the bar cache
+// stores them and the history synchronisation compares them. Pure functions; any thread.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+using UtcTime = std::chrono::sys_time<std::chrono::microseconds>;
+
+// Reads "YYYY-MM-DD", optionally followed by "T" (or a blank) and HH[:MM[:SS[.fraction]]]
+// and an offset ("Z", "+HH", "+HH:MM", "+HHMM", "+HH:MM:SS"). A text without offset is UTC;
+// fraction digits beyond microseconds are dropped. Absent when the text does not parse.
+std::optional<UtcTime> parse_iso8601(std::string_view text);
+
+// "2026-07-17T14:30:05.123456+00:00"; the fraction is left out when it is zero.
+std::string format_iso8601_utc(UtcTime time);
+
+// The start of the time's UTC day.
+UtcTime utc_midnight(UtcTime time);
+
+// "2026-07-17T00:00:00Z": the time's UTC day at midnight, the form bar requests start at.
+std::string format_utc_midnight(UtcTime time);
+
+}  // namespace corvane
