@@ -106,6 +106,16 @@ TEST(MarketSnapshot, CloseEqualToItsAveragesCountsAboveThemButScoresBelow) {
     EXPECT_EQ(snapshot.sectors[0]["relative_strength"], 50);
 }
 
+TEST(MarketSnapshot, ReturnsLookNineteenSessionsBackAndToTheFirstLoadedClose) {
+    std::vector<double> closes = test::flat_closes(80);
+    closes[0] = 95.0;   // the oldest close of the window
+    closes[60] = 98.0;  // the 20th close from the end
+    Universe universe;
+    universe.add("AAA", closes, "Alpha Software");
+    // 50 + (100/98 - 1) x 300 + (100/95 - 1) x 100 = 61.4; trend 78.7 counts for breadth.
+    EXPECT_EQ(universe.build().sectors[0], (Json{{"name", "Technology"}, {"relative_strength", 61}, {"breadth_pct", 100}}));
+}
+
 TEST(MarketSnapshot, VolatilityIndexIsTheMeanRoundedToOneDecimalThenBounded) {
     // Closes alternating up and down by r give daily returns of +r and -r: the realised
     // volatility is r x sqrt(252) x 100.

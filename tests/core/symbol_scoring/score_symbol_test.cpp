@@ -110,6 +110,18 @@ TEST(ScoreSymbol, LivePriceReplacesTheLastCloseAndWidensTheLastBar) {
     EXPECT_EQ(row["breakout_ready"], true);
 }
 
+TEST(ScoreSymbol, LivePriceBelowTheLastLowBecomesTheLowAndAMissingLowIsReplaced) {
+    const Json below = {{"latestTrade", {{"p", 95.0}, {"t", "2026-07-14T14:59:30Z"}}}};
+    // Range 100 - 95 over 95, distances 4.75 / 95 and 4.875 / 95: 100 - 9.47 - 9 - 3.59.
+    EXPECT_EQ(score(test::bars_from_closes(test::flat_closes(40)), &below)["setup_quality"], 78);
+
+    BarSeries missing_low = test::bars_from_closes(test::flat_closes(40));
+    missing_low.back().l = MISSING_VALUE;
+    const Json at = {{"latestTrade", {{"p", 100.0}, {"t", "2026-07-14T14:59:30Z"}}}};
+    EXPECT_EQ(score(missing_low, &at)["setup_quality"], 100);  // no range at all, not a range down to 0
+    EXPECT_EQ(score(missing_low)["setup_quality"], 0);          // without a live price the low stays 0
+}
+
 TEST(ScoreSymbol, ZeroDailyCloseIsNoLivePriceAndNeverStale) {
     const BarSeries bars = test::bars_from_closes(test::linear_closes(40, 100.0, 0.5));
     const Json snapshot = {{"dailyBar", {{"c", 0}, {"t", "2026-07-13T04:00:00Z"}}}};
@@ -135,6 +147,16 @@ TEST(ScoreSymbol, VolumeRatioOfPointEightIsTheBreakoutThreshold) {
         bars.back().v = last_volume;
         EXPECT_EQ(score(bars)["breakout_ready"], ready) << last_volume;
     }
+}
+
+TEST(ScoreSymbol, BreakoutComparesWithTheHighOfTheTwentyBarsBeforeTheLast) {
+    // Highs up to 137 before the last bar; the last bar spikes to 150 and closes at 134.
+    BarSeries bars = test::bars_from_closes(test::linear_closes(40, 99.0, 1.0));
+    bars.back().h = 150.0;
+    bars.back().c = 134.0;
+    EXPECT_EQ(score(bars)["breakout_ready"], true);  // 134 >= 137 x 0.97
+    bars.back().c = 132.5;
+    EXPECT_EQ(score(bars)["breakout_ready"], false);
 }
 
 TEST(ScoreSymbol, AccumulationNeedsVolumeRatioAndANonFallingClose) {
