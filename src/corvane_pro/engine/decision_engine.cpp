@@ -79,15 +79,6 @@ std::vector<std::string> market_dna(const DecisionInputs& in, bool extended) {
     return tags;
 }
 
-std::string opportunity_tier(int score, int readiness, int risk) {
-    if (score >= 90 && readiness >= 82 && risk <= 45) return "Elite";
-    if (score >= 84 && readiness >= 74 && risk <= 58) return "A+";
-    if (score >= 76 && readiness >= 64 && risk <= 68) return "A";
-    if (score >= 66 && readiness >= 52) return "B";
-    if (score >= 55) return "C";
-    return "Watch";
-}
-
 std::vector<std::string> decision_evidence(const DecisionInputs& in) {
     const int control = 100 - in.distribution_risk;
     std::vector<std::pair<int, std::string>> candidates = {
@@ -126,6 +117,15 @@ std::string verdict(const DecisionResult& d, bool extended) {
 }
 
 }  // namespace
+
+std::string DecisionEngine::opportunity_tier(int vorn_score, int trade_readiness, int risk_score) {
+    if (vorn_score >= 90 && trade_readiness >= 82 && risk_score <= 45) return "Elite";
+    if (vorn_score >= 84 && trade_readiness >= 74 && risk_score <= 58) return "A+";
+    if (vorn_score >= 76 && trade_readiness >= 64 && risk_score <= 68) return "A";
+    if (vorn_score >= 66 && trade_readiness >= 52) return "B";
+    if (vorn_score >= 55) return "C";
+    return "Watch";
+}
 
 DecisionResult DecisionEngine::analyze(const Json& row, const DecisionInputs& inputs) const {
     const bool extended = RowReader(row).flag("extended");

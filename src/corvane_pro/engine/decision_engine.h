@@ -68,6 +68,9 @@ public:
 
     // The row is read only for its `extended` flag.
     DecisionResult analyze(const Json& row, const DecisionInputs& inputs) const;
+
+    // The tier of the first rule that holds: "Elite", "A+", "A", "B", "C", else "Watch".
+    static std::string opportunity_tier(int vorn_score, int trade_readiness, int risk_score);
 };
 
 }  // namespace corvane
