@@ -99,7 +99,8 @@ DailyRow MarketModel::present(const SimAsset& asset, const EconomicBar& bar, Adj
     row.low = std::min({restated(bar.low), row.open, row.close});
     row.vwap = std::clamp(round_to(bar.vwap / factor * restate, 6), row.low, row.high);
     const double venue_share = feed == Feed::Iex ? asset.iex_share : 1.0;
-    row.volume = std::llround(bar.volume * factor / restate * venue_share);
+    const std::int64_t traded = std::llround(bar.volume * factor * venue_share);  // shares as they traded
+    row.volume = restate == 1.0 ? traded : std::llround(static_cast<double>(traded) / restate);
     row.trades = std::max<std::int64_t>(row.volume > 0 ? 1 : 0, std::llround(bar.trades * venue_share));
     return row;
 }
