@@ -18,8 +18,8 @@ std::vector<ZipEntry> read_zip(const std::filesystem::path& path) {
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0)
             throw std::runtime_error("unreadable ZIP entry in " + path.string());
-        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0),
-                                                                zip_fclose);
+        std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
+            zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(i), 0), zip_fclose);
         if (!file) throw std::runtime_error("unreadable ZIP entry in " + path.string());
         std::string data(static_cast<std::size_t>(stat.size), '\0');
         if (zip_fread(file.get(), data.data(), stat.size) != static_cast<zip_int64_t>(stat.size))

@@ -63,7 +63,8 @@ std::optional<Options> parse(const std::vector<std::string>& args, std::ostream&
 
 bool is_corvane_list_scan(const Json& payload) {
     const auto found = payload.find("scan_type");
-    return found != payload.end() && found->is_string() && found->get_ref<const std::string&>() == "portfolio_favorites";
+    return found != payload.end() && found->is_string() &&
+           found->get_ref<const std::string&>() == "portfolio_favorites";
 }
 
 int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, std::ostream& err) {

@@ -92,14 +92,16 @@ std::string zip_bytes(const std::vector<Entry>& entries) {
             source == nullptr ? -1 : zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             if (source != nullptr) zip_source_free(source);
-            zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)), zip_error_code_system(zip_get_error(archive)));
+            zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)),
+                          zip_error_code_system(zip_get_error(archive)));
             zip_discard(archive);
             throw_zip_error(&error);
         }
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
     }
     if (zip_close(archive) != 0) {
-        zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)), zip_error_code_system(zip_get_error(archive)));
+        zip_error_set(&error, zip_error_code_zip(zip_get_error(archive)),
+                      zip_error_code_system(zip_get_error(archive)));
         zip_discard(archive);
         throw_zip_error(&error);
     }
@@ -142,18 +144,21 @@ fs::path diagnostic_output_path(const fs::path& destination) {
 std::string sanitize_diagnostic_text(const std::string& text, const std::vector<std::string>& values_to_redact) {
     std::vector<std::string> values;
     for (const std::string& value : values_to_redact)
-        if (character_count(value) >= MIN_REDACTED_LENGTH && std::find(values.begin(), values.end(), value) == values.end())
+        if (character_count(value) >= MIN_REDACTED_LENGTH &&
+            std::find(values.begin(), values.end(), value) == values.end())
             values.push_back(value);
     // Longest first, so a value that contains another is masked whole.
-    std::stable_sort(values.begin(), values.end(),
-                     [](const std::string& a, const std::string& b) { return character_count(a) > character_count(b); });
+    std::stable_sort(values.begin(), values.end(), [](const std::string& a, const std::string& b) {
+        return character_count(a) > character_count(b);
+    });
 
     QString sanitized = QString::fromUtf8(text);
     for (const std::string& value : values)
         sanitized.replace(QString::fromUtf8(value), QString::fromLatin1(REDACTED), Qt::CaseSensitive);
 
     static const QRegularExpression CREDENTIAL_PATTERN(
-        QStringLiteral(R"((APCA-API-KEY-ID|APCA-API-SECRET-KEY|authorization|api[_\- ]?(?:secret|key))([\s"'=:\\]+)([^\s,;"']+))"),
+        QStringLiteral(
+            R"((APCA-API-KEY-ID|APCA-API-SECRET-KEY|authorization|api[_\- ]?(?:secret|key))([\s"'=:\\]+)([^\s,;"']+))"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     sanitized.replace(CREDENTIAL_PATTERN, QStringLiteral("\\1\\2") + QString::fromLatin1(REDACTED));
     return sanitized.toStdString();

@@ -46,8 +46,8 @@ public:
     // file cannot be written.
     std::vector<std::string> save(const std::vector<std::string>& symbols) const;
 
-    bool add(const Json& value) const;     // false when already saved
-    bool remove(const Json& value) const;  // false when not saved
+    bool add(const Json& value) const;       // false when already saved
+    bool remove(const Json& value) const;    // false when not saved
     bool contains(const Json& value) const;  // false for an invalid value
 
 private:

@@ -134,21 +134,24 @@ std::string results_sheet_name(const Json& payload) {
     if (title != nullptr && title->is_string() && !title->get_ref<const std::string&>().empty())
         return first_characters(title->get<std::string>(), 31);
     const Json* scan_type = member(payload, "scan_type");
-    if (scan_type != nullptr && scan_type->is_string() && scan_type->get_ref<const std::string&>() == "portfolio_favorites")
+    if (scan_type != nullptr && scan_type->is_string() &&
+        scan_type->get_ref<const std::string&>() == "portfolio_favorites")
         return "Corvane List";
     return "Full Scan Results";
 }
 
 void check(lxw_error error, const fs::path& path) {
     if (error != LXW_NO_ERROR)
-        throw ScanExportError(fmt::format("The Excel workbook {} could not be written: {}", path.string(), lxw_strerror(error)));
+        throw ScanExportError(
+            fmt::format("The Excel workbook {} could not be written: {}", path.string(), lxw_strerror(error)));
 }
 
 // Owns the workbook until it is handed to workbook_close, which frees it in every case.
 class Workbook final {
 public:
     explicit Workbook(const fs::path& path) : m_path(path), m_book(workbook_new(path.c_str())) {
-        if (m_book == nullptr) throw ScanExportError(fmt::format("The Excel workbook {} could not be created.", path.string()));
+        if (m_book == nullptr)
+            throw ScanExportError(fmt::format("The Excel workbook {} could not be created.", path.string()));
     }
     ~Workbook() {
         if (m_book != nullptr) lxw_workbook_free(m_book);
@@ -159,7 +162,8 @@ public:
     lxw_worksheet* add_sheet(const std::string& name) {
         check(workbook_validate_sheet_name(m_book, name.c_str()), m_path);
         lxw_worksheet* sheet = workbook_add_worksheet(m_book, name.c_str());
-        if (sheet == nullptr) throw ScanExportError(fmt::format("The Excel workbook {} could not be created.", m_path.string()));
+        if (sheet == nullptr)
+            throw ScanExportError(fmt::format("The Excel workbook {} could not be created.", m_path.string()));
         return sheet;
     }
     lxw_format* add_format() { return workbook_add_format(m_book); }
@@ -181,8 +185,11 @@ std::string write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const
     std::string text = export_cell_text(value);
     switch (value.type()) {
         case Json::value_t::null:
-        case Json::value_t::discarded: break;
-        case Json::value_t::boolean: check(worksheet_write_boolean(sheet, row, col, value.get<bool>(), format), path); break;
+        case Json::value_t::discarded:
+            break;
+        case Json::value_t::boolean:
+            check(worksheet_write_boolean(sheet, row, col, value.get<bool>(), format), path);
+            break;
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
         case Json::value_t::number_float:
@@ -284,7 +291,8 @@ std::vector<ScanInformationFact> scan_information(const Json& payload) {
         {"Latest Price Timestamp",
          first_present({member(data, "latest_price_as_of"), member(market, "market_data_as_of")}, "")},
         {"Oldest Price Timestamp", first_present({member(data, "oldest_price_as_of")}, "")},
-        {"Prices Marked Stale", first_present({member(data, "stale_price_count"), member(market, "stale_price_count")}, 0)},
+        {"Prices Marked Stale",
+         first_present({member(data, "stale_price_count"), member(market, "stale_price_count")}, 0)},
         {"Important", first_present({member(data, "disclaimer"), member(market, "market_data_disclaimer")}, "")},
     };
 }
@@ -370,9 +378,9 @@ fs::path export_favorites_scan_results(const Json& payload, bool include_csv) {
 
 fs::path export_favorites_scan_results(const Json& payload, bool include_csv, const ExportMoment& moment) {
     const std::string stem = "CorvanePro_Corvane_List_" + moment.date_digits() + "_" + moment.time_digits();
-    return export_into({"Corvane List Exports", "Corvane List Excel export failed",
-                        "Corvane List exports written to {}"},
-                       stem, payload, include_csv, moment);
+    return export_into(
+        {"Corvane List Exports", "Corvane List Excel export failed", "Corvane List exports written to {}"}, stem,
+        payload, include_csv, moment);
 }
 
 }  // namespace corvane

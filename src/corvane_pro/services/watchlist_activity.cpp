@@ -50,8 +50,10 @@ Json filter_watchlist_activity(const Json& payload, std::string_view view_key) {
     Json filtered = Json::object();
     if (payload.is_object()) {
         for (auto it = payload.begin(); it != payload.end(); ++it) {
-            if (it.key() == "scanner_results") filtered[it.key()] = std::move(kept);
-            else filtered[it.key()] = it.value();
+            if (it.key() == "scanner_results")
+                filtered[it.key()] = std::move(kept);
+            else
+                filtered[it.key()] = it.value();
         }
     }
     if (!filtered.contains("scanner_results")) filtered["scanner_results"] = std::move(kept);

@@ -6,14 +6,21 @@ namespace corvane {
 
 std::string value_text(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::string: return value.get_ref<const std::string&>();
-        case Json::value_t::boolean: return value.get<bool>() ? "True" : "False";
-        case Json::value_t::number_integer: return std::to_string(value.get<std::int64_t>());
-        case Json::value_t::number_unsigned: return std::to_string(value.get<std::uint64_t>());
-        case Json::value_t::number_float: return format_real(value.get<double>());
+        case Json::value_t::string:
+            return value.get_ref<const std::string&>();
+        case Json::value_t::boolean:
+            return value.get<bool>() ? "True" : "False";
+        case Json::value_t::number_integer:
+            return std::to_string(value.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return std::to_string(value.get<std::uint64_t>());
+        case Json::value_t::number_float:
+            return format_real(value.get<double>());
         case Json::value_t::null:
-        case Json::value_t::discarded: return {};
-        default: return dump_json(value, JsonFormat::one_line());
+        case Json::value_t::discarded:
+            return {};
+        default:
+            return dump_json(value, JsonFormat::one_line());
     }
 }
 

@@ -41,8 +41,8 @@ protected:
     static Json full_payload() {
         Json payload = Json::object();
         payload["market"] = {{"name", "NASDAQ + NYSE"}};
-        payload["scanner_results"] = Json::array({{{"symbol", "AAA"}, {"entry_status", "Ready"}},
-                                                  {{"symbol", "BBB"}, {"entry_status", "Watch"}}});
+        payload["scanner_results"] = Json::array(
+            {{{"symbol", "AAA"}, {"entry_status", "Ready"}}, {{"symbol", "BBB"}, {"entry_status", "Watch"}}});
         return payload;
     }
 

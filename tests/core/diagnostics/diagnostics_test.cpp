@@ -49,7 +49,7 @@ TEST(SanitizeDiagnosticText, MasksStoredValuesLongestFirstAndLeavesShortOnes) {
         {"x MYSECRETKEY123 y SECRET z", {"MYSECRETKEY123", "SECRET", "SECRET"}, "x [REDACTED] y [REDACTED] z"},
         {"abc abcd", {"abc"}, "abc abcd"},
         {"abc api_key=abc", {"abc"}, "abc api_key=[REDACTED]"},
-        {"\xC3\xB1\xC3\xB1\xC3\xB1 kept", {"\xC3\xB1\xC3\xB1\xC3\xB1"}, "\xC3\xB1\xC3\xB1\xC3\xB1 kept"},  // 3 characters
+        {"\u00F1\u00F1\u00F1 kept", {"\u00F1\u00F1\u00F1"}, "\u00F1\u00F1\u00F1 kept"},  // 3 characters
         {"Authorization: Bearer tok3n-value", {"tok3n-value"}, "Authorization: [REDACTED] [REDACTED]"},
         {"bad \xFF byte", {}, "bad \xEF\xBF\xBD byte"},
     };
@@ -58,8 +58,8 @@ TEST(SanitizeDiagnosticText, MasksStoredValuesLongestFirstAndLeavesShortOnes) {
 
 TEST(DiagnosticOutputPath, UsesZipAsTheLastExtension) {
     const std::vector<std::pair<fs::path, fs::path>> cases = {
-        {"out/pkg.txt", "out/pkg.zip"},    {"out/pkg.ZIP", "out/pkg.ZIP"},         {"out/pkg.zip", "out/pkg.zip"},
-        {"out/pkg", "out/pkg.zip"},        {"out/pkg.tar.gz", "out/pkg.tar.zip"},  {"out/pkg.Zip", "out/pkg.Zip"},
+        {"out/pkg.txt", "out/pkg.zip"}, {"out/pkg.ZIP", "out/pkg.ZIP"},        {"out/pkg.zip", "out/pkg.zip"},
+        {"out/pkg", "out/pkg.zip"},     {"out/pkg.tar.gz", "out/pkg.tar.zip"}, {"out/pkg.Zip", "out/pkg.Zip"},
     };
     for (const auto& [destination, expected] : cases) EXPECT_EQ(diagnostic_output_path(destination), expected);
 }
@@ -80,9 +80,9 @@ protected:
 };
 
 TEST_F(DiagnosticPackage, HoldsTheSummaryAndTheMaskedLogsInOrder) {
-    test::write_file(m_logs / "corvane_pro.log",
-                     "2026-01-05 09:30:12 | INFO | corvane_pro.live_scan | key " + KEY_ID + " secret " + SECRET + "\n" +
-                         "APCA-API-SECRET-KEY: " + SECRET + "\nAPCA-API-KEY-ID: " + KEY_ID + "\n");
+    test::write_file(m_logs / "corvane_pro.log", "2026-01-05 09:30:12 | INFO | corvane_pro.live_scan | key " + KEY_ID +
+                                                     " secret " + SECRET + "\n" + "APCA-API-SECRET-KEY: " + SECRET +
+                                                     "\nAPCA-API-KEY-ID: " + KEY_ID + "\n");
     test::write_file(m_logs / "corvane_pro.log.2", "older api_key=other-secret;\n");
     test::write_file(m_logs / "corvane_pro.log.1", "newer \xFF line\n");
     test::write_file(m_logs / "other.log", "not ours\n");
@@ -96,8 +96,8 @@ TEST_F(DiagnosticPackage, HoldsTheSummaryAndTheMaskedLogsInOrder) {
         EXPECT_EQ(entry.data.find(KEY_ID), std::string::npos) << entry.name;
         EXPECT_EQ(entry.data.find(SECRET), std::string::npos) << entry.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"diagnostic_summary.json", "logs/corvane_pro.log", "logs/corvane_pro.log.1",
-                                               "logs/corvane_pro.log.2"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"diagnostic_summary.json", "logs/corvane_pro.log",
+                                               "logs/corvane_pro.log.1", "logs/corvane_pro.log.2"}));
     EXPECT_EQ(entries[1].data,
               "2026-01-05 09:30:12 | INFO | corvane_pro.live_scan | key [REDACTED] secret [REDACTED]\n"
               "APCA-API-SECRET-KEY: [REDACTED]\nAPCA-API-KEY-ID: [REDACTED]\n");
@@ -107,7 +107,8 @@ TEST_F(DiagnosticPackage, HoldsTheSummaryAndTheMaskedLogsInOrder) {
 
 TEST_F(DiagnosticPackage, SummaryNamesTheReleaseAndTheAcceptanceWithoutTheDevice) {
     m_acceptance.record("device-id-that-stays-home");
-    const std::string text = test::zip_entry(create(m_dir / "support.ZIP", m_dir / "support.ZIP"), "diagnostic_summary.json");
+    const std::string text =
+        test::zip_entry(create(m_dir / "support.ZIP", m_dir / "support.ZIP"), "diagnostic_summary.json");
     EXPECT_NE(text.back(), '\n');
     EXPECT_EQ(text.find("device"), std::string::npos);
     EXPECT_NE(text.find("\"release_name\": \"Corvane Pro 1.1 \\u2014 Private Beta 1\""), std::string::npos);
@@ -129,7 +130,8 @@ TEST_F(DiagnosticPackage, SummaryNamesTheReleaseAndTheAcceptanceWithoutTheDevice
     EXPECT_EQ(summary["legal_acceptance"],
               Json({{"legal_version", stored.legal_version}, {"accepted_at_utc", stored.accepted_at_utc}}));
     const std::string privacy = summary["privacy"];
-    for (const char* exclusion : {"Device ID", "API credential vault", "Corvane List", "scan results", "exported spreadsheets"})
+    for (const char* exclusion :
+         {"Device ID", "API credential vault", "Corvane List", "scan results", "exported spreadsheets"})
         EXPECT_NE(privacy.find(exclusion), std::string::npos) << exclusion;
 }
 
@@ -156,8 +158,10 @@ TEST_F(DiagnosticPackage, AWriteFailingHalfwayLeavesNothingBehind) {
         fs::create_symlink("/dev/full", m_dir / (std::string(c.name) + ".zip.tmp"));
         EXPECT_THROW(create_diagnostic_package(output, {}, m_acceptance, m_logs), fs::filesystem_error) << c.name;
         EXPECT_FALSE(fs::exists(fs::symlink_status(m_dir / (std::string(c.name) + ".zip.tmp")))) << c.name;
-        if (c.earlier_package) EXPECT_EQ(test::read_file(output), "earlier package");
-        else EXPECT_FALSE(fs::exists(output));
+        if (c.earlier_package)
+            EXPECT_EQ(test::read_file(output), "earlier package");
+        else
+            EXPECT_FALSE(fs::exists(output));
     }
 }
 

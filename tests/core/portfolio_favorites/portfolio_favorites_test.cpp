@@ -58,8 +58,8 @@ TEST(NormalizeSymbol, TrimsUpperCasesAndChecksTheRule) {
         {"\taapl\n", "AAPL", nullptr},
         {"bf-b", "BF-B", nullptr},
         {"abcdef", "ABCDEF", nullptr},
-        {"\xC3\xA4" "b", "\xC3\x84" "B", nullptr},        // letters of any script
-        {"\xD9\xA1\xD9\xA2", "\xD9\xA1\xD9\xA2", nullptr},  // Arabic-Indic digits
+        {"\u00E4b", "\u00C4B", nullptr},          // letters of any script
+        {"\u0661\u0662", "\u0661\u0662", nullptr},  // Arabic-Indic digits
         {42, "42", nullptr},
         {"", nullptr, EMPTY},
         {"   ", nullptr, EMPTY},
@@ -68,13 +68,14 @@ TEST(NormalizeSymbol, TrimsUpperCasesAndChecksTheRule) {
         {"abcdefg", nullptr, RULE},
         {"A B", nullptr, RULE},
         {"A_B", nullptr, RULE},
-        {"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", nullptr, RULE},  // 7 characters
+        {"\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4\u00E4", nullptr, RULE},  // 7 characters
     };
     for (const Case& c : cases) {
         if (c.expected != nullptr) {
             EXPECT_EQ(PortfolioFavoritesStore::normalize_symbol(c.value), c.expected) << c.value;
         } else {
-            EXPECT_EQ(invalid_message([&] { PortfolioFavoritesStore::normalize_symbol(c.value); }), c.message) << c.value;
+            EXPECT_EQ(invalid_message([&] { PortfolioFavoritesStore::normalize_symbol(c.value); }), c.message)
+                << c.value;
         }
     }
 }
@@ -118,7 +119,8 @@ TEST_F(FavoritesStore, LoadAcceptsBothFormsAndDropsWhatBreaksTheRule) {
     const std::vector<Case> cases = {
         {"bare array", "[\"aapl\", \"MSFT\"]", {"AAPL", "MSFT"}},
         {"object without symbols", "{\"version\": 1}", {}},
-        {"invalid and repeated entries", "{\"symbols\": [\"aapl\", \"BRK/B\", null, \" AAPL\", \"toolong1\", \"nvda\"]}",
+        {"invalid and repeated entries",
+         "{\"symbols\": [\"aapl\", \"BRK/B\", null, \" AAPL\", \"toolong1\", \"nvda\"]}",
          {"AAPL", "NVDA"}},
         {"120 symbols", dump_json(many), numbered(100)},
     };
@@ -144,8 +146,9 @@ TEST_F(FavoritesStore, AnUnreadableFileLoadsAsEmptyWithAWarning) {
     for (const Case& c : cases) {
         test::write_file(m_path, c.content);
         EXPECT_EQ(m_store.load(), Symbols{}) << c.content;
-        const std::string expected = "| WARNING | corvane_pro.portfolio_favorites | Unable to read the Corvane List from " +
-                                     m_path.string() + ": " + c.reason;
+        const std::string expected =
+            "| WARNING | corvane_pro.portfolio_favorites | Unable to read the Corvane List from " + m_path.string() +
+            ": " + c.reason;
         EXPECT_NE(test::read_file(log).find(expected), std::string::npos) << expected;
     }
     shutdown_logging();

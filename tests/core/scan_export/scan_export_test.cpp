@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 const std::string BOM = "\xEF\xBB\xBF";
 const std::string HEADER =
     "Symbol,Price,Exchange,Vorn Score,Relative Strength,Volume Score,Trend Score,Setup Quality,Breakout Ready,"
-    "Extended,Institutional Accumulation,Entry Status,Institutional Activity,Market Data Feed,Price As Of,Price Status\r\n";
+    "Extended,Institutional Accumulation,Entry Status,Institutional Activity,Market Data Feed,Price As Of,"
+    "Price Status\r\n";
 
 // Two rows that exercise every kind of cell: texts needing quotes, reals, whole numbers,
 // booleans, an empty text, a null and missing keys.
@@ -36,7 +37,7 @@ Json two_row_payload() {
     first["breakout_ready"] = true;
     first["institutional_accumulation"] = true;
     first["price_series"] = Json::array({1.0, 2.0});
-    first["exchange"] = "\xC3\x91" "and\xC3\xBA B\xC3\xB6rse Frankfurt";  // 21 characters, 24 bytes
+    first["exchange"] = "\u00D1and\u00FA B\u00F6rse Frankfurt";  // 21 characters, 24 bytes
     first["vorn_score"] = 88;
     first["entry_status"] = "Ready";
     first["institutional_activity_label"] = "Strong Accumulation, Confirmed";
@@ -78,7 +79,7 @@ TEST(WriteCsv, WritesUtf8WithBomMinimalQuotingAndCrLfRecords) {
     EXPECT_EQ(write_csv(two_row_payload(), path), path);
     EXPECT_EQ(test::read_file(path),
               BOM + HEADER +
-                  "AAPL,12.35,\xC3\x91" "and\xC3\xBA B\xC3\xB6rse Frankfurt,88,91,70,80,75,True,False,True,Ready,"
+                  "AAPL,12.35,\u00D1and\u00FA B\u00F6rse Frankfurt,88,91,70,80,75,True,False,True,Ready,"
                   "\"Strong Accumulation, Confirmed\",REAL-TIME SIP,2026-01-05T14:30:12Z,STALE \xE2\x80\x94 VERIFY\r\n"
                   "BRK.B,12.0,,0,,,,,False,,,Wait,\"He said \"\"hold\"\"\",,,\"line\nbreak\"\r\n");
 }
@@ -128,9 +129,9 @@ TEST(ScanInformation, OnlyAnAbsentKeyFallsBack) {
          present,
          {"Alpaca", "", "2026-01-05T09:30:12-05:00", "", "2026-01-05T14:00:00Z", 0, "From market data."}},
     };
-    const std::vector<std::string> labels = {"Market Data Provider", "Market Data Feed",    "Scan Completed",
-                                             "Latest Price Timestamp", "Oldest Price Timestamp", "Prices Marked Stale",
-                                             "Important"};
+    const std::vector<std::string> labels = {
+        "Market Data Provider",   "Market Data Feed",    "Scan Completed", "Latest Price Timestamp",
+        "Oldest Price Timestamp", "Prices Marked Stale", "Important"};
     for (const Case& c : cases) {
         const std::vector<ScanInformationFact> facts = scan_information(c.payload);
         ASSERT_EQ(facts.size(), 7u) << c.name;
@@ -163,9 +164,17 @@ TEST(WriteXlsx, ResultsSheetHasTypedCellsFrozenHeaderFilterAndWidths) {
         const char* value;
     };
     const std::vector<Expected> cells = {
-        {"A1", "s", "Symbol"}, {"P1", "s", "Price Status"}, {"A2", "s", "AAPL"},     {"B2", "", "12.35"},
-        {"D2", "", "88"},      {"I2", "b", "1"},            {"J2", "b", "0"},        {"B3", "", "12"},
-        {"D3", "", "0"},       {"L3", "s", "Wait"},         {"P3", "s", "line\nbreak"},
+        {"A1", "s", "Symbol"},
+        {"P1", "s", "Price Status"},
+        {"A2", "s", "AAPL"},
+        {"B2", "", "12.35"},
+        {"D2", "", "88"},
+        {"I2", "b", "1"},
+        {"J2", "b", "0"},
+        {"B3", "", "12"},
+        {"D3", "", "0"},
+        {"L3", "s", "Wait"},
+        {"P3", "s", "line\nbreak"},
     };
     for (const Expected& e : cells) {
         ASSERT_TRUE(sheet.cells.count(e.ref)) << e.ref;
@@ -204,7 +213,8 @@ TEST(WriteXlsx, FirstSheetIsNamedAfterThePayload) {
     };
     const std::vector<Case> cases = {
         {{{"activity_view_title", "Breakout-Ready Stocks"}}, "Breakout-Ready Stocks"},
-        {{{"activity_view_title", "A title that is longer than thirty-one characters"}}, "A title that is longer than thi"},
+        {{{"activity_view_title", "A title that is longer than thirty-one characters"}},
+         "A title that is longer than thi"},
         {{{"scan_type", "portfolio_favorites"}}, "Corvane List"},
         {{{"activity_view_title", "Wait for Reset"}, {"scan_type", "portfolio_favorites"}}, "Wait for Reset"},
         {Json::object(), "Full Scan Results"},
@@ -237,8 +247,10 @@ TEST(WriteXlsx, InformationSheetHoldsTheSevenFacts) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string row = std::to_string(i + 2);
         EXPECT_EQ(sheet.cells.at("A" + row).value, rows[i].first);
-        if (rows[i].second.empty()) EXPECT_EQ(sheet.cells.count("B" + row), 0u);
-        else EXPECT_EQ(sheet.cells.at("B" + row).value, rows[i].second);
+        if (rows[i].second.empty())
+            EXPECT_EQ(sheet.cells.count("B" + row), 0u);
+        else
+            EXPECT_EQ(sheet.cells.at("B" + row).value, rows[i].second);
     }
     EXPECT_EQ(sheet.cells.at("B7").type, "");  // the stale count stays a number
     EXPECT_TRUE(sheet.cells.at("B8").style.wrap);
@@ -315,7 +327,8 @@ TEST_F(AutomaticExport, AFailingWorkbookIsLoggedAndPassedOnWhileTheCsvStays) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {false, "Scan Exports", "CorvanePro_NASDAQ_20260105_093012", "| ERROR | corvane_pro.scan_export | Excel export failed\n"},
+        {false, "Scan Exports", "CorvanePro_NASDAQ_20260105_093012",
+         "| ERROR | corvane_pro.scan_export | Excel export failed\n"},
         {true, "Corvane List Exports", "CorvanePro_Corvane_List_20260105_093012",
          "| ERROR | corvane_pro.scan_export | Corvane List Excel export failed\n"},
     };
@@ -325,8 +338,10 @@ TEST_F(AutomaticExport, AFailingWorkbookIsLoggedAndPassedOnWhileTheCsvStays) {
         // A folder in the workbook's place, as when the file cannot be replaced.
         fs::create_directories(folder / (std::string(c.stem) + ".xlsx") / "occupied");
         const auto run = [&] {
-            if (c.favorites) export_favorites_scan_results(information_payload(), true, m_moment);
-            else export_scan_results(information_payload(), true, m_moment);
+            if (c.favorites)
+                export_favorites_scan_results(information_payload(), true, m_moment);
+            else
+                export_scan_results(information_payload(), true, m_moment);
         };
         EXPECT_THROW(run(), ScanExportError) << c.folder;
         EXPECT_TRUE(fs::is_regular_file(folder / (std::string(c.stem) + ".csv")));

@@ -57,7 +57,8 @@ std::vector<CellStyle> cell_styles(const std::string& text) {
     return styles;
 }
 
-SheetXml parse_sheet(const std::string& text, const std::vector<std::string>& strings, const std::vector<CellStyle>& styles) {
+SheetXml parse_sheet(const std::string& text, const std::vector<std::string>& strings,
+                     const std::vector<CellStyle>& styles) {
     SheetXml sheet;
     QXmlStreamReader xml(QByteArray::fromStdString(text));
     std::string reference;

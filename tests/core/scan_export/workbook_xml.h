@@ -24,7 +24,7 @@ struct SheetCell {
 
 struct SheetXml {
     std::string name;
-    std::map<std::string, SheetCell> cells;  // by reference, "A1"
+    std::map<std::string, SheetCell> cells;   // by reference, "A1"
     std::map<std::string, std::string> pane;  // attributes of <pane>
     std::string auto_filter;                  // ref of <autoFilter>, "" when none
     std::map<int, double> column_widths;      // 1-based column -> stored width
