@@ -145,4 +145,16 @@ std::string format_utc_midnight(UtcTime time) {
                        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
 
+UtcClock system_utc_clock() {
+    return [] { return std::chrono::system_clock::now(); };
+}
+
+std::string iso_utc_seconds(SystemTime moment) {
+    return format_iso8601_utc(std::chrono::floor<std::chrono::seconds>(moment));
+}
+
+std::string iso_utc_microseconds(SystemTime moment) {
+    return format_iso8601_utc(std::chrono::floor<std::chrono::microseconds>(moment));
+}
+
 }  // namespace corvane
