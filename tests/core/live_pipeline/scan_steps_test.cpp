@@ -1,0 +1,158 @@
+// The scan's own steps against the local test server, where a market is staged symbol by
+// symbol: candidate selection, snapshot batches that fail, short histories, equal scores and
+// the failures that end a full scan.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "market_fixtures.h"
+#include "sim_rig.h"
+#include "support/scanner_rig.h"
+
+namespace corvane {
+namespace {
+
+using test::Route;
+using test::StockFixture;
+
+std::vector<std::string> row_symbols(const Json& payload) {
+    std::vector<std::string> symbols;
+    for (const Json& row : payload["scanner_results"]) symbols.push_back(row["symbol"].get<std::string>());
+    return symbols;
+}
+
+TEST(CandidateSelection, KeepsPricesInsideTheRangeWithVolumeHighestVolumeFirst) {
+    test::ScannerRig rig;
+    Json snapshots = Json::object();
+    snapshots["AT_MIN"] = test::snapshot_json(2.00, 2.10, 500);       // trade exactly at the minimum
+    snapshots["BELOW"] = test::snapshot_json(1.99, 2.50, 900);        // the trade wins over the close
+    snapshots["NO_VOLUME"] = test::snapshot_json(10.0, 10.0, 0);
+    snapshots["ZERO_TRADE"] = test::snapshot_json(0.0, 12.0, 700);    // falls back to the daily close
+    snapshots["NO_TRADE"] = {{"dailyBar", {{"c", "20.5"}, {"v", 700}}}};  // numeric text is read
+    snapshots["AT_MAX"] = test::snapshot_json(50.00, 49.0, 700);
+    snapshots["ABOVE"] = test::snapshot_json(50.01, 49.0, 800);
+    snapshots["NULL"] = nullptr;
+    snapshots["LIST"] = Json::array({1, 2});
+    snapshots["EMPTY"] = Json::object();
+
+    const auto candidates = rig.scanner()->_select_opportunity_candidates(snapshots);
+    // Equal volumes keep the map's order.
+    EXPECT_EQ(candidates, (std::vector<OpportunityCandidate>{
+                              {"ZERO_TRADE", 700, 12.0}, {"NO_TRADE", 700, 20.5}, {"AT_MAX", 700, 50.0},
+                              {"AT_MIN", 500, 2.0}}));
+
+    const auto open_ended = rig.scanner(std::nullopt, std::nullopt, ScanPreferences{2.0, std::nullopt})
+                                ->_select_opportunity_candidates(snapshots);
+    ASSERT_EQ(open_ended.size(), 5u);
+    EXPECT_EQ(open_ended[0].symbol, "ABOVE");
+}
+
+TEST(SnapshotBatch, ASplitBatchNeverFailsButASingleSymbolPassesItsErrorOn) {
+    test::ScannerRig rig;
+    test::stage_market(rig.server, test::numbered_stocks(3));
+    auto scanner = rig.scanner();
+    ASSERT_EQ(scanner->_load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
+    rig.server.clear_requests();
+
+    // Rejected keys fail every node of the halving tree: 3, then 1 and 2, then 1 and 1.
+    rig.server.queue(Route::Snapshots, 401, R"({"message":"forbidden"})", test::MarketServer::ALWAYS);
+    EXPECT_EQ(scanner->_load_snapshot_batch({"S000", "S001", "S002"}), Json::object());
+    std::vector<std::size_t> sizes;
+    for (const auto& request : rig.server.requests(Route::Snapshots)) sizes.push_back(request.symbols().size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 1, 2, 1, 1}));
+    EXPECT_EQ(test::scan_failure([&] { scanner->_load_snapshot_batch({"S001"}); }),
+              "HTTP 401: Alpaca rejected the saved API key and secret. {\"message\":\"forbidden\"}");
+
+    // A null answer is an empty map.
+    rig.server.clear_faults();
+    rig.server.queue(Route::Snapshots, 200, "null");
+    EXPECT_EQ(scanner->_load_snapshot_batch({"S000", "S001"}), Json::object());
+}
+
+TEST(FullScanRows, ACandidateNeeds30BarsAndEqualScoresKeepTheirVolumeOrder) {
+    test::ScannerRig rig;
+    std::vector<StockFixture> stocks = test::numbered_stocks(36);
+    stocks.push_back({"SHORT", 29});
+    stocks.push_back({"THIRTY", 30});
+    // Two stocks alike in every bar and price; only the snapshot's daily volume differs.
+    stocks.push_back({"TWINA", 60, 20.0, 0.0, 0.0, 3000.0});
+    stocks.push_back({"TWINB", 60, 20.0, 0.0, 0.0, 9000.0});
+    test::stage_market(rig.server, stocks);
+
+    const Json payload = rig.scanner()->scan(MarketUniverse::from_preset(UniversePreset::NASDAQ));
+    const auto symbols = row_symbols(payload);
+    EXPECT_EQ(std::count(symbols.begin(), symbols.end(), "SHORT"), 0);
+    EXPECT_EQ(std::count(symbols.begin(), symbols.end(), "THIRTY"), 1);
+    EXPECT_EQ(payload["market"]["exchange_universe_count"], 40);
+    EXPECT_EQ(payload["market"]["stocks_analyzed"], 39);  // the short history is not analysed either
+    EXPECT_EQ(payload["market"]["price_volume_candidates"], 40);
+
+    const auto a = std::find(symbols.begin(), symbols.end(), "TWINA");
+    const auto b = std::find(symbols.begin(), symbols.end(), "TWINB");
+    ASSERT_TRUE(a != symbols.end() && b != symbols.end());
+    EXPECT_EQ(payload["scanner_results"][a - symbols.begin()]["vorn_score"],
+              payload["scanner_results"][b - symbols.begin()]["vorn_score"]);
+    EXPECT_LT(b, a);  // higher volume first although TWINA comes first in the snapshot map
+}
+
+TEST(FullScanFailures, EndWithTheMessageForWhatIsMissing) {
+    struct Case {
+        std::string name;
+        std::function<void(test::MarketServer&)> stage;
+        std::string message;
+        bool history_completed;  // the failure came after the history was synchronised
+    };
+    const std::vector<Case> cases = {
+        {"no accepted assets",
+         [](test::MarketServer& server) {
+             test::stage_market(server, {{"NYONLY", 60, 10.0, 0.05, 0.0, 1000.0, "NYSE"}});
+         },
+         "No active tradable assets were returned for NASDAQ.",
+         false},
+        {"no candidate in the range",
+         [](test::MarketServer& server) {
+             test::stage_market(server, {{"RICH", 60, 80.0}, {"POOR", 60, 1.0, 0.0}});
+         },
+         "No candidates in the configured price range $2.00\u2013$50.00 with usable REAL-TIME SIP data were "
+         "available for NASDAQ.",
+         false},
+        {"no candidate with 30 bars",
+         [](test::MarketServer& server) {
+             // Nine of ten symbols have history (90% coverage), but only the short one is priced in range.
+             std::vector<StockFixture> stocks;
+             for (int i = 0; i < 9; ++i) stocks.push_back({"EXP" + std::to_string(i), 60, 90.0});
+             stocks.push_back({"NEW", 29, 10.0});
+             test::stage_market(server, stocks);
+         },
+         "Full-exchange history was returned, but no filtered candidates had enough usable bars.",
+         true},
+        {"no positive closes",
+         [](test::MarketServer& server) {
+             test::stage_market(server, {{"ZERO", 40, 0.0, 0.0, 5.0}});
+         },
+         "No full-exchange history was usable for NASDAQ.",
+         true},
+        {"no snapshots at all",
+         [](test::MarketServer& server) {
+             test::stage_market(server, test::numbered_stocks(3));
+             server.set_empty_snapshots("sip");
+             server.set_empty_snapshots("delayed_sip");
+             server.set_feed_status("iex", 422, R"({"message":"invalid feed"})");
+         },
+         "Alpaca returned no usable live snapshots for NASDAQ. The exchange contained 3 eligible symbols. Details: "
+         "Alpaca did not provide an available stock market-data feed. sip: no snapshot data returned | "
+         "delayed_sip: no snapshot data returned | iex: HTTP 422: {\"message\":\"invalid feed\"}",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScannerRig rig;
+        c.stage(rig.server);
+        EXPECT_EQ(test::scan_failure([&] { rig.scanner()->scan(MarketUniverse::from_preset(UniversePreset::NASDAQ)); }),
+                  c.message);
+        EXPECT_EQ(rig.cache->last_complete_sync("sip").has_value(), c.history_completed);
+    }
+}
+
+}  // namespace
+}  // namespace corvane
