@@ -1,0 +1,267 @@
+// corvane-cli scan: runs a full market scan or a Corvane List scan headless, with the scan's
+// progress on standard error, and saves the payload where the app saves it (or to --out).
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "corvane_pro/security/credentials.h"
+#include "corvane_pro/security/keychain_vault.h"
+#include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/scan_preferences.h"
+#include "corvane_pro/services/vorncore_payload.h"
+#include "corvane_pro/universe/service.h"
+#include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/paths.h"
+#include "corvane_pro/utils/text.h"
+
+namespace {
+
+using namespace corvane;
+using namespace corvane::cli;
+
+const char* const USAGE =
+    "usage: corvane-cli scan [--market TEXT] [--min-price X] [--max-price Y] [--out FILE]\n"
+    "       corvane-cli scan --symbols A,B,C [--out FILE]\n"
+    "\n"
+    "Runs a live scan without the window: a full scan of a market universe, or with --symbols a\n"
+    "Corvane List scan of those symbols (at most 100). Progress goes to standard error, as a\n"
+    "bar on a terminal and as plain lines otherwise. The payload is saved as the app saves it:\n"
+    "a full scan to \"vorncore.live.json\" and the market's own payload file, a Corvane List\n"
+    "scan to \"portfolio_favorites_scan.json\", all in the per-user data folder; the paths\n"
+    "written are printed on standard output.\n"
+    "\n"
+    "options:\n"
+    "  --market TEXT     NASDAQ, NYSE, \"NASDAQ + NYSE\" or \"All US Listed\" (default: the\n"
+    "                    market selected in the app)\n"
+    "  --min-price X     lowest price in US dollars (default: the app's saved price range)\n"
+    "  --max-price Y     highest price, or \"none\" for no upper limit (default: the saved range)\n"
+    "  --symbols A,B,C   scan these symbols as a Corvane List instead of a market\n"
+    "  --out FILE        save the payload to FILE only\n"
+    "  --help            show this help\n"
+    "\n"
+    "The Alpaca keys come from APCA_API_KEY_ID and APCA_API_SECRET_KEY when both are set, else\n"
+    "from the keys saved in the app. The service addresses follow CORVANE_ALPACA_PAPER_URL,\n"
+    "CORVANE_ALPACA_LIVE_URL and CORVANE_ALPACA_DATA_URL when set (for example a local\n"
+    "corvane-market-sim). A scan that fails prints its message, saves nothing and exits with\n"
+    "status 1; a bad command line exits with status 2.\n";
+
+struct Arguments {
+    std::optional<std::string> market;
+    std::optional<double> min_price;
+    std::optional<std::optional<double>> max_price;  // inner nothing: no upper limit
+    std::optional<std::vector<std::string>> symbols;
+    std::optional<std::string> output;
+};
+
+class UsageError final : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+double price_value(const std::string& option, const std::string& text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !(value >= 0.0))
+        throw UsageError(option + " needs a price such as 2.50, not '" + text + "'");
+    return value;
+}
+
+Arguments parse_arguments(const std::vector<std::string>& args) {
+    Arguments parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
+            return args[++i];
+        };
+        if (option == "--market") {
+            parsed.market = value();
+        } else if (option == "--min-price") {
+            parsed.min_price = price_value(option, value());
+        } else if (option == "--max-price") {
+            const std::string& text = value();
+            parsed.max_price = to_lower_ascii(text) == "none" ? std::optional<double>() : price_value(option, text);
+        } else if (option == "--symbols") {
+            parsed.symbols = split(value(), ',');
+        } else if (option == "--out") {
+            parsed.output = value();
+            if (parsed.output->empty()) throw UsageError("--out needs a file name");
+        } else {
+            throw UsageError("unknown option '" + option + "'");
+        }
+    }
+    if (parsed.symbols && (parsed.market || parsed.min_price || parsed.max_price))
+        throw UsageError("--symbols scans a Corvane List, which has no market or price range");
+    return parsed;
+}
+
+// Progress as a bar redrawn in place on a terminal, as one line per change anywhere else.
+class ProgressPrinter final {
+public:
+    ProgressPrinter(std::ostream& err, bool terminal) : m_err(err), m_terminal(terminal) {}
+    ~ProgressPrinter() { finish(); }
+
+    void show(int percent, const std::string& text) {
+        if (!m_terminal) {
+            if (percent == m_percent && text == m_text) return;
+            m_err << "[" << (percent < 10 ? "  " : percent < 100 ? " " : "") << percent << "%] " << text << "\n";
+        } else {
+            constexpr int WIDTH = 30;
+            const int filled = std::clamp(percent, 0, 100) * WIDTH / 100;
+            std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+                               std::string(static_cast<std::size_t>(WIDTH - filled), '.') + "] " +
+                               std::to_string(percent) + "% " + text;
+            m_err << "\r\x1b[2K" << clipped(line, terminal_columns() - 1);
+            m_drawn = true;
+        }
+        m_err.flush();
+        m_percent = percent;
+        m_text = text;
+    }
+
+    void finish() {
+        if (m_drawn) m_err << "\n";
+        m_drawn = false;
+        m_err.flush();
+    }
+
+private:
+    static std::size_t terminal_columns() {
+        winsize size{};
+        if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 10) return size.ws_col;
+        return 80;
+    }
+
+    // The first `columns` characters of a UTF-8 text.
+    static std::string clipped(const std::string& text, std::size_t columns) {
+        std::size_t characters = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+            if (starts_character && characters++ == columns) return text.substr(0, i);
+        }
+        return text;
+    }
+
+    std::ostream& m_err;
+    bool m_terminal;
+    bool m_drawn = false;
+    int m_percent = -1;
+    std::string m_text;
+};
+
+// The keys of the usual Alpaca variables, else those the app saved in the vault.
+ApiCredentials scan_credentials() {
+    const char* key = std::getenv("APCA_API_KEY_ID");
+    const char* secret = std::getenv("APCA_API_SECRET_KEY");
+    const ApiCredentials from_environment{key ? key : "", secret ? secret : "", ""};
+    if (from_environment.has_alpaca()) return from_environment.normalized();
+
+    // The vault's jobs need an application object; its own thread runs their event loop.
+    static int argc = 1;
+    static char name[] = "corvane-cli";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QCoreApplication> application;
+    if (QCoreApplication::instance() == nullptr) application = std::make_unique<QCoreApplication>(argc, argv);
+    const ApiCredentials saved = CredentialStore(std::make_shared<KeychainVault>()).load();
+    if (!saved.has_alpaca())
+        throw CredentialStoreError(
+            "No Alpaca API keys are available. Set APCA_API_KEY_ID and APCA_API_SECRET_KEY, or save the keys in "
+            "Corvane Pro's API setup.");
+    return saved;
+}
+
+struct ScanJob {
+    std::optional<MarketUniverse> universe;  // nothing: a Corvane List scan
+    std::vector<std::string> symbols;
+    ScanPreferences preferences;
+};
+
+ScanJob scan_job(const Arguments& arguments) {
+    ScanJob job;
+    job.preferences = ScanPreferencesStore(settings_dir() / SCAN_PREFERENCES_FILE).load();
+    if (arguments.symbols) {
+        job.symbols = *arguments.symbols;
+        return job;
+    }
+    if (arguments.market) {
+        try {
+            job.universe = MarketUniverse::from_preset(*arguments.market);
+        } catch (const std::invalid_argument&) {
+            throw UsageError("--market needs NASDAQ, NYSE, \"NASDAQ + NYSE\" or \"All US Listed\", not '" +
+                             *arguments.market + "'");
+        }
+    } else {
+        job.universe = MarketUniverseManager(settings_dir() / MARKET_UNIVERSE_FILE).active();
+    }
+    if (arguments.min_price) job.preferences.min_price = *arguments.min_price;
+    if (arguments.max_price) job.preferences.max_price = *arguments.max_price;
+    return job;
+}
+
+// Where the app keeps this payload, or only --out.
+std::vector<std::filesystem::path> payload_paths(const Arguments& arguments, const ScanJob& job) {
+    if (arguments.output) return {*arguments.output};
+    if (!job.universe) return {writable_data_path("portfolio_favorites_scan.json")};
+    return {writable_data_path("vorncore.live.json"),
+            writable_data_path(market_payload_file_name(job.universe->display_name()))};
+}
+
+int fail(std::ostream& err, int status, const std::string& message) {
+    err << "corvane-cli scan: " << message << "\n";
+    return status;
+}
+
+int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, std::ostream& err) {
+    Arguments arguments;
+    ScanJob job;
+    try {
+        arguments = parse_arguments(args);
+        job = scan_job(arguments);
+    } catch (const UsageError& error) {
+        err << "corvane-cli scan: " << error.what() << "\n\n" << USAGE;
+        return EXIT_USAGE;
+    }
+    configure_logging();
+
+    Json payload;
+    {
+        ProgressPrinter printer(err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);
+        try {
+            AlpacaLiveScanner scanner(scan_credentials(), std::nullopt, job.preferences);
+            const ScanProgress progress = [&printer](int percent, const std::string& text) {
+                printer.show(percent, text);
+            };
+            payload = job.universe ? scanner.scan(*job.universe, progress) : scanner.scan_favorites(job.symbols, progress);
+        } catch (const std::exception& error) {
+            printer.finish();
+            get_logger("corvane_pro.cli").exception(job.universe ? "Live scan failed" : "Corvane List scan failed", error);
+            return fail(err, EXIT_FAILURE_STATUS, error.what());
+        }
+    }
+
+    for (const std::filesystem::path& path : payload_paths(arguments, job)) {
+        try {
+            write_payload_file(path, payload);
+        } catch (const std::exception& error) {
+            return fail(err, EXIT_FAILURE_STATUS, "cannot write " + path.string() + ": " + error.what());
+        }
+        out << path.string() << "\n";
+    }
+    return EXIT_OK;
+}
+
+const bool registered = register_command({"scan", "run a live market or Corvane List scan headless", USAGE, run});
+
+}  // namespace
