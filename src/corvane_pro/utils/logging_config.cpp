@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "corvane_pro/utils/error_name.h"
+#include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/paths.h"
 
 namespace corvane {
@@ -37,19 +38,6 @@ std::string local_timestamp() {
     char buffer[32];
     std::strftime(buffer, sizeof(buffer), "%Y-%m-%d %H:%M:%S", &parts);
     return buffer;
-}
-
-std::string with_platform_newlines(std::string text) {
-#ifdef _WIN32
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-#else
-    return text;
-#endif
 }
 
 }  // namespace
@@ -87,7 +75,7 @@ void RotatingFileHandler::roll_over() {
 }
 
 void RotatingFileHandler::emit(const std::string& text) {
-    const std::string bytes = with_platform_newlines(text);
+    const std::string bytes = with_platform_line_endings(text);
     std::error_code error;
     const std::uintmax_t size = fs::exists(m_path, error) ? fs::file_size(m_path, error) : 0;
     if (!error && m_max_bytes > 0 && size > 0 && size + bytes.size() > m_max_bytes) roll_over();

@@ -92,21 +92,10 @@ namespace {
 // The exact sum as a quad-precision value: the partials do not overlap, so adding them from
 // the smallest up loses nothing that a 113-bit significand can hold.
 __float128 quad_sum(std::span<const double> values) {
-    std::vector<double> partials;
-    for (double x : values) {
-        std::size_t i = 0;
-        for (double y : partials) {
-            if (std::fabs(x) < std::fabs(y)) std::swap(x, y);
-            const double hi = x + y;
-            const double lo = y - (hi - x);
-            if (lo != 0.0) partials[i++] = lo;
-            x = hi;
-        }
-        partials.resize(i);
-        partials.push_back(x);
-    }
+    ExactSum sum;
+    for (double v : values) sum.add(v);
     __float128 total = 0;
-    for (double p : partials) total += p;
+    for (double p : sum.partials()) total += p;
     return total;
 }
 

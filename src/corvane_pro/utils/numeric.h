@@ -28,6 +28,9 @@ class ExactSum final {
 public:
     void add(double value);
     double value() const;
+    // Non-overlapping parts whose exact sum is the total, smallest magnitude first.
+    const std::vector<double>& partials() const { return m_partials; }
+    bool has_special() const { return m_has_special; }
 
 private:
     std::vector<double> m_partials;

@@ -1,0 +1,33 @@
+#include "corvane_pro/core/scan_worker.h"
+
+#include "corvane_pro/utils/error_name.h"
+#include "corvane_pro/utils/logging_config.h"
+
+namespace corvane {
+
+namespace {
+const int JSON_METATYPE = qRegisterMetaType<corvane::Json>();
+}
+
+ScanWorker::ScanWorker(ScanJob job, QString failure_log) : m_job(std::move(job)), m_failure_log(std::move(failure_log)) {
+    (void)JSON_METATYPE;
+}
+
+void ScanWorker::run() {
+    const Logger log = get_logger("corvane_pro.window");
+    try {
+        Json payload = m_job([this](int percent, const std::string& text) {
+            Q_EMIT progress(percent, QString::fromStdString(text));
+        });
+        Q_EMIT complete(payload);
+    } catch (const std::exception& error) {
+        log.exception(m_failure_log.toStdString(), error);
+        const std::string message = error.what();
+        Q_EMIT failed(QString::fromStdString(message.empty() ? error_class_name(error) : message));
+    } catch (...) {
+        log.log(LogLevel::Error, m_failure_log.toStdString());
+        Q_EMIT failed(QStringLiteral("UnknownError"));
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+// Runs one scan on its own thread: the window moves the worker to a QThread, the job runs
+// there, and progress and the outcome come back as queued signals. The worker owns its job
+// (and with it the scanner) and shares nothing else with the GUI thread.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "corvane_pro/utils/json_io.h"
+
+Q_DECLARE_METATYPE(corvane::Json)
+
+namespace corvane {
+
+// Reports progress (percent 0..100, display text) from inside a scan.
+using ScanProgress = std::function<void(int percent, const std::string& text)>;
+// The scan itself: called once on the worker thread; returns the payload or throws.
+using ScanJob = std::function<Json(const ScanProgress& progress)>;
+
+class ScanWorker final : public QObject {
+    Q_OBJECT
+public:
+    // failure_log: the log line for an error ("Live scan failed", "Corvane List scan failed").
+    ScanWorker(ScanJob job, QString failure_log);
+
+    // Runs the job; never lets an error escape.
+    void run();
+
+Q_SIGNALS:
+    void progress(int percent, const QString& text);
+    void complete(const corvane::Json& payload);
+    void failed(const QString& text);
+
+private:
+    ScanJob m_job;
+    QString m_failure_log;
+};
+
+}  // namespace corvane

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "corvane_pro/dialogs/scan_price_range_dialog.h"
+
+namespace corvane {
+namespace {
+
+TEST(ScanPriceRangeDialog, CorrectsAnInvertedRangeOnReturn) {
+    ScanPriceRangeDialog dialog(ScanPreferences{});
+    dialog.minimum_box()->setValue(20.0);
+    dialog.maximum_box()->setValue(10.0);
+    EXPECT_EQ(dialog.preferences(), (ScanPreferences{20.0, 20.0}));
+}
+
+TEST(ScanPriceRangeDialog, NoMaximumWinsOverTheMaximumBox) {
+    ScanPriceRangeDialog dialog(ScanPreferences{5.0, 80.0});
+    dialog.no_maximum_box()->setChecked(true);
+    EXPECT_FALSE(dialog.maximum_box()->isEnabled());
+    EXPECT_EQ(dialog.preferences(), (ScanPreferences{5.0, std::nullopt}));
+    dialog.no_maximum_box()->setChecked(false);
+    EXPECT_TRUE(dialog.maximum_box()->isEnabled());
+    EXPECT_EQ(dialog.preferences(), (ScanPreferences{5.0, 80.0}));  // the box kept its value
+}
+
+TEST(ScanPriceRangeDialog, OpensAnOpenEndedRangeAtFiftyDisabled) {
+    ScanPriceRangeDialog dialog(ScanPreferences{2.0, std::nullopt});
+    EXPECT_DOUBLE_EQ(dialog.maximum_box()->value(), 50.0);
+    EXPECT_FALSE(dialog.maximum_box()->isEnabled());
+    EXPECT_TRUE(dialog.no_maximum_box()->isChecked());
+}
+
+TEST(ScanPriceRangeDialog, ClampsPreferencesOutsideTheBoxes) {
+    ScanPriceRangeDialog dialog(ScanPreferences{0.0, 500000.0});
+    EXPECT_DOUBLE_EQ(dialog.minimum_box()->value(), 0.01);
+    EXPECT_DOUBLE_EQ(dialog.maximum_box()->value(), 100000.0);
+}
+
+TEST(ScanPriceRangeDialog, ModesDifferInTitleNoticeAndAcceptButton) {
+    ScanPriceRangeDialog plain(ScanPreferences{});
+    EXPECT_EQ(plain.windowTitle(), QStringLiteral("Scan Price Range \u2014 Corvane Pro"));
+    EXPECT_TRUE(plain.notice()->isHidden());
+    EXPECT_EQ(plain.accept_button()->text(), QStringLiteral("Save"));
+
+    ScanPriceRangeDialog run(ScanPreferences{}, nullptr, QStringLiteral("NASDAQ"), true, false);
+    EXPECT_EQ(run.windowTitle(), QStringLiteral("Scan Options \u2014 Corvane Pro"));
+    EXPECT_FALSE(run.notice()->isHidden());
+    EXPECT_TRUE(run.notice()->text().startsWith(QStringLiteral("<b>Incremental Scan:</b>")));
+    EXPECT_EQ(run.accept_button()->text(), QStringLiteral("Run Scan"));
+    EXPECT_TRUE(run.accept_button()->isDefault());
+
+    ScanPriceRangeDialog first(ScanPreferences{}, nullptr, QStringLiteral("NYSE"), true, true);
+    EXPECT_TRUE(first.notice()->text().startsWith(QStringLiteral("<b>First Scan / History Upgrade Notice:</b>")));
+}
+
+TEST(ScanPriceRangeDialog, EscapeRejects) {
+    ScanPriceRangeDialog dialog(ScanPreferences{});
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Renders the run-mode dialog for a visual check when CORVANE_RENDER_DIR is set.
+TEST(ScanPriceRangeDialog, RendersForReview) {
+    const char* folder = std::getenv("CORVANE_RENDER_DIR");
+    if (folder == nullptr) GTEST_SKIP() << "set CORVANE_RENDER_DIR to render";
+    ScanPriceRangeDialog dialog(ScanPreferences{}, nullptr, QStringLiteral("NASDAQ"), true, true);
+    dialog.adjustSize();
+    EXPECT_TRUE(dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/scan_options.png")));
+}
+
+}  // namespace
+}  // namespace corvane
