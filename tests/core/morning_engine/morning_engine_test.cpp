@@ -111,6 +111,7 @@ TEST(MorningEngine, DistributionAlwaysSumsToOneHundred) {
         {{80, 65, 50}, {1, 33, 33, 33}},
         {{}, {100, 0, 0, 0}},
         {{90, 75, 60, 59.9}, {25, 25, 25, 25}},
+        {{80, 80, 80, 65, 65, 65, 50, 50}, {-1, 38, 38, 25}},  // rounded 0/38/38/25: the first bucket takes the excess
     };
     for (const auto& [qualities, expected] : cases) {
         const Json document = build(with_qualities(qualities));
