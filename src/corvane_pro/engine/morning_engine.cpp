@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -269,39 +270,49 @@ MorningMarketLabels MorningMarketLabels::from_market(const Json& market, int pul
 
 MorningIntelligenceEngine::MorningIntelligenceEngine() = default;
 
-Json MorningIntelligenceEngine::_ensure_scored(const Json& row) const {
-    // Rows written by the live scanner carry their stored score and are copied as they are.
-    if (!row.is_object()) throw std::invalid_argument("scanner row must be an object");
-    const Json* source = optional_member(row, "vorn_score_source");
+bool MorningIntelligenceEngine::_has_stored_score(const Json& row) {
     static const std::array<const char*, 9> stored = {"vorn_score", "market_dna", "risk_level", "risk_score", "trade_readiness",
                                                       "traders_verdict", "opportunity_tier", "decision_evidence", "decision_confidence"};
-    const bool has_stored_score = source != nullptr && *source == "decision_engine_v1" &&
-                                  std::all_of(stored.begin(), stored.end(), [&](const char* key) { return row.contains(key); });
-    if (!has_stored_score)
-        throw std::invalid_argument(fmt::format("Scanner row {} carries no stored score", payload_text(row.value("symbol", Json()))));
-    return row;
+    const Json* source = optional_member(row, "vorn_score_source");
+    return source != nullptr && *source == "decision_engine_v1" &&
+           std::all_of(stored.begin(), stored.end(), [&](const char* key) { return row.contains(key); });
 }
 
-Json MorningIntelligenceEngine::_scored_rows(const Json& payload) const {
-    const Json& rows = list_or_empty(payload, "scanner_results");
-    std::vector<std::pair<double, Json>> scored;
-    scored.reserve(rows.size());
-    for (const Json& row : rows) {
-        Json copy = _ensure_scored(row);
-        const double score = real_of(required_member(copy, "vorn_score", "scanner row"), "vorn_score");
-        scored.emplace_back(score, std::move(copy));
+Json MorningIntelligenceEngine::_ensure_scored(const Json& row) const {
+    if (_has_stored_score(row)) return row;
+    throw std::invalid_argument(fmt::format("Scanner row {} carries no stored score", payload_text(row.value("symbol", Json()))));
+}
+
+// Rows that already carry their stored score are taken over as they are (moved, since the
+// payload's list is replaced anyway); only the others are scored, into copies. Nothing is
+// moved until every row has been scored and read, so a failure leaves the payload intact.
+void MorningIntelligenceEngine::_replace_with_scored_rows(Json& payload) const {
+    Json no_rows = Json::array();
+    Json* given = payload.contains("scanner_results") && !payload["scanner_results"].is_null() ? &payload["scanner_results"] : nullptr;
+    if (given != nullptr && !given->is_array())
+        throw std::invalid_argument(fmt::format("scanner_results must be a list, not {}", given->type_name()));
+    Json& rows = given != nullptr ? *given : no_rows;
+    std::vector<std::optional<Json>> scored(rows.size());
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].is_object()) throw std::invalid_argument("scanner row must be an object");
+        if (!_has_stored_score(rows[i])) scored[i] = _ensure_scored(rows[i]);
+        const Json& row = scored[i] ? *scored[i] : rows[i];
+        order.emplace_back(real_of(required_member(row, "vorn_score", "scanner row"), "vorn_score"), i);
     }
-    std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    Json scanner = Json::array();
-    scanner.get_ref<Json::array_t&>().reserve(scored.size());
-    for (auto& [score, row] : scored) scanner.push_back(std::move(row));
-    return scanner;
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    Json sorted = Json::array();
+    auto& list = sorted.get_ref<Json::array_t&>();
+    list.reserve(rows.size());
+    for (const auto& [score, index] : order) list.push_back(scored[index] ? std::move(*scored[index]) : std::move(rows[index]));
+    payload["scanner_results"] = std::move(sorted);
 }
 
 Json MorningIntelligenceEngine::build(Json& payload) const {
     required_member(payload, "market", "payload");
     const Json sectors = sorted_sectors(payload);
-    payload["scanner_results"] = _scored_rows(payload);
+    _replace_with_scored_rows(payload);
     // Taken only now: adding the rows may have moved the payload's members.
     const Json& market = payload.at("market");
     const Json& scanner = payload.at("scanner_results");

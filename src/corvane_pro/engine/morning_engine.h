@@ -41,8 +41,9 @@ public:
     Json build(Json& payload) const;
 
 private:
-    Json _scored_rows(const Json& payload) const;
+    static bool _has_stored_score(const Json& row);
     Json _ensure_scored(const Json& row) const;
+    void _replace_with_scored_rows(Json& payload) const;
 };
 
 // "6:42 AM ET" and "Friday, July 17, 2026" for a payload's ISO 8601 `generated_at`, shown on
