@@ -1,7 +1,9 @@
-// The live scan's price range as a value record. Its settings-file store joins this file.
-// Plain value; any thread.
+// The live scan's price range as a value record, and its store "scan_preferences.json" in the
+// settings folder. The record is a plain value (any thread); the store is used by the main
+// window on the GUI thread.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,25 @@ struct ScanPreferences {
     std::string range_label() const;
 
     bool operator==(const ScanPreferences&) const = default;
+};
+
+inline constexpr const char* SCAN_PREFERENCES_FILE = "scan_preferences.json";
+
+class ScanPreferencesStore final {
+public:
+    explicit ScanPreferencesStore(std::filesystem::path path);
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    // The stored range, normalised; the defaults when the file is missing, unreadable, not an
+    // object or holds a value that is not a number. Never fails.
+    ScanPreferences load() const;
+    // Normalises, writes through "{name}.tmp" and returns the normalised record. A write
+    // failure is thrown.
+    ScanPreferences save(const ScanPreferences& preferences) const;
+
+private:
+    std::filesystem::path m_path;
 };
 
 }  // namespace corvane

@@ -1,0 +1,147 @@
+#include "corvane_pro/engine/decision_engine.h"
+
+#include <algorithm>
+
+#include "corvane_pro/engine/row_reader.h"
+#include "corvane_pro/utils/numeric.h"
+#include "corvane_pro/utils/text.h"
+
+namespace corvane {
+
+namespace {
+
+std::array<double, 7> component_scores(const DecisionInputs& in) {
+    // The order of DecisionEngine::WEIGHTS.
+    return {static_cast<double>(in.multi_timeframe_score), static_cast<double>(in.relative_strength_score),
+            static_cast<double>(in.volume_score),          static_cast<double>(in.consolidation_score),
+            static_cast<double>(in.institutional_score),   static_cast<double>(in.volatility_score),
+            static_cast<double>(in.breakout_score)};
+}
+
+int vorn_score(const std::array<double, 7>& scores) {
+    ExactSum total;
+    for (std::size_t i = 0; i < scores.size(); ++i) total.add(scores[i] * DecisionEngine::WEIGHTS[i].weight);
+    return clamp_score(total.value());
+}
+
+int trade_readiness(const DecisionInputs& in, bool extended) {
+    int readiness = clamp_score(in.breakout_score * 0.32 + in.consolidation_score * 0.23 + in.volume_score * 0.17 +
+                                in.multi_timeframe_score * 0.13 + in.institutional_score * 0.10 +
+                                in.expansion_probability * 0.05);
+    if (extended) readiness = clamp_score(readiness - 24);
+    if (in.breakout_trigger_status != "Ready" && in.breakout_trigger_status != "Triggered")
+        readiness = clamp_score(readiness - 10);
+    if (in.multi_timeframe_label == "Conflicted") readiness = clamp_score(readiness - 12);
+    return readiness;
+}
+
+int decision_confidence(const DecisionInputs& in, const std::array<double, 7>& scores) {
+    const double penalty = std::min(22.0, pstdev(scores) * 0.65);
+    const std::array<double, 4> confidences = {
+        static_cast<double>(in.multi_timeframe_confidence), static_cast<double>(in.institutional_confidence),
+        static_cast<double>(in.volatility_confidence), static_cast<double>(in.breakout_confidence)};
+    return clamp_score(mean(confidences) - penalty);
+}
+
+int risk_score(const DecisionInputs& in, bool extended) {
+    double risk = 18 + in.distribution_risk * 0.42;
+    risk += std::max(0, 62 - in.multi_timeframe_score) * 0.28;
+    risk += std::max(0, 58 - in.volume_score) * 0.18;
+    risk += std::max(0, 60 - in.consolidation_score) * 0.14;
+    if (extended) risk += 24;
+    if (in.multi_timeframe_label == "Conflicted") risk += 15;
+    return clamp_score(risk);
+}
+
+std::string risk_level(int risk) {
+    if (risk <= 32) return "Low";
+    if (risk <= 57) return "Moderate";
+    if (risk <= 77) return "High";
+    return "Very High";
+}
+
+std::vector<std::string> market_dna(const DecisionInputs& in, bool extended) {
+    const std::array<std::pair<bool, const char*>, 8> tests = {{
+        {in.breakout_score >= 78, "Breakout"},
+        {in.consolidation_score >= 78, "Compression"},
+        {in.institutional_score >= 76, "Institutional"},
+        {in.relative_strength_score >= 80, "Relative Strength"},
+        {in.multi_timeframe_score >= 78, "Trend"},
+        {in.volume_score >= 78, "Volume Confirmation"},
+        {in.volatility_score >= 76, "Volatility Expansion"},
+        {extended, "Extended"},  // last, so four other tags push it out
+    }};
+    std::vector<std::string> tags;
+    for (const auto& [applies, tag] : tests) {
+        if (applies && tags.size() < 4) tags.emplace_back(tag);
+    }
+    if (tags.empty()) tags.emplace_back("Developing Setup");
+    return tags;
+}
+
+std::vector<std::string> decision_evidence(const DecisionInputs& in) {
+    const int control = 100 - in.distribution_risk;
+    std::vector<std::pair<int, std::string>> candidates = {
+        {in.multi_timeframe_score, "Multi-timeframe alignment " + std::to_string(in.multi_timeframe_score)},
+        {in.relative_strength_score, "Relative strength " + std::to_string(in.relative_strength_score)},
+        {in.volume_score, "Volume intelligence " + std::to_string(in.volume_score)},
+        {in.consolidation_score, "Consolidation quality " + std::to_string(in.consolidation_score)},
+        {in.institutional_score, "Institutional activity " + std::to_string(in.institutional_score)},
+        {in.volatility_score, "Volatility expansion " + std::to_string(in.volatility_score)},
+        {in.breakout_score, "Breakout probability " + std::to_string(in.breakout_score)},
+        {control, "Distribution control " + std::to_string(control)},
+    };
+    // Highest value first; equal values by text in descending character-code order.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        return a.second > b.second;
+    });
+    std::vector<std::string> evidence;
+    for (std::size_t i = 0; i < 4; ++i) evidence.push_back(std::move(candidates[i].second));
+    return evidence;
+}
+
+std::string verdict(const DecisionResult& d, bool extended) {
+    std::vector<std::string> first_two(d.market_dna.begin(),
+                                       d.market_dna.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, d.market_dna.size())));
+    const std::string identity = to_lower_ascii(join(first_two, ", "));
+    const std::string opening = d.opportunity_tier + " " + identity;
+    if (extended)
+        return opening + " opportunity, but the move is extended. Wait for a controlled reset before considering entry.";
+    if (d.trade_readiness >= 80)
+        return opening + " setup with strong confirmation. Ready for disciplined execution while respecting " +
+               to_lower_ascii(d.risk_level) + " risk.";
+    if (d.trade_readiness >= 62)
+        return opening + " setup is developing. Watch for final price and volume confirmation before entry.";
+    return opening + " candidate is not ready. Keep it on watch until structure and confirmation improve.";
+}
+
+}  // namespace
+
+std::string DecisionEngine::opportunity_tier(int vorn_score, int trade_readiness, int risk_score) {
+    if (vorn_score >= 90 && trade_readiness >= 82 && risk_score <= 45) return "Elite";
+    if (vorn_score >= 84 && trade_readiness >= 74 && risk_score <= 58) return "A+";
+    if (vorn_score >= 76 && trade_readiness >= 64 && risk_score <= 68) return "A";
+    if (vorn_score >= 66 && trade_readiness >= 52) return "B";
+    if (vorn_score >= 55) return "C";
+    return "Watch";
+}
+
+DecisionResult DecisionEngine::analyze(const Json& row, const DecisionInputs& inputs) const {
+    const bool extended = RowReader(row).flag("extended");
+    const std::array<double, 7> scores = component_scores(inputs);
+
+    DecisionResult result;
+    result.vorn_score = vorn_score(scores);
+    result.trade_readiness = trade_readiness(inputs, extended);
+    result.decision_confidence = decision_confidence(inputs, scores);
+    result.risk_score = risk_score(inputs, extended);
+    result.risk_level = risk_level(result.risk_score);
+    result.market_dna = market_dna(inputs, extended);
+    result.opportunity_tier = opportunity_tier(result.vorn_score, result.trade_readiness, result.risk_score);
+    result.decision_evidence = decision_evidence(inputs);
+    result.traders_verdict = verdict(result, extended);
+    return result;
+}
+
+}  // namespace corvane

@@ -1,0 +1,135 @@
+#include "corvane_pro/security/keychain_vault.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+#include <qt6keychain/keychain.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+
+#include <fmt/format.h>
+
+namespace corvane {
+
+namespace {
+
+enum class Operation { Read, Write, Remove };
+
+struct Outcome {
+    QKeychain::Error error = QKeychain::NoError;
+    std::string message;
+    std::string data;
+};
+
+// Shared by the caller and the job, because the job may finish after the caller gave up.
+struct Pending {
+    enum State { Waiting, Answered, Abandoned };
+    std::promise<Outcome> promise;
+    std::atomic<int> state{Waiting};
+};
+
+// The one thread that runs every QtKeychain job of the process. It lives until the process
+// ends; a job that never finishes keeps later ones from starting (QtKeychain runs them one
+// at a time), so calls made while one is outstanding fail at once instead of waiting.
+class VaultThread final {
+public:
+    static VaultThread& instance() {
+        static VaultThread thread;
+        return thread;
+    }
+
+    Outcome run(Operation operation, const std::string& service, const std::string& account, const std::string& secret,
+                std::chrono::milliseconds time_limit) {
+        // Qt runs no event loop, and so no vault job, before the application object exists.
+        if (QCoreApplication::instance() == nullptr) throw VaultError("The credential vault needs a running application.");
+        if (m_unanswered->load() > 0) throw VaultError("The credential vault is still busy with an earlier request.");
+        auto pending = std::make_shared<Pending>();
+        std::future<Outcome> answer = pending->promise.get_future();
+        const auto unanswered = m_unanswered;
+        const bool posted = QMetaObject::invokeMethod(
+            m_context, [=] { start_job(operation, service, account, secret, pending, unanswered); }, Qt::QueuedConnection);
+        if (!posted) throw VaultError("The credential vault could not be reached.");
+        if (answer.wait_for(time_limit) == std::future_status::ready) return answer.get();
+        int expected = Pending::Waiting;
+        if (!pending->state.compare_exchange_strong(expected, Pending::Abandoned)) return answer.get();
+        ++*m_unanswered;
+        const double seconds = std::chrono::duration<double>(time_limit).count();
+        throw VaultError(fmt::format("The credential vault did not answer within {} {}.", seconds, seconds == 1.0 ? "second" : "seconds"));
+    }
+
+private:
+    VaultThread() : m_thread(new QThread), m_context(new QObject) {
+        m_thread->setObjectName(QStringLiteral("credential-vault"));
+        m_context->moveToThread(m_thread);
+        m_thread->start();
+    }
+
+    ~VaultThread() {
+        m_context->deleteLater();
+        m_thread->quit();
+        // A job stuck inside the platform's vault API may keep the thread busy; the process is
+        // ending, so leave the thread object rather than destroy a running thread.
+        if (m_thread->wait(QDeadlineTimer(3000))) delete m_thread;
+    }
+
+    static void start_job(Operation operation, const std::string& service, const std::string& account,
+                          const std::string& secret, const std::shared_ptr<Pending>& pending,
+                          const std::shared_ptr<std::atomic<int>>& unanswered) {
+        const QString service_name = QString::fromStdString(service);
+        QKeychain::Job* job = nullptr;
+        switch (operation) {
+            case Operation::Read: job = new QKeychain::ReadPasswordJob(service_name); break;
+            case Operation::Write: {
+                auto* write = new QKeychain::WritePasswordJob(service_name);
+                write->setTextData(QString::fromStdString(secret));
+                job = write;
+                break;
+            }
+            case Operation::Remove: job = new QKeychain::DeletePasswordJob(service_name); break;
+        }
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);  // never a plain settings file
+        job->setKey(QString::fromStdString(account));
+        QObject::connect(job, &QKeychain::Job::finished, job, [pending, unanswered](QKeychain::Job* finished) {
+            Outcome outcome{finished->error(), finished->errorString().toStdString(), {}};
+            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) outcome.data = read->textData().toStdString();
+            int expected = Pending::Waiting;
+            if (pending->state.compare_exchange_strong(expected, Pending::Answered)) pending->promise.set_value(std::move(outcome));
+            else if (expected == Pending::Abandoned) --*unanswered;
+        });
+        job->start();
+    }
+
+    QThread* m_thread;
+    QObject* m_context;
+    std::shared_ptr<std::atomic<int>> m_unanswered = std::make_shared<std::atomic<int>>(0);
+};
+
+std::string error_text(const Outcome& outcome) {
+    return outcome.message.empty() ? std::string("Unknown vault error") : outcome.message;
+}
+
+}  // namespace
+
+KeychainVault::KeychainVault(std::chrono::milliseconds time_limit) : m_time_limit(time_limit) {}
+
+std::optional<std::string> KeychainVault::read(const std::string& service, const std::string& account) {
+    const Outcome outcome = VaultThread::instance().run(Operation::Read, service, account, {}, m_time_limit);
+    if (outcome.error == QKeychain::EntryNotFound) return std::nullopt;
+    if (outcome.error != QKeychain::NoError) throw VaultError(error_text(outcome));
+    return outcome.data;
+}
+
+void KeychainVault::write(const std::string& service, const std::string& account, const std::string& secret) {
+    const Outcome outcome = VaultThread::instance().run(Operation::Write, service, account, secret, m_time_limit);
+    if (outcome.error != QKeychain::NoError) throw VaultError(error_text(outcome));
+}
+
+void KeychainVault::remove(const std::string& service, const std::string& account) {
+    const Outcome outcome = VaultThread::instance().run(Operation::Remove, service, account, {}, m_time_limit);
+    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound) throw VaultError(error_text(outcome));
+}
+
+}  // namespace corvane

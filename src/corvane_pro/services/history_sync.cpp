@@ -1,0 +1,311 @@
+// History synchronisation: brings the bar cache up to date with as few requests as possible
+// (first download, one-time upgrade or catch-up), repairs symbols whose history was
+// re-adjusted since it was cached, and loads the window back. Runs on the scan's worker thread.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "corvane_pro/services/daily_bar_json.h"
+#include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/utils/error_name.h"
+#include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/numeric.h"
+#include "corvane_pro/utils/text.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* MODE_INITIAL = "initial";
+constexpr const char* MODE_UPGRADE = "foundation-upgrade";
+constexpr const char* MODE_CATCH_UP = "catch-up";
+constexpr const char* KIND_NEW_SYMBOL = "new-symbol";
+constexpr const char* KIND_SPLIT_REPAIR = "split-repair";
+
+Logger logger() { return get_logger("corvane_pro.live_scan"); }
+
+std::string mode_text(const std::string& mode) {
+    if (mode == MODE_INITIAL) return "First scan: preparing the 320-day historical market database";
+    if (mode == MODE_UPGRADE) return "One-time history upgrade: expanding the market database to 320 days";
+    return "Updating new and missing historical market data";
+}
+
+std::string detail_of(const std::exception& error) {
+    const std::string message = error.what();
+    return message.empty() ? error_class_name(error) : message;
+}
+
+std::vector<std::string> unique_upper(const std::vector<std::string>& symbols) {
+    std::vector<std::string> result;
+    std::unordered_set<std::string> seen;
+    for (const auto& raw : symbols) {
+        std::string symbol = to_upper_ascii(trim_whitespace(raw));
+        if (!symbol.empty() && seen.insert(symbol).second) result.push_back(std::move(symbol));
+    }
+    return result;
+}
+
+bool contains_any(const std::string& lowered, std::initializer_list<std::string_view> phrases) {
+    return std::any_of(phrases.begin(), phrases.end(),
+                       [&](std::string_view phrase) { return lowered.find(phrase) != std::string::npos; });
+}
+
+// Permission, feed and pagination problems concern every symbol: splitting cannot help.
+bool is_global_history_error(const std::string& message) {
+    return contains_any(to_lower_ascii(message), {"invalid feed", "subscription does not permit", "not authorized",
+                                                  "not permitted", "http 401", "http 403", "http 422",
+                                                  "pagination token"});
+}
+
+// More than a rounding of the last price digit: the service re-adjusted that day's price.
+bool close_differs(double fetched, double stored) {
+    if (is_missing(fetched) || is_missing(stored)) return false;
+    const double tolerance = std::max(1e-4, 1e-6 * std::max(std::fabs(fetched), std::fabs(stored)));
+    return std::fabs(fetched - stored) > tolerance;
+}
+
+// Symbols of the batch (in batch order) with a re-fetched bar whose close no longer matches
+// the cached bar of the same time.
+std::vector<std::string> rescaled_symbols(const std::vector<std::string>& batch, const BarHistory& fetched,
+                                          const BarHistory& stored) {
+    BarHistory fetched_by_symbol;
+    for (const auto& [symbol, bars] : fetched) {
+        auto& series = fetched_by_symbol[to_upper_ascii(trim_whitespace(symbol))];
+        series.insert(series.end(), bars.begin(), bars.end());
+    }
+    std::vector<std::string> changed;
+    for (const std::string& symbol : batch) {
+        const auto old_bars = stored.find(symbol);
+        const auto new_bars = fetched_by_symbol.find(symbol);
+        if (old_bars == stored.end() || new_bars == fetched_by_symbol.end()) continue;
+        const BarSeries& cached = old_bars->second;  // in time order
+        const bool differs = std::any_of(new_bars->second.begin(), new_bars->second.end(), [&](const DailyBar& bar) {
+            const auto match = std::lower_bound(cached.begin(), cached.end(), bar.t,
+                                                [](const DailyBar& b, const BarTime& t) { return b.t < t; });
+            return match != cached.end() && match->t == bar.t && close_differs(bar.c, match->c);
+        });
+        if (differs) changed.push_back(symbol);
+    }
+    return changed;
+}
+
+struct CacheState {
+    std::optional<UtcTime> last_sync;
+    int foundation_days = 0;
+    std::string adjustment;
+    std::set<std::string> known;
+};
+
+std::string decide_mode(const CacheState& state) {
+    if (!state.last_sync) return MODE_INITIAL;
+    if (state.foundation_days < HISTORY_FOUNDATION_DAYS || state.adjustment != HISTORY_ADJUSTMENT) return MODE_UPGRADE;
+    return MODE_CATCH_UP;
+}
+
+void add_tasks(std::vector<HistorySyncTask>& plan, const std::vector<std::string>& symbols, std::size_t size,
+               const std::string& start, const std::string& kind) {
+    for (auto& batch : AlpacaLiveScanner::_batches(symbols, size)) plan.push_back({std::move(batch), start, kind});
+}
+
+std::vector<HistorySyncTask> plan_tasks(const std::vector<std::string>& symbols, const CacheState& state,
+                                        const std::string& mode, UtcTime window_start) {
+    std::vector<HistorySyncTask> plan;
+    const std::string window_text = format_utc_midnight(window_start);
+    if (mode != MODE_CATCH_UP) {
+        add_tasks(plan, symbols, AlpacaLiveScanner::BAR_BATCH, window_text, mode);
+        return plan;
+    }
+    const UtcTime overlap = utc_midnight(*state.last_sync - std::chrono::days(AlpacaLiveScanner::CACHE_OVERLAP_DAYS));
+    const std::string refresh_text = format_utc_midnight(std::max(window_start, overlap));
+    std::vector<std::string> known, unknown;
+    for (const auto& symbol : symbols) (state.known.contains(symbol) ? known : unknown).push_back(symbol);
+    add_tasks(plan, known, AlpacaLiveScanner::INCREMENTAL_BAR_BATCH, refresh_text, MODE_CATCH_UP);
+    add_tasks(plan, unknown, AlpacaLiveScanner::BAR_BATCH, window_text, KIND_NEW_SYMBOL);
+    return plan;
+}
+
+double percent_of(std::size_t part, std::size_t whole) {
+    return static_cast<double>(part) / static_cast<double>(whole) * 100.0;
+}
+
+}  // namespace
+
+HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std::string>& requested,
+                                                          const ScanProgress& progress, int start_percent,
+                                                          int percent_span, bool mark_complete) {
+    const std::vector<std::string> symbols = unique_upper(requested);
+    if (symbols.empty()) throw LiveScanError("No valid symbols were available for historical synchronization.");
+    const std::string feed = _historical_feed();
+    const UtcTime now = m_wall_clock->now_utc();
+    const UtcTime window_start = utc_midnight(now - std::chrono::days(HISTORY_DAYS));
+    const std::string window_text = format_utc_midnight(window_start);
+    const auto report = [&](int percent, const std::string& text) {
+        if (progress) progress(percent, text);
+    };
+
+    CacheState state;
+    try {
+        state.last_sync = m_history_cache->last_complete_sync(feed);
+        state.foundation_days = m_history_cache->foundation_days(feed);
+        state.adjustment = m_history_cache->foundation_adjustment(feed);
+        state.known = m_history_cache->symbols_with_bars(symbols, feed);
+    } catch (const std::exception& error) {
+        throw LiveScanError("The local historical market database could not be opened. Details: " + detail_of(error));
+    }
+    const std::string mode = decide_mode(state);
+    std::vector<HistorySyncTask> plan = plan_tasks(symbols, state, mode, window_start);
+    const std::string text = mode_text(mode);
+    report(start_percent, fmt::format("{} for {} symbols\u2026", text, format_thousands(static_cast<std::int64_t>(symbols.size()))));
+
+    const double started = m_clock->now_seconds();
+    std::size_t rows_updated = 0;
+    int last_percent = start_percent;
+    // Split repairs join the plan while it runs, so its size is read on every turn.
+    for (std::size_t index = 0; index < plan.size(); ++index) {
+        const HistorySyncTask task = plan[index];
+        const BarHistory bars = _load_bar_batch(task.symbols, task.start);
+        std::vector<std::string> rescaled;
+        try {
+            if (task.kind == MODE_CATCH_UP)
+                rescaled = rescaled_symbols(task.symbols, bars, m_history_cache->load(task.symbols, feed, task.start));
+            rows_updated += m_history_cache->store(feed, bars);
+        } catch (const std::exception& error) {
+            throw LiveScanError("The historical market database could not save downloaded data. Details: " +
+                                detail_of(error));
+        }
+        if (!rescaled.empty()) {
+            logger().info("Historical bars changed since they were cached (split or correction); downloading the full "
+                          "window again for {}",
+                          join(rescaled, ","));
+            add_tasks(plan, rescaled, BAR_BATCH, window_text, KIND_SPLIT_REPAIR);
+        }
+        const std::size_t number = index + 1;
+        const int percent = start_percent + static_cast<int>(round_half_even(
+                                                static_cast<double>(number) / static_cast<double>(plan.size()) * percent_span));
+        last_percent = std::max(last_percent, percent);
+        const auto seconds = static_cast<long long>(round_half_even(m_clock->now_seconds() - started));
+        report(last_percent, fmt::format("{} {}/{} \u2022 {}s elapsed\u2026", text, number, plan.size(), seconds));
+        logger().log(LogLevel::Debug, fmt::format("Historical cache batch {}/{} kind={} symbols={} start={}", number,
+                                                  plan.size(), task.kind, task.symbols.size(), task.start));
+    }
+
+    BarHistory history;
+    try {
+        m_history_cache->prune_before(feed, window_text);
+        history = m_history_cache->load(symbols, feed, window_text);
+    } catch (const std::exception& error) {
+        throw LiveScanError("The synchronized historical market database could not be read. Details: " +
+                            detail_of(error));
+    }
+
+    std::size_t qualified = 0, sma200 = 0;
+    for (const auto& [symbol, bars] : history) {
+        if (bars.size() >= MIN_HISTORY_BARS) ++qualified;
+        if (bars.size() >= SMA200_BARS) ++sma200;
+    }
+    const double coverage = static_cast<double>(qualified) / static_cast<double>(symbols.size());
+    if (mark_complete && coverage < MIN_HISTORY_COVERAGE) {
+        throw LiveScanError(fmt::format(
+            "Historical market data was not complete enough to publish a dependable scan. Only {} of {} symbols had "
+            "at least 30 daily bars ({}%; required {}%). The prior dashboard has been retained. Please try the scan "
+            "again.",
+            format_thousands(static_cast<std::int64_t>(qualified)), format_thousands(static_cast<std::int64_t>(symbols.size())),
+            format_fixed(coverage * 100.0, 1), format_fixed(MIN_HISTORY_COVERAGE * 100.0, 0)));
+    }
+    if (history.empty()) {
+        throw LiveScanError("Alpaca returned snapshots but no usable historical daily bars. Snapshot feed: " +
+                            _feed_label() + "; historical feed requested: " + to_upper_ascii(feed) + ".");
+    }
+    if (mark_complete) {
+        try {
+            m_history_cache->mark_complete(feed, now, HISTORY_DAYS, std::string(HISTORY_ADJUSTMENT));
+        } catch (const std::exception& error) {
+            throw LiveScanError(
+                "Historical data downloaded successfully, but Corvane Pro could not mark the local database complete. "
+                "The scan was not published. Details: " +
+                detail_of(error));
+        }
+    }
+    logger().info(
+        "Historical cache synchronized snapshot_feed={} history_feed={} mode={} symbols={} qualified={} sma200={} "
+        "coverage={:.1f}% stored_rows={}",
+        m_market_data_feed.value_or("unknown"), feed, mode, symbols.size(), qualified, sma200, coverage * 100.0,
+        rows_updated);
+
+    Json details = Json::object();
+    details["historical_feed"] = feed;
+    details["historical_cache_mode"] = mode;
+    details["historical_foundation_days"] = HISTORY_DAYS;
+    details["historical_adjustment"] = std::string(HISTORY_ADJUSTMENT);
+    details["historical_cache_rows_updated"] = rows_updated;
+    details["historical_symbols_qualified"] = qualified;
+    details["historical_coverage_pct"] = round_to(percent_of(qualified, symbols.size()), 1);
+    details["sma200_symbols_qualified"] = sma200;
+    details["sma200_coverage_pct"] = round_to(percent_of(sma200, symbols.size()), 1);
+    return {std::move(history), std::move(details)};
+}
+
+BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& symbols, const std::string& start) {
+    const std::string feed = _historical_feed();
+    const std::string joined = join(symbols, ",");
+    BarHistory collected;
+    std::optional<std::string> page_token;
+    std::set<std::string> seen_tokens;
+    for (;;) {
+        HttpFields query = {{"symbols", joined},  {"timeframe", "1Day"}, {"start", start},
+                            {"limit", std::to_string(MAX_BAR_ROWS)}, {"adjustment", std::string(HISTORY_ADJUSTMENT)},
+                            {"feed", feed},       {"sort", "asc"}};
+        if (page_token) query.emplace_back("page_token", *page_token);
+        const Json page = _get_json(data_base() + "/v2/stocks/bars", query);
+        if (!page.is_object()) return collected;
+        if (const auto bars = page.find("bars"); bars != page.end() && bars->is_object()) {
+            for (const auto& [symbol, rows] : bars->items()) {
+                if (!rows.is_array()) continue;
+                BarSeries& series = collected[symbol];
+                for (const Json& row : rows)
+                    if (row.is_object()) series.push_back(bar_from_json(row));
+            }
+        }
+        std::string next;
+        if (const auto token = page.find("next_page_token"); token != page.end()) {
+            if (token->is_string()) next = trim_whitespace(token->get_ref<const std::string&>());
+            else if (token->is_number()) next = token->dump();
+        }
+        if (next.empty()) return collected;
+        if (!seen_tokens.insert(next).second)
+            throw LiveScanError(
+                "Alpaca returned a repeated historical pagination token. The scan was stopped to prevent incomplete "
+                "results.");
+        page_token = next;
+    }
+}
+
+BarHistory AlpacaLiveScanner::_load_bar_batch(const std::vector<std::string>& symbols, const std::string& start) {
+    std::string failure;
+    try {
+        return _load_bar_pages(symbols, start);
+    } catch (const LiveScanError& error) {
+        failure = error.what();
+        if (is_global_history_error(failure)) throw;
+        const bool rejected = to_lower_ascii(failure).find("http 400") != std::string::npos;
+        if (symbols.size() <= MIN_BATCH_SPLIT) {
+            if (!rejected) throw;
+            logger().warning("Skipping rejected history symbol {}: {}", join(symbols, ","), failure);
+            return {};
+        }
+        if (!rejected) throw;
+    }
+    // One rejected ticker fails the whole request: halve until it stands alone.
+    const auto middle = static_cast<std::ptrdiff_t>(symbols.size() / 2);
+    BarHistory merged = _load_bar_batch({symbols.begin(), symbols.begin() + middle}, start);
+    for (auto& [symbol, bars] : _load_bar_batch({symbols.begin() + middle, symbols.end()}, start)) {
+        BarSeries& series = merged[symbol];
+        series.insert(series.end(), bars.begin(), bars.end());
+    }
+    return merged;
+}
+
+}  // namespace corvane

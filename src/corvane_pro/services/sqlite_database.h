@@ -1,0 +1,79 @@
+// Thin RAII wrappers over the SQLite 3 C API for the bar cache: a connection set up the cache's
+// way, prepared statements that take every value through placeholders, and a transaction that
+// rolls back unless committed. Objects belong to the thread that created them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace corvane::sqlite {
+
+class Connection final {
+public:
+    // Opens (creating) the file; waits up to 30 s on a locked database; WAL, synchronous NORMAL.
+    explicit Connection(const std::filesystem::path& path);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    std::int64_t changes() const;
+    // Runs constant SQL (no outside values).
+    void execute(const char* sql);
+    // Throws HistoricalBarCacheError with SQLite's message for the last failure.
+    [[noreturn]] void fail() const;
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class Statement final {
+public:
+    Statement(Connection& connection, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Placeholders count from 1.
+    void bind_text(int index, std::string_view value);
+    // The text must stay alive and unchanged until the next bind or reset of this index.
+    void bind_static_text(int index, std::string_view value);
+    void bind_real_or_null(int index, double value);  // NaN binds NULL
+    void bind_integer(int index, std::int64_t value);
+    void bind_null(int index);
+
+    bool step();   // true while a row is ready
+    void reset();          // ready for new bindings
+    void reset_keeping();  // ready to run again with the current bindings
+
+    bool is_null(int column) const;
+    std::string_view text(int column) const;
+    double real_or_missing(int column) const;  // NaN for NULL
+    std::int64_t integer(int column) const;
+
+private:
+    Connection& m_connection;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+class Transaction final {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();  // rolls back unless committed
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Connection& m_connection;
+    bool m_open = true;
+};
+
+}  // namespace corvane::sqlite

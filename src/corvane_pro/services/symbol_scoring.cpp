@@ -1,0 +1,245 @@
+#include "corvane_pro/services/symbol_scoring.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "corvane_pro/utils/lenient_number.h"
+#include "corvane_pro/utils/numeric.h"
+
+namespace corvane {
+
+namespace {
+
+struct PriceSource {
+    const char* section;
+    const char* price_key;
+};
+
+// Priority order: the trade, then the minute bar, then the daily bar.
+constexpr std::array<PriceSource, 3> PRICE_SOURCES = {{{"latestTrade", "p"}, {"minuteBar", "c"}, {"dailyBar", "c"}}};
+
+const Json* object_member(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_object()) return nullptr;
+    return &*found;
+}
+
+std::string text_member(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_string()) return {};
+    return found->get<std::string>();
+}
+
+std::chrono::minutes allowed_age(const std::optional<std::string>& feed) {
+    return feed && *feed == DELAYED_SIP_FEED ? DELAYED_STALE_PRICE_AGE : STALE_PRICE_AGE;
+}
+
+bool is_stale_at(std::string_view timestamp, MarketTime now, std::chrono::minutes age) {
+    const auto stamped = parse_market_time_text(timestamp);
+    return stamped && now - *stamped > age;
+}
+
+// The series the scores read, aligned as the history is: closes are the positive ones, the
+// other series are the last N values of all bars (N the close count).
+struct Series {
+    std::vector<double> closes;
+    std::vector<double> volumes;
+    std::vector<double> highs;
+    std::vector<double> lows;
+};
+
+Series read_series(const BarSeries& bars) {
+    Series series;
+    series.closes.reserve(bars.size());
+    for (const DailyBar& bar : bars) {
+        const double close = value_or_zero(bar.c);
+        if (close > 0.0) series.closes.push_back(close);
+    }
+    const std::size_t n = series.closes.size();
+    const std::size_t first = bars.size() - n;
+    series.volumes.reserve(n);
+    series.highs.reserve(n);
+    series.lows.reserve(n);
+    for (std::size_t i = first; i < bars.size(); ++i) {
+        series.volumes.push_back(value_or_zero(bars[i].v));
+        series.highs.push_back(value_or_zero(bars[i].h));
+        series.lows.push_back(value_or_zero(bars[i].l));
+    }
+    return series;
+}
+
+// The live price replaces the last cached close and widens the last bar's range.
+void apply_live_price(Series& series, double price) {
+    series.closes.back() = price;
+    series.highs.back() = std::max(series.highs.back(), price);
+    series.lows.back() = series.lows.back() == 0.0 ? price : std::min(price, series.lows.back());
+}
+
+double highest(std::span<const double> values) { return *std::max_element(values.begin(), values.end()); }
+double lowest(std::span<const double> values) { return *std::min_element(values.begin(), values.end()); }
+
+double last_over(std::span<const double> closes, std::size_t places_from_end) {
+    return closes.back() / closes[closes.size() - places_from_end] - 1.0;
+}
+
+}  // namespace
+
+SnapshotPrice snapshot_price(const Json* snapshot) {
+    if (snapshot == nullptr || !snapshot->is_object()) return {};
+    SnapshotPrice best;
+    std::optional<MarketTime> best_time;
+    for (const PriceSource& source : PRICE_SOURCES) {
+        const Json* section = object_member(*snapshot, source.section);
+        if (section == nullptr) continue;
+        const auto price_value = section->find(source.price_key);
+        const double price = price_value == section->end() ? 0.0 : lenient_number(*price_value);
+        if (!(price > 0.0)) continue;
+        std::string as_of = text_member(*section, "t");
+        const auto time = parse_market_time_text(as_of);
+        // Strictly later only: a tie stays with the earlier (higher-priority) source, and an
+        // untimed source never displaces anything already chosen.
+        const bool first_usable = !(best.price > 0.0);
+        if (first_usable || (time && (!best_time || *time > *best_time))) {
+            best = {price, std::move(as_of)};
+            best_time = time;
+        }
+    }
+    return best;
+}
+
+bool price_is_stale(std::string_view timestamp, MarketTime now, const std::optional<std::string>& feed) {
+    if (!parse_market_time_text(timestamp)) return false;
+    if (!in_regular_market_hours(now)) return false;
+    return is_stale_at(timestamp, now, allowed_age(feed));
+}
+
+double sma(std::span<const double> values, std::size_t period) {
+    if (values.empty()) return 0.0;
+    const std::size_t count = std::min(period, values.size());
+    return mean(values.last(count));
+}
+
+double period_return(std::span<const double> values, double current, std::size_t sessions) {
+    if (values.empty() || !(current > 0.0)) return 0.0;
+    const double anchor = values.size() > sessions ? values[values.size() - sessions - 1] : values.front();
+    if (!(anchor > 0.0)) return 0.0;
+    return current / anchor - 1.0;
+}
+
+Json SymbolScore::to_row() const {
+    Json row = Json::object();
+    row["symbol"] = symbol;
+    row["price"] = round_to(price, 2);
+    row["data_feed"] = data_feed;
+    row["data_feed_label"] = data_feed_label;
+    row["price_as_of"] = price_as_of;
+    row["price_stale"] = price_stale;
+    row["price_status"] = price_stale ? STALE_PRICE_STATUS : REPORTED_PRICE_STATUS;
+    row["history_sessions"] = history_sessions;
+    row["sma20"] = round_to(sma20, 4);
+    row["sma50"] = round_to(sma50, 4);
+    row["sma200"] = sma200 ? Json(round_to(*sma200, 4)) : Json(nullptr);
+    row["sma200_available"] = sma200.has_value();
+    row["sma200_trend_adjustment"] = sma200_trend_adjustment;
+    row["long_term_trend"] =
+        !sma200 ? "SMA200 unavailable" : (sma200_trend_adjustment > 0 ? "Above SMA200" : "Below SMA200");
+    row["return_20_session_pct"] = round_to(return20 * 100.0, 4);
+    row["return_60_session_pct"] = round_to(return60 * 100.0, 4);
+    row["relative_strength"] = relative_strength;
+    row["volume_score"] = volume_score;
+    row["trend_score"] = trend_score;
+    row["setup_quality"] = setup_quality;
+    row["extended"] = extended;
+    row["breakout_ready"] = breakout_ready;
+    row["institutional_accumulation"] = institutional_accumulation;
+    Json series = Json::array();
+    for (double close : price_series) series.push_back(round_to(close, 4));
+    row["price_series"] = std::move(series);
+    row["timeframes"] = Json{{"daily", timeframes.daily}, {"four_hour", timeframes.four_hour}, {"one_hour", timeframes.one_hour}};
+    return row;
+}
+
+SymbolScorer::SymbolScorer(std::optional<std::string> feed, std::string feed_label, MarketTime now)
+    : m_feed(std::move(feed)),
+      m_feed_label(std::move(feed_label)),
+      m_now(now),
+      m_regular_hours(in_regular_market_hours(now)),
+      m_allowed_age(allowed_age(m_feed)) {}
+
+bool SymbolScorer::price_is_stale(std::string_view timestamp) const {
+    return m_regular_hours && is_stale_at(timestamp, m_now, m_allowed_age);
+}
+
+std::optional<SymbolScore> SymbolScorer::score(const std::string& symbol, const BarSeries& bars,
+                                               const Json* snapshot) const {
+    Series series = read_series(bars);
+    const std::vector<double>& closes = series.closes;
+    const std::size_t n = closes.size();
+    if (n < MIN_SCORING_CLOSES) return std::nullopt;
+
+    const SnapshotPrice live = snapshot_price(snapshot);
+    const bool has_live_price = live.price > 0.0;
+    const double current = has_live_price ? live.price : closes.back();
+    if (has_live_price) apply_live_price(series, live.price);
+
+    SymbolScore result;
+    result.symbol = symbol;
+    result.price = current;
+    result.data_feed = m_feed.value_or(UNKNOWN_FEED);
+    result.data_feed_label = m_feed_label;
+    result.price_as_of = live.as_of;
+    result.price_stale = price_is_stale(live.as_of);
+    result.history_sessions = n;
+    result.sma20 = sma(closes, 20);
+    result.sma50 = sma(closes, 50);
+    if (n >= 200) result.sma200 = sma(closes, 200);
+    result.return20 = period_return(closes, current, 20);
+    result.return60 = period_return(closes, current, 60);
+
+    const std::span<const double> volumes = series.volumes;
+    const double average_volume = sma(volumes.first(n - 1), 20);
+    const double volume_ratio = average_volume > 0.0 ? volumes.back() / average_volume : 1.0;
+
+    const std::span<const double> highs = series.highs;
+    const double prior_high = highest(highs.subspan(n - 21, 20));
+    const double range20 = highest(highs.last(20)) - lowest(std::span<const double>(series.lows).last(20));
+    const double range_share = range20 / current;
+    const double distance20 = std::fabs(current - result.sma20) / current;
+    const double distance50 = std::fabs(current - result.sma50) / current;
+
+    if (result.sma200) result.sma200_trend_adjustment = current > *result.sma200 ? 8 : -8;
+    const double r20 = result.return20;
+    const double r60 = result.return60;
+    result.trend_score = clamp_score(50 + r20 * 220 + r60 * 80 + (current > result.sma20 ? 10 : -10) +
+                                     (current > result.sma50 ? 10 : -10) + result.sma200_trend_adjustment);
+    result.relative_strength = clamp_score(50 + r20 * 300 + r60 * 100);
+    result.volume_score = clamp_score(45 + (volume_ratio - 1) * 35 + (r20 > 0 ? 10 : -5));
+    result.setup_quality = clamp_score(100 - range_share * 180 - distance20 * 180 - distance50 * 70);
+
+    result.breakout_ready = current >= prior_high * 0.97 && volume_ratio >= 0.8;
+    result.extended = current > result.sma20 * 1.12;
+    result.institutional_accumulation = volume_ratio >= 1.05 && closes[n - 1] >= closes[n - 2];
+
+    result.timeframes.daily = result.trend_score;
+    result.timeframes.four_hour = clamp_score(50 + last_over(closes, 10) * 350);
+    result.timeframes.one_hour = clamp_score(50 + last_over(closes, 5) * 500);
+
+    result.price_series.assign(closes.end() - static_cast<std::ptrdiff_t>(PRICE_SERIES_LENGTH), closes.end());
+    return result;
+}
+
+std::optional<Json> SymbolScorer::score_symbol(const std::string& symbol, const BarSeries& bars,
+                                               const Json* snapshot) const {
+    auto result = score(symbol, bars, snapshot);
+    if (!result) return std::nullopt;
+    return result->to_row();
+}
+
+std::optional<Json> score_symbol(const std::string& symbol, const BarSeries& bars, const Json* snapshot,
+                                 const std::optional<std::string>& feed, const std::string& feed_label,
+                                 MarketTime now) {
+    return SymbolScorer(feed, feed_label, now).score_symbol(symbol, bars, snapshot);
+}
+
+}  // namespace corvane

@@ -1,0 +1,38 @@
+// A vault kept in memory for unit tests, with faults on demand: each operation can be made
+// to fail with a given vault text. Test thread only.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "corvane_pro/security/secret_vault.h"
+
+namespace corvane::test {
+
+class InMemoryVault final : public SecretVault {
+public:
+    std::optional<std::string> read(const std::string& service, const std::string& account) override;
+    void write(const std::string& service, const std::string& account, const std::string& secret) override;
+    void remove(const std::string& service, const std::string& account) override;
+
+    // A fault stays until it is cleared with nullopt.
+    void fail_reads(std::optional<std::string> text) { m_read_fault = std::move(text); }
+    void fail_writes(std::optional<std::string> text) { m_write_fault = std::move(text); }
+    void fail_removes(std::optional<std::string> text) { m_remove_fault = std::move(text); }
+
+    // Direct access for setting up and checking an entry.
+    void put(const std::string& service, const std::string& account, const std::string& secret);
+    std::optional<std::string> entry(const std::string& service, const std::string& account) const;
+    int writes() const { return m_writes; }
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> m_entries;
+    std::optional<std::string> m_read_fault;
+    std::optional<std::string> m_write_fault;
+    std::optional<std::string> m_remove_fault;
+    int m_writes = 0;
+};
+
+}  // namespace corvane::test

@@ -1,0 +1,222 @@
+#include "market_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+#include "corvane_pro/utils/numeric.h"
+
+namespace corvane::market_sim {
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr int MAX_ASSETS = 50000;
+constexpr int NEWS_LOOKBACK_SESSIONS = 25;
+constexpr const char* SIP_VENUES[] = {"Q", "N", "P", "K", "Z", "D", "V", "X"};
+constexpr const char* NEWS_SOURCES[] = {"Simulated Wire", "Simulated Market Desk", "Simulated Sector Brief", ""};
+
+double price_round(double price) { return round_to(price, price >= 1.0 ? 2 : 4); }
+
+std::string percent_text(double fraction) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f%%", std::abs(fraction) * 100.0);
+    return buffer;
+}
+
+Instant session_close(Day day) { return new_york_time(day, is_early_close(day) ? 13 : 16, 0); }
+
+std::string headline_for(const std::string& name, double move, double volume_ratio, SimRandom& random) {
+    if (move > 0.04) return name + " shares jump " + percent_text(move) + (volume_ratio > 1.5 ? " on heavy volume" : " to a new range high");
+    if (move > 0.01) return name + " edges higher as buyers return";
+    if (move < -0.04) return name + " falls " + percent_text(move) + " after analyst downgrade";
+    if (move < -0.01) return name + " slips " + percent_text(move) + " in broad sector selling";
+    constexpr const char* QUIET[] = {" to present at upcoming investor conference", " announces quarterly results date",
+                                     " names new chief financial officer", ": analysts update price targets",
+                                     " expands share repurchase program"};
+    return name + QUIET[random.below(5)];
+}
+
+}  // namespace
+
+std::optional<Feed> feed_from_text(std::string_view text) {
+    if (text == "sip") return Feed::Sip;
+    if (text == "delayed_sip") return Feed::DelayedSip;
+    if (text == "iex") return Feed::Iex;
+    return std::nullopt;
+}
+
+const char* feed_text(Feed feed) {
+    switch (feed) {
+        case Feed::Sip: return "sip";
+        case Feed::DelayedSip: return "delayed_sip";
+        case Feed::Iex: return "iex";
+    }
+    return "sip";
+}
+
+Day MarketModel::epoch() { return Day{year{2019} / January / 2}; }
+
+MarketModel::MarketModel(std::uint64_t seed, int asset_count, Day requested_date, int rejected_count)
+    : m_universe(seed, std::clamp(asset_count, 1, MAX_ASSETS), std::max(rejected_count, 0)) {
+    if (asset_count < 1 || asset_count > MAX_ASSETS) {
+        throw std::invalid_argument("the asset count must be between 1 and " + std::to_string(MAX_ASSETS));
+    }
+    if (requested_date < epoch()) throw std::invalid_argument("the session date must be " + iso_date(epoch()) + " or later");
+    m_sessions = trading_days_between(epoch(), latest_trading_day_on_or_before(requested_date));
+    for (const Day day : m_sessions) m_bar_time_texts.push_back(utc_timestamp(bar_time(day)));
+    m_prices = std::make_unique<PriceModel>(m_universe, static_cast<int>(m_sessions.size()) - 1);
+    m_prices->prepare(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+int MarketModel::session_index(Day day) const {
+    return static_cast<int>(std::lower_bound(m_sessions.begin(), m_sessions.end(), day) - m_sessions.begin());
+}
+
+Instant MarketModel::bar_time(Day day) const { return new_york_time(day, 0, 0); }
+
+const std::string& MarketModel::bar_time_text(const DailyRow& row) const {
+    return m_bar_time_texts[static_cast<std::size_t>(session_index(row.day))];
+}
+
+DailyRow MarketModel::present(const SimAsset& asset, const EconomicBar& bar, Adjustment adjustment, Feed feed) const {
+    // Unadjusted prices are what traded that day; split adjustment restates them in the shares
+    // of the session date, as a service adjusts "as of" the day it answers.
+    const double factor = m_prices->split_factor(asset, bar.session);
+    const double restate = adjustment == Adjustment::Split ? factor / m_prices->split_factor(asset, m_prices->last_session()) : 1.0;
+    const auto restated = [&](double economic) {
+        const double raw = price_round(economic / factor);
+        return restate == 1.0 ? raw : round_to(raw * restate, 4);
+    };
+    DailyRow row;
+    row.day = m_sessions[static_cast<std::size_t>(bar.session)];
+    row.open = restated(bar.open);
+    row.close = restated(bar.close);
+    row.high = std::max({restated(bar.high), row.open, row.close});
+    row.low = std::min({restated(bar.low), row.open, row.close});
+    row.vwap = std::clamp(round_to(bar.vwap / factor * restate, 6), row.low, row.high);
+    const double venue_share = feed == Feed::Iex ? asset.iex_share : 1.0;
+    const std::int64_t traded = std::llround(bar.volume * factor * venue_share);  // shares as they traded
+    row.volume = restate == 1.0 ? traded : std::llround(static_cast<double>(traded) / restate);
+    row.trades = std::max<std::int64_t>(row.volume > 0 ? 1 : 0, std::llround(bar.trades * venue_share));
+    return row;
+}
+
+std::vector<DailyRow> MarketModel::daily_bars(const SimAsset& asset, Adjustment adjustment, Feed feed, Instant start,
+                                              Instant end) const {
+    // A daily bar's time is midnight in New York, a few hours after midnight UTC.
+    int first = session_index(floor<days>(start) - days{1});
+    int last = static_cast<int>(m_sessions.size()) - 1;
+    while (first <= last && bar_time(m_sessions[static_cast<std::size_t>(first)]) < start) ++first;
+    while (last >= first && bar_time(m_sessions[static_cast<std::size_t>(last)]) > end) --last;
+    std::vector<DailyRow> rows;
+    if (first > last) return rows;
+    for (const EconomicBar& bar : m_prices->path(asset, first, last)) rows.push_back(present(asset, bar, adjustment, feed));
+    return rows;
+}
+
+SymbolSnapshot MarketModel::snapshot(const SimAsset& asset, Feed feed) const {
+    const int last = m_prices->last_session();
+    const std::vector<EconomicBar> path = m_prices->path(asset, last - 1, last);
+    SimRandom random(hash_words({asset.key, static_cast<std::uint64_t>(last), static_cast<std::uint64_t>(feed) + 17}));
+    SymbolSnapshot snapshot;
+    snapshot.daily_bar = present(asset, path.back(), Adjustment::Raw, feed);
+    if (path.size() > 1) snapshot.previous_daily_bar = present(asset, path.front(), Adjustment::Raw, feed);
+
+    const Day day = session_date();
+    const Instant close = session_close(day);
+    const Instant last_minute = close - minutes{1};
+    // Thin names print their last trade long before the bell; IEX sees fewer prints than SIP.
+    Instant trade_time = close - milliseconds{500 + random.below(2500)};
+    if (asset.thin) trade_time -= minutes{30 + random.below(90)};
+    if (feed == Feed::Iex) trade_time -= seconds{random.below(300)};
+    if (asset.minute_bar_after_trade) trade_time = last_minute - seconds{5 + random.below(45)};
+    trade_time += nanoseconds{random.below(1000000)};
+
+    const double close_price = snapshot.daily_bar.close;
+    const double tick = close_price >= 1.0 ? 0.01 : 0.0001;
+    snapshot.latest_trade.time = trade_time;
+    snapshot.latest_trade.price = asset.minute_bar_after_trade ? close_price + tick : close_price;
+    snapshot.latest_trade.size = std::max<std::int64_t>(1, std::llround(asset.trade_size * random.between(0.2, 3.0)));
+    snapshot.latest_trade.exchange_code = feed == Feed::Iex ? "V" : SIP_VENUES[random.below(8)];
+    snapshot.latest_trade.id = random.next() % 100000000000ULL;
+
+    MinuteRow& minute = snapshot.minute_bar;
+    minute.time = asset.minute_bar_after_trade ? last_minute : floor<std::chrono::minutes>(trade_time);
+    minute.close = close_price;
+    minute.open = price_round(close_price * (1.0 + 0.002 * random.normal()));
+    minute.high = price_round(std::max(minute.open, minute.close) + tick * random.below(4));
+    minute.low = price_round(std::max(tick, std::min(minute.open, minute.close) - tick * random.below(4)));
+    minute.volume = std::max<std::int64_t>(1, std::llround(static_cast<double>(snapshot.daily_bar.volume) * random.between(0.004, 0.03)));
+    minute.trades = std::max<std::int64_t>(1, std::llround(static_cast<double>(minute.volume) / asset.trade_size));
+    minute.vwap = round_to((minute.high + minute.low + 2.0 * minute.close) / 4.0, 6);
+    return snapshot;
+}
+
+std::string MarketModel::short_name(const SimAsset& asset) {
+    std::string name = asset.name;
+    for (const char* tail : {" Common Stock", " American Depositary Shares", " Warrants"}) {
+        const std::string suffix = tail;
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            name.erase(name.size() - suffix.size());
+        }
+    }
+    const auto class_text = name.find(" Class ");
+    if (class_text != std::string::npos) name.erase(class_text);
+    return name;
+}
+
+std::vector<NewsStory> MarketModel::news(const SimAsset& asset) const {
+    const int last = m_prices->last_session();
+    const int first = std::max(m_prices->listing_start(asset), last - NEWS_LOOKBACK_SESSIONS);
+    const std::vector<EconomicBar> path = m_prices->path(asset, std::max(0, first - 21), last);
+    const std::vector<int> splits = m_prices->split_sessions(asset);
+    const std::string name = short_name(asset);
+    std::vector<NewsStory> stories;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const EconomicBar& bar = path[i];
+        if (bar.session < first) continue;
+        SimRandom random(hash_words({asset.key, static_cast<std::uint64_t>(bar.session), 0x4E3D5}));
+        const bool listed = bar.session == m_prices->listing_start(asset) && asset.listing.has_value();
+        const auto split = std::find(splits.begin(), splits.end(), bar.session);
+        const bool quiet_day = !random.chance(0.3);
+        if (quiet_day && !listed && split == splits.end()) continue;
+
+        NewsStory story;
+        story.symbol = asset.symbol;
+        story.id = 10000000 + random.next() % 89999999;
+        const double move = bar.close / path[i - 1].close - 1.0;
+        double average_volume = 0.0;
+        const std::size_t from = i >= 20 ? i - 20 : 0;
+        for (std::size_t k = from; k < i; ++k) average_volume += path[k].volume / static_cast<double>(i - from);
+        if (listed) {
+            story.headline = name + " begins trading on " + asset.exchange;
+        } else if (split != splits.end()) {
+            const bool forward = (split - splits.begin()) % 2 == 0;
+            const std::string ratio = forward ? std::to_string(asset.split->factor) + "-for-1 stock split"
+                                              : "1-for-" + std::to_string(asset.split->factor) + " reverse stock split";
+            story.headline = name + " completes " + ratio;
+        } else {
+            story.headline = headline_for(name, move, bar.volume / std::max(1.0, average_volume), random);
+        }
+        story.author = "Simulator Staff";
+        story.source = NEWS_SOURCES[random.below(random.chance(0.9) ? 3 : 4)];
+        if (random.chance(0.85)) {
+            story.summary = "A simulated report on " + name + " for the session of " +
+                            iso_date(m_sessions[static_cast<std::size_t>(bar.session)]) + ".";
+        }
+        const Day day = m_sessions[static_cast<std::size_t>(bar.session)];
+        story.created_at = new_york_time(day, 7 + random.below(11), random.below(60), random.below(60));
+        story.updated_at = random.chance(0.3) ? story.created_at + minutes{5 + random.below(120)} : story.created_at;
+        story.has_url = random.chance(0.9);
+        stories.push_back(std::move(story));
+    }
+    std::stable_sort(stories.begin(), stories.end(),
+                     [](const NewsStory& a, const NewsStory& b) { return a.created_at > b.created_at; });
+    return stories;
+}
+
+}  // namespace corvane::market_sim

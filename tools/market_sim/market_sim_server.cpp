@@ -1,0 +1,214 @@
+#include "market_sim_server.h"
+
+#include <atomic>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "sim_routes.h"
+
+namespace corvane::market_sim {
+
+namespace {
+
+constexpr const char* HOST = "127.0.0.1";
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string form_decode(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() + 0 && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+HttpFields ordered_query(const std::string& target) {
+    HttpFields fields;
+    const auto question = target.find('?');
+    if (question == std::string::npos) return fields;
+    const std::string_view query = std::string_view(target).substr(question + 1);
+    for (std::size_t start = 0; start <= query.size();) {
+        const auto amp = query.find('&', start);
+        const std::string_view pair = query.substr(start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
+        if (!pair.empty()) {
+            const auto equals = pair.find('=');
+            fields.emplace_back(form_decode(pair.substr(0, equals)),
+                                equals == std::string_view::npos ? "" : form_decode(pair.substr(equals + 1)));
+        }
+        if (amp == std::string_view::npos) break;
+        start = amp + 1;
+    }
+    return fields;
+}
+
+// The request line for the console, with any token in the query masked.
+std::string printable_target(const SimRequest& request) {
+    std::string text = request.method + " " + request.path;
+    char separator = '?';
+    for (const auto& [key, value] : request.query) {
+        text += separator + key + "=" + (key == "token" ? std::string("***") : value);
+        separator = '&';
+    }
+    return text;
+}
+
+bool counts_for_faults(const std::string& path) {
+    return path.rfind("/v2/", 0) == 0 || path.rfind("/v1beta1/", 0) == 0 || path.rfind("/paper/", 0) == 0 ||
+           path.rfind("/live/", 0) == 0 || path.rfind("/api/", 0) == 0;
+}
+
+Day default_date(std::chrono::system_clock::time_point now) { return latest_weekday_on_or_before(new_york_date(now)); }
+
+}  // namespace
+
+struct MarketSimServer::Impl {
+    Impl(MarketSimOptions settings, std::chrono::system_clock::time_point now)
+        : options(std::move(settings)),
+          model(options.seed, options.symbols, options.date.value_or(default_date(now)),
+                options.rejected.value_or(default_rejected_count(options.symbols))),
+          faults(options.faults) {}
+
+    void record(const httplib::Request& request, const httplib::Response& response) {
+        SimRequest entry;
+        entry.method = request.method;
+        entry.path = request.path;
+        entry.query = ordered_query(request.target);
+        entry.user_agent = request.get_header_value("User-Agent");
+        entry.key_id = request.get_header_value("APCA-API-KEY-ID");
+        entry.has_secret = request.has_header("APCA-API-SECRET-KEY");
+        entry.status = response.status;
+        if (options.verbose) {
+            std::lock_guard lock(console_mutex);
+            std::cerr << printable_target(entry) << " -> " << entry.status << "\n";
+        }
+        std::lock_guard lock(requests_mutex);
+        requests.push_back(std::move(entry));
+    }
+
+    httplib::Server::HandlerResponse before_routing(const httplib::Request& request, httplib::Response& response) {
+        if (!counts_for_faults(request.path)) return httplib::Server::HandlerResponse::Unhandled;
+        if (options.faults.latency_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.faults.latency_ms));
+        if (const std::optional<int> status = faults.burst_status(request.path)) {
+            if (*status == 429) response.set_header("Retry-After", "1");
+            send_error(response, *status, *status == 429 ? "too many requests." : "simulated service fault");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+
+    MarketSimOptions options;
+    MarketModel model;
+    FaultPlan faults;
+    httplib::Server server;
+    std::thread thread;
+    std::atomic<bool> listening_ended{false};
+    int port = 0;
+    std::unique_ptr<SimContext> context;
+    mutable std::mutex requests_mutex;
+    std::vector<SimRequest> requests;
+    std::mutex console_mutex;
+};
+
+MarketSimServer::MarketSimServer(MarketSimOptions options, std::chrono::system_clock::time_point now)
+    : m(std::make_unique<Impl>(std::move(options), now)) {}
+
+MarketSimServer::~MarketSimServer() { stop(); }
+
+void MarketSimServer::start() {
+    if (m->thread.joinable()) return;
+    httplib::Server& server = m->server;
+    server.set_keep_alive_max_count(100000);
+    server.set_keep_alive_timeout(60);
+    server.set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) { return m->before_routing(request, response); });
+    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) { m->record(request, response); });
+    server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty()) send_error(response, response.status, response.status == 404 ? "Not Found" : "request failed");
+    });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+        std::string message = "internal error";
+        try {
+            if (error) std::rethrow_exception(error);
+        } catch (const std::exception& caught) {
+            message = caught.what();
+        } catch (...) {
+        }
+        send_error(response, 500, message);
+    });
+
+    const int bound = m->options.port == 0 ? server.bind_to_any_port(HOST)
+                                           : (server.bind_to_port(HOST, m->options.port) ? m->options.port : -1);
+    if (bound <= 0) {
+        throw std::runtime_error("corvane-market-sim could not listen on " + std::string(HOST) + ":" +
+                                 std::to_string(m->options.port));
+    }
+    m->port = bound;
+    m->context = std::make_unique<SimContext>(SimContext{m->options, m->model, m->faults, bound});
+    add_trading_routes(server, *m->context);
+    add_market_data_routes(server, *m->context);
+    add_news_routes(server, *m->context);
+
+    m->listening_ended = false;
+    m->thread = std::thread([this] {
+        m->server.listen_after_bind();
+        m->listening_ended = true;
+    });
+    while (!server.is_running() && !m->listening_ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server.is_running()) {
+        m->thread.join();
+        throw std::runtime_error("corvane-market-sim stopped before it accepted connections");
+    }
+}
+
+void MarketSimServer::stop() {
+    if (!m->thread.joinable()) return;
+    // Stopping before the listener runs would be missed and leave the thread waiting forever.
+    while (!m->server.is_running() && !m->listening_ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m->server.stop();
+    m->thread.join();
+}
+
+int MarketSimServer::port() const { return m->port; }
+
+std::string MarketSimServer::base_url() const { return "http://" + std::string(HOST) + ":" + std::to_string(m->port); }
+
+std::string MarketSimServer::paper_url() const { return base_url() + "/paper"; }
+
+std::string MarketSimServer::live_url() const { return base_url() + "/live"; }
+
+HttpFields MarketSimServer::endpoint_environment() const {
+    return {{"CORVANE_ALPACA_PAPER_URL", paper_url()},
+            {"CORVANE_ALPACA_LIVE_URL", live_url()},
+            {"CORVANE_ALPACA_DATA_URL", base_url()},
+            {"CORVANE_FINNHUB_URL", base_url()}};
+}
+
+const MarketModel& MarketSimServer::model() const { return m->model; }
+
+const MarketSimOptions& MarketSimServer::options() const { return m->options; }
+
+std::vector<SimRequest> MarketSimServer::requests() const {
+    std::lock_guard lock(m->requests_mutex);
+    return m->requests;
+}
+
+void MarketSimServer::clear_requests() {
+    std::lock_guard lock(m->requests_mutex);
+    m->requests.clear();
+}
+
+}  // namespace corvane::market_sim

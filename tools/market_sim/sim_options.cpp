@@ -1,0 +1,105 @@
+#include "sim_options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace corvane::market_sim {
+
+namespace {
+
+template <typename T>
+T read_number(const std::string& option, const std::string& text, T minimum, T maximum) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < minimum || value > maximum) {
+        throw std::invalid_argument(option + " needs a whole number from " + std::to_string(minimum) + " to " +
+                                    std::to_string(maximum) + ", not '" + text + "'");
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string usage_text() {
+    return "usage: corvane-market-sim [--port P] [--symbols N] [--seed S] [--date YYYY-MM-DD]\n"
+           "                          [--key K] [--secret S] [fault options]\n"
+           "\n"
+           "A local, deterministic stand-in for the Alpaca trading and market-data services and\n"
+           "Finnhub's quote, listening on 127.0.0.1 only. Everything it serves follows from the\n"
+           "seed, the symbol count and the session date; the next date extends the same history.\n"
+           "\n"
+           "  --port P             port to listen on (0 or omitted: any free port, printed)\n"
+           "  --port-file FILE     also write the chosen port to FILE\n"
+           "  --symbols N          assets in the listing (default 2000)\n"
+           "  --seed S             market seed (default 1)\n"
+           "  --date YYYY-MM-DD    session date (default the latest weekday in New York;\n"
+           "                       a holiday or weekend means the trading day before it)\n"
+           "  --key K, --secret S  the only key pair accepted (default: any non-empty pair)\n"
+           "  --finnhub-token T    the only Finnhub token accepted (default: any non-empty token)\n"
+           "  --rejected N         tickers the data API refuses (default 1 per 400 assets)\n"
+           "  --verbose            print every request (path and query) on standard error\n"
+           "\n"
+           "fault options:\n"
+           "  --deny-feed FEED[=403|422]       snapshots refuse that feed (repeatable)\n"
+           "  --deny-bars-feed FEED[=403|422]  daily bars refuse that feed (repeatable)\n"
+           "  --burst STATUS[:COUNT[:AFTER[:EVERY]]][@PATH]\n"
+           "                                   answer COUNT requests (default 1) with STATUS after\n"
+           "                                   AFTER good ones, again every EVERY requests; only\n"
+           "                                   paths beginning with PATH count (repeatable)\n"
+           "  --latency MS                     delay every answer by MS milliseconds\n"
+           "  --empty-snapshots FEED|all       snapshots answer {} for that feed (repeatable)\n"
+           "  --repeat-page-token              later bar pages repeat the page token they were given\n"
+           "  --reject-env paper|live          refuse every key pair in that trading environment\n"
+           "  --account-status TEXT            the account status reported (default ACTIVE)\n"
+           "\n"
+           "Paths: /v2/account and /v2/assets (also under /paper and /live), /v2/stocks/snapshots,\n"
+           "/v2/stocks/bars, /v1beta1/news and /api/v1/quote.\n";
+}
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) {
+    ParsedCommandLine parsed;
+    MarketSimOptions& options = parsed.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) throw std::invalid_argument(option + " needs a value");
+            return arguments[++i];
+        };
+        if (option == "--help" || option == "-h") parsed.help = true;
+        else if (option == "--port") options.port = read_number<int>(option, value(), 0, 65535);
+        else if (option == "--port-file") options.port_file = value();
+        else if (option == "--symbols") options.symbols = read_number<int>(option, value(), 1, 50000);
+        else if (option == "--seed") options.seed = read_number<std::uint64_t>(option, value(), 0, UINT64_MAX);
+        else if (option == "--date") {
+            const std::string& text = value();
+            options.date = parse_iso_date(text);
+            if (!options.date) throw std::invalid_argument("--date needs a date written YYYY-MM-DD, not '" + text + "'");
+        } else if (option == "--key") options.key = value();
+        else if (option == "--secret") options.secret = value();
+        else if (option == "--finnhub-token") options.finnhub_token = value();
+        else if (option == "--rejected") options.rejected = read_number<int>(option, value(), 0, 1000);
+        else if (option == "--verbose") options.verbose = true;
+        else if (option == "--deny-feed") options.faults.snapshot_denials.push_back(parse_feed_denial(value()));
+        else if (option == "--deny-bars-feed") options.faults.bars_denials.push_back(parse_feed_denial(value()));
+        else if (option == "--burst") options.faults.bursts.push_back(parse_burst_rule(value()));
+        else if (option == "--latency") options.faults.latency_ms = read_number<int>(option, value(), 0, 60000);
+        else if (option == "--empty-snapshots") {
+            const std::string& feed = value();
+            if (feed != "all" && feed != "sip" && feed != "delayed_sip" && feed != "iex") {
+                throw std::invalid_argument("--empty-snapshots needs sip, delayed_sip, iex or all, not '" + feed + "'");
+            }
+            options.faults.empty_snapshot_feeds.insert(feed);
+        } else if (option == "--repeat-page-token") options.faults.repeat_page_token = true;
+        else if (option == "--reject-env") {
+            const std::string& environment = value();
+            if (environment != "paper" && environment != "live") {
+                throw std::invalid_argument("--reject-env needs paper or live, not '" + environment + "'");
+            }
+            options.faults.rejected_environments.insert(environment);
+        } else if (option == "--account-status") options.faults.account_status = value();
+        else throw std::invalid_argument("unknown option '" + option + "'");
+    }
+    return parsed;
+}
+
+}  // namespace corvane::market_sim
