@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/json_lookup.h"
 
 namespace corvane {
@@ -99,7 +100,7 @@ Opportunity opportunity_from(const Json& item, DocumentSource source) {
     o.traders_verdict = f.label("traders_verdict", "Decision intelligence unavailable.");
     o.decision_evidence = f.list("decision_evidence", "Decision intelligence unavailable");
     const Json* exchange = given_member(item, "exchange");
-    o.exchange = exchange == nullptr ? std::string() : payload_text(*exchange);
+    o.exchange = exchange == nullptr ? std::string() : value_as_text(*exchange);
     return o;
 }
 

@@ -10,7 +10,9 @@
 #include <fmt/format.h>
 
 #include "corvane_pro/engine/morning_narratives.h"
+#include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/models/morning_document.h"
+#include "corvane_pro/services/market_snapshot.h"
 #include "corvane_pro/utils/json_lookup.h"
 #include "corvane_pro/utils/numeric.h"
 
@@ -26,32 +28,9 @@ constexpr int DEFAULT_SCANNER_SCORE = 50;
 
 double market_real(const Json& market, const char* key) { return real_of(required_member(market, key, "market"), key); }
 
-// --- Verire Vivev and Rizuzer Uzavazediz, the exchange-wide formulas on the market map ---
-
-int market_pulse_of(const Json& market) {
-    const double volatility = market_real(market, "volatility_index");
-    const std::array<double, 7> components = {
-        round_to(market_real(market, "breadth_pct") * 0.18, 2),
-        round_to(market_real(market, "above_20dma_pct") * 0.16, 2),
-        round_to(market_real(market, "above_50dma_pct") * 0.16, 2),
-        round_to(market_real(market, "up_volume_pct") * 0.16, 2),
-        round_to(market_real(market, "index_trend_score") * 0.18, 2),
-        round_to(market_real(market, "institutional_participation_score") * 0.16, 2),
-        volatility > 25 ? -7.0 : (volatility < 18 ? 2.0 : 0.0),
-    };
-    return clamp_score(fsum(components));
-}
-
-int trading_confidence_of(const Json& market, int pulse) {
-    const std::array<double, 5> components = {
-        round_to(pulse * 0.35, 2),
-        round_to(market_real(market, "index_trend_score") * 0.25, 2),
-        round_to(market_real(market, "institutional_participation_score") * 0.2, 2),
-        round_to(market_real(market, "breadth_pct") * 0.1, 2),
-        round_to(market_real(market, "up_volume_pct") * 0.1, 2),
-    };
-    return clamp_score(fsum(components));
-}
+// The readings Verire Vivev and Rizuzer Uzavazediz are made from; a missing one is a key error.
+constexpr std::array<const char*, 7> MARKET_READINGS = {"breadth_pct", "above_20dma_pct", "above_50dma_pct", "up_volume_pct",
+                                                        "index_trend_score", "institutional_participation_score", "volatility_index"};
 
 // --- labels ---
 
@@ -122,7 +101,7 @@ Json sector_leaders(const Json& sectors) {
 std::vector<std::string> leader_names(const Json& sectors) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < sectors.size() && i < LEADERS; ++i)
-        names.push_back(payload_text(required_member(sectors[i], "name", "sector")));
+        names.push_back(value_as_text(required_member(sectors[i], "name", "sector")));
     return names;
 }
 
@@ -195,7 +174,7 @@ Json opportunity_object(const Json& row, std::size_t rank, std::int64_t score) {
     object["symbol"] = row.at("symbol");
     object["score"] = score;
     const Json* exchange = given_member(row, "exchange");
-    object["exchange"] = exchange == nullptr ? std::string() : payload_text(*exchange);
+    object["exchange"] = exchange == nullptr ? std::string() : value_as_text(*exchange);
     object["sparkline"] = row.at("price_series");
     for (const char* key : OPPORTUNITY_COPIED_KEYS) {
         const Json* value = optional_member(row, key);
@@ -270,19 +249,6 @@ MorningMarketLabels MorningMarketLabels::from_market(const Json& market, int pul
 
 MorningIntelligenceEngine::MorningIntelligenceEngine() = default;
 
-bool MorningIntelligenceEngine::_has_stored_score(const Json& row) {
-    static const std::array<const char*, 9> stored = {"vorn_score", "market_dna", "risk_level", "risk_score", "trade_readiness",
-                                                      "traders_verdict", "opportunity_tier", "decision_evidence", "decision_confidence"};
-    const Json* source = optional_member(row, "vorn_score_source");
-    return source != nullptr && *source == "decision_engine_v1" &&
-           std::all_of(stored.begin(), stored.end(), [&](const char* key) { return row.contains(key); });
-}
-
-Json MorningIntelligenceEngine::_ensure_scored(const Json& row) const {
-    if (_has_stored_score(row)) return row;
-    throw std::invalid_argument(fmt::format("Scanner row {} carries no stored score", payload_text(row.value("symbol", Json()))));
-}
-
 // Rows that already carry their stored score are taken over as they are (moved, since the
 // payload's list is replaced anyway); only the others are scored, into copies. Nothing is
 // moved until every row has been scored and read, so a failure leaves the payload intact.
@@ -297,7 +263,7 @@ void MorningIntelligenceEngine::_replace_with_scored_rows(Json& payload) const {
     order.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!rows[i].is_object()) throw std::invalid_argument("scanner row must be an object");
-        if (!_has_stored_score(rows[i])) scored[i] = _ensure_scored(rows[i]);
+        if (!OpportunityIntelligenceEngine::has_stored_score(rows[i])) scored[i] = m_opportunity_engine.ensure_scored(rows[i]);
         const Json& row = scored[i] ? *scored[i] : rows[i];
         order.emplace_back(real_of(required_member(row, "vorn_score", "scanner row"), "vorn_score"), i);
     }
@@ -317,8 +283,10 @@ Json MorningIntelligenceEngine::build(Json& payload) const {
     const Json& market = payload.at("market");
     const Json& scanner = payload.at("scanner_results");
     const Json& portfolio = required_member(payload, "portfolio", "payload");
-    const int pulse = market_pulse_of(market);
-    const int confidence = trading_confidence_of(market, pulse);
+    for (const char* key : MARKET_READINGS) required_member(market, key, "market");
+    const MarketSnapshotService readings;
+    const int pulse = readings.market_pulse(market);
+    const int confidence = readings.trading_confidence(market);
     const Json& generated_at = required_member(payload, "generated_at", "payload");
     if (!generated_at.is_string()) throw std::invalid_argument("generated_at must be text");
     const GeneratedMoment generated = GeneratedMoment::from_iso(generated_at.get<std::string>());

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "corvane_pro/engine/opportunity_engine.h"
 #include "corvane_pro/utils/json_io.h"
 
 namespace corvane {
@@ -41,9 +42,9 @@ public:
     Json build(Json& payload) const;
 
 private:
-    static bool _has_stored_score(const Json& row);
-    Json _ensure_scored(const Json& row) const;
     void _replace_with_scored_rows(Json& payload) const;
+
+    OpportunityIntelligenceEngine m_opportunity_engine;
 };
 
 // "6:42 AM ET" and "Friday, July 17, 2026" for a payload's ISO 8601 `generated_at`, shown on

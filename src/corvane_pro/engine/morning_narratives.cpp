@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/json_lookup.h"
 #include "corvane_pro/utils/numeric.h"
 #include "corvane_pro/utils/text.h"
@@ -19,17 +20,22 @@ constexpr std::size_t TOP_ROWS = 3;
 std::string lowered(const std::string& label) { return to_lower_ascii(label); }
 
 std::string market_value(const NarrativeInputs& in, const char* key) {
-    return payload_text(required_member(in.market, key, "market"));
+    return value_as_text(required_member(in.market, key, "market"));
 }
 
 std::string groups_or(const NarrativeInputs& in, const char* fallback) {
     return in.leaders.empty() ? std::string(fallback) : join(in.leaders, " and ");
 }
 
-bool is_breakout_ready(const Json& row) { return flag_of(optional_member(row, "breakout_ready")); }
-bool is_extended(const Json& row) { return flag_of(optional_member(row, "extended")); }
+bool flag(const Json& row, const char* key) {
+    const Json* value = optional_member(row, key);
+    return value != nullptr && flag_of(*value);
+}
 
-std::string symbol_of(const Json& row) { return payload_text(required_member(row, "symbol", "scanner row")); }
+bool is_breakout_ready(const Json& row) { return flag(row, "breakout_ready"); }
+bool is_extended(const Json& row) { return flag(row, "extended"); }
+
+std::string symbol_of(const Json& row) { return value_as_text(required_member(row, "symbol", "scanner row")); }
 
 }  // namespace
 
@@ -85,8 +91,8 @@ std::vector<std::string> MorningNarratives::why_today(const NarrativeInputs& in)
         lines.emplace_back("Sector leadership remains mixed");
     } else {
         const Json& first = in.sectors.front();
-        lines.push_back(fmt::format("{} leads with relative strength of {}", payload_text(required_member(first, "name", "sector")),
-                                    payload_text(required_member(first, "relative_strength", "sector"))));
+        lines.push_back(fmt::format("{} leads with relative strength of {}", value_as_text(required_member(first, "name", "sector")),
+                                    value_as_text(required_member(first, "relative_strength", "sector"))));
     }
     const auto ready = std::count_if(in.scanner.begin(), in.scanner.end(), is_breakout_ready);
     const auto aligned = std::count_if(in.scanner.begin(), in.scanner.end(),

@@ -1,8 +1,5 @@
 #include "corvane_pro/utils/json_lookup.h"
 
-#include <cmath>
-#include <limits>
-
 #include <fmt/format.h>
 
 #include "corvane_pro/utils/numeric.h"
@@ -32,35 +29,7 @@ const Json* given_member(const Json& object, std::string_view key) {
     return value;
 }
 
-double real_of(const Json& value, std::string_view what) {
-    if (value.is_number()) return value.get<double>();
-    if (value.is_boolean()) return value.get<bool>() ? 1.0 : 0.0;
-    throw std::invalid_argument(fmt::format("{} must be a number, not {}", what, value.type_name()));
-}
-
-std::int64_t integer_of(const Json& value, std::string_view what) {
-    if (value.is_number_unsigned()) {
-        const auto whole = value.get<std::uint64_t>();
-        if (whole > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            throw std::invalid_argument(fmt::format("{} is too large", what));
-        return static_cast<std::int64_t>(whole);
-    }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
-    const double real = real_of(value, what);
-    const double whole = std::trunc(real);
-    if (!std::isfinite(whole) || std::fabs(whole) >= 9.2e18) throw std::invalid_argument(fmt::format("{} is not a usable number", what));
-    return static_cast<std::int64_t>(whole);
-}
-
-bool flag_of(const Json* value) {
-    if (value == nullptr || value->is_null()) return false;
-    if (value->is_boolean()) return value->get<bool>();
-    if (value->is_number()) return value->get<double>() != 0.0;
-    if (value->is_string()) return !value->get_ref<const std::string&>().empty();
-    return !value->empty();  // arrays and objects
-}
-
-std::string payload_text(const Json& value) {
+std::string value_as_text(const Json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_float()) return format_real(value.get<double>());
     return dump_json(value, JsonFormat::one_line());

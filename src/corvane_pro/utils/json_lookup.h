@@ -1,9 +1,8 @@
 // Reading members of parsed JSON documents the way the morning engine and the providers need
-// it: a missing required key fails naming the key, a value of the wrong kind fails naming
-// what it was meant to be. Pure functions; any thread.
+// it: a missing required key fails naming the key. Conversions of values are those of the
+// engines' row reader (engine/row_reader.h). Pure functions; any thread.
 #pragma once
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,17 +30,8 @@ const Json* optional_member(const Json& object, std::string_view key);
 // The member unless it is absent, null or empty text.
 const Json* given_member(const Json& object, std::string_view key);
 
-// A number as a double (true and false as 1 and 0); std::invalid_argument for anything else.
-double real_of(const Json& value, std::string_view what);
-
-// A number truncated toward zero (true and false as 1 and 0); std::invalid_argument otherwise.
-std::int64_t integer_of(const Json& value, std::string_view what);
-
-// Truth of a value: absent, null, false, zero, empty text and empty collections are false.
-bool flag_of(const Json* value);
-
 // A value written into a sentence as the payload holds it: text as itself, an integer in
 // plain digits, a real in its shortest round-trip form with at least one decimal (62.0).
-std::string payload_text(const Json& value);
+std::string value_as_text(const Json& value);
 
 }  // namespace corvane

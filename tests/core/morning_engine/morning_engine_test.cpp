@@ -360,3 +360,62 @@ TEST(MorningEngine, ReplacesTheRowsBeforeReadingThePortfolio) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+Json unscored_row(const std::string& symbol, double relative_strength, bool breakout_ready) {
+    return Json{{"symbol", symbol},
+                {"relative_strength", relative_strength},
+                {"volume_score", 60},
+                {"trend_score", 70},
+                {"setup_quality", 75},
+                {"breakout_ready", breakout_ready},
+                {"price_series", Json::array({10.0, 10.5, 11.0})},
+                {"timeframes", Json{{"daily", 70}, {"four_hour", 65}, {"one_hour", 60}}}};
+}
+
+TEST(MorningEngineScoring, RowsWithoutTheMarkerAreScoredOnceThenCopied) {
+    Json payload = test::payload_with(test::example_market(), Json::array(),
+                                      {unscored_row("WEAK", 20, false), unscored_row("STRONG", 95, true), unscored_row("MID", 60, true)});
+    const MorningIntelligenceEngine engine;
+    const Json first = engine.build(payload);
+    const Json& rows = payload.at("scanner_results");
+    ASSERT_EQ(rows.size(), 3U);
+    const OpportunityIntelligenceEngine scorer;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(OpportunityIntelligenceEngine::has_stored_score(rows[i])) << i;
+        if (i > 0) {
+            EXPECT_GE(rows[i - 1].at("vorn_score").get<double>(), rows[i].at("vorn_score").get<double>());
+        }
+    }
+    EXPECT_EQ(rows[0].at("symbol"), "STRONG");
+    // The stored fields are exactly what the opportunity engine gives for the original row.
+    Json expected_strong = scorer.ensure_scored(unscored_row("STRONG", 95, true));
+    EXPECT_EQ(rows[0], expected_strong);
+    const Json second = engine.build(payload);
+    EXPECT_EQ(morning_document_text(first), morning_document_text(second));
+}
+
+TEST(MorningEngineScoring, AMinimalRowStillBecomesAnOpportunity) {
+    Json payload = test::payload_with(test::example_market(), Json::array(),
+                                      {Json{{"symbol", "MIN"}, {"setup_quality", 70}, {"price_series", Json::array({5.0, 5.5})}}});
+    const Json document = MorningIntelligenceEngine().build(payload);
+    const Json& opportunity = document.at("opportunities").at(0);
+    EXPECT_EQ(opportunity.at("symbol"), "MIN");
+    EXPECT_EQ(opportunity.at("relative_strength"), 50);  // the scanner's own inputs the engines assumed
+    EXPECT_EQ(opportunity.at("volume_score"), 50);
+    EXPECT_EQ(opportunity.at("exchange"), "");
+}
+
+TEST(MorningEngineScoring, ARowNoEngineCanReadLeavesThePayloadAsItWas) {
+    Json payload = test::nasdaq_example_payload();
+    payload["scanner_results"].push_back(Json{{"symbol", "BAD"}, {"setup_quality", 70}, {"price_series", Json::array()},
+                                              {"relative_strength", "strong"}});
+    const Json before = payload;
+    EXPECT_THROW(MorningIntelligenceEngine().build(payload), std::invalid_argument);
+    EXPECT_EQ(payload, before);
+}
+
+}  // namespace
+}  // namespace corvane

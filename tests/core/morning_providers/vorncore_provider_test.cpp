@@ -176,3 +176,32 @@ TEST_F(VornCoreProviderTest, AnUnwritableDocumentIsASaveFailure) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(VornCoreProviderScoring, UnscoredRowsAreAnalysedAndKeptSortedInLatestRaw) {
+    test::TempDir dir;
+    VornCoreMorningProvider p(dir / "unused.json", schema_path(MORNING_SCHEMA_FILE_NAME), dir / MORNING_DOCUMENT_FILE_NAME);
+    auto raw = std::make_shared<Json>(test::payload_with(test::example_market(), Json::array(), {}));
+    for (int strength : {10, 90, 50, 70})
+        (*raw)["scanner_results"].push_back(Json{{"symbol", "R" + std::to_string(strength)},
+                                                 {"relative_strength", strength},
+                                                 {"setup_quality", 60 + strength / 10},
+                                                 {"price_series", Json::array({1.0, 1.1})}});
+    const MorningIntelligenceData data = p.load_raw(raw);
+    const Json& rows = p.latest_raw()->at("scanner_results");
+    ASSERT_EQ(rows.size(), 4U);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].at("vorn_score_source"), "decision_engine_v1");
+        if (i > 0) {
+            EXPECT_GE(rows[i - 1].at("vorn_score").get<double>(), rows[i].at("vorn_score").get<double>());
+        }
+    }
+    EXPECT_EQ(rows[0].at("symbol"), "R90");
+    EXPECT_EQ(data.ranked_candidate_count, 4);
+    EXPECT_EQ(data.opportunities.size(), 3U);
+}
+
+}  // namespace
+}  // namespace corvane
