@@ -12,6 +12,7 @@
 #include "corvane_pro/models/morning_document.h"
 #include "corvane_pro/utils/json_lookup.h"
 #include "corvane_pro/utils/json_schema.h"
+#include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
 #include "support/morning_fixtures.h"
 #include "support/temp_dir.h"
@@ -167,11 +168,29 @@ TEST_F(VornCoreProviderTest, SchemaProblemsAndEngineErrorsPassThroughUntranslate
     EXPECT_FALSE(fs::exists(generated));
 }
 
-TEST_F(VornCoreProviderTest, AnUnwritableDocumentIsASaveFailure) {
+TEST_F(VornCoreProviderTest, AnUnwritableDocumentIsASaveFailureLoggedWithItsTraceback) {
+    const fs::path log = configure_logging();
     fs::create_directories(generated);  // a folder where the file should go
     VornCoreMorningProvider p = provider(payload_file());
     const std::string message = failure_of(p);
+    shutdown_logging();
     EXPECT_EQ(message.rfind("Unable to save generated Market Intelligence: ", 0), 0U) << message;
+    const std::string logged = test::read_file(log);
+    EXPECT_NE(logged.find("| INFO | corvane_pro.vorncore_provider | Loading VornCore input from " + (dir / "vorncore.live.json").string()),
+              std::string::npos) << logged;
+    EXPECT_NE(logged.find("| ERROR | corvane_pro.vorncore_provider | Unable to write generated Market Intelligence\nTraceback: "),
+              std::string::npos) << logged;
+    EXPECT_EQ(logged.find("Generated Market Intelligence written to"), std::string::npos);
+}
+
+TEST_F(VornCoreProviderTest, LogsWhereTheDocumentWasWritten) {
+    const fs::path log = configure_logging();
+    VornCoreMorningProvider p = provider(payload_file());
+    p.load();
+    shutdown_logging();
+    EXPECT_NE(test::read_file(log).find("| INFO | corvane_pro.vorncore_provider | Generated Market Intelligence written to " +
+                                        generated.string()),
+              std::string::npos);
 }
 
 }  // namespace
