@@ -1,14 +1,15 @@
 // Building the morning intelligence document from a full-exchange payload of 5,000 scored
 // rows (goal: under 200 ms). Stored scores are copied, never recomputed.
+#include "corvane_pro/models/morning_document.h"
+
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <benchmark/benchmark.h>
-
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/engine/morning_engine.h"
-#include "corvane_pro/models/morning_document.h"
 #include "corvane_pro/utils/paths.h"
 
 namespace {
@@ -54,7 +55,8 @@ Json scored_row(int i) {
     row["risk"] = "Needs confirmation above resistance.";
     row["trend_alignment"] = "Mixed";
     row["entry_status"] = i % 3 == 0 ? "Ready" : (i % 3 == 1 ? "Watch" : "Wait");
-    for (const char* key : {"multi_timeframe_score", "relative_strength_score", "relative_strength_intelligence_score"}) row[key] = score;
+    for (const char* key : {"multi_timeframe_score", "relative_strength_score", "relative_strength_intelligence_score"})
+        row[key] = score;
     row["relative_strength_intelligence_classification"] = "Outperforming";
     row["relative_strength_intelligence_confidence"] = 70;
     row["relative_strength_intelligence_confidence_label"] = "Moderate";
@@ -67,9 +69,14 @@ Json scored_row(int i) {
     row["relative_strength_intelligence_invalidation"] = "Close below the 50-day average.";
     Json components = Json::array();
     for (const char* name : {"Trend", "Momentum", "Sector", "Market", "Persistence"})
-        components.push_back(Json{{"name", name}, {"score", score}, {"weight", 0.2}, {"weighted_points", score * 0.2}, {"explanation", "Component score"}});
+        components.push_back(Json{{"name", name},
+                                  {"score", score},
+                                  {"weight", 0.2},
+                                  {"weighted_points", score * 0.2},
+                                  {"explanation", "Component score"}});
     row["relative_strength_intelligence_components"] = std::move(components);
-    for (const char* key : {"volume_intelligence_score", "consolidation_score", "sprint3_phase_one_score", "multi_timeframe_confidence"})
+    for (const char* key :
+         {"volume_intelligence_score", "consolidation_score", "sprint3_phase_one_score", "multi_timeframe_confidence"})
         row[key] = score - 3;
     row["relative_strength_label"] = "Outperforming";
     row["volume_intelligence_label"] = "Normal";
@@ -102,15 +109,23 @@ Json full_payload() {
     Json payload = Json::object();
     payload["generated_at"] = "2026-07-17T06:42:05-04:00";
     payload["user_name"] = "Tobren";
-    payload["market"] = Json{{"name", "NASDAQ + NYSE"}, {"stocks_analyzed", 6200}, {"exchange_universe_count", 6800},
-                             {"breadth_pct", 60}, {"above_20dma_pct", 55}, {"above_50dma_pct", 50}, {"up_volume_pct", 58},
-                             {"volatility_index", 20.0}, {"index_trend_score", 53}, {"institutional_participation_score", 50}};
+    payload["market"] = Json{{"name", "NASDAQ + NYSE"},
+                             {"stocks_analyzed", 6200},
+                             {"exchange_universe_count", 6800},
+                             {"breadth_pct", 60},
+                             {"above_20dma_pct", 55},
+                             {"above_50dma_pct", 50},
+                             {"up_volume_pct", 58},
+                             {"volatility_index", 20.0},
+                             {"index_trend_score", 53},
+                             {"institutional_participation_score", 50}};
     payload["sectors"] = Json::array({Json{{"name", "Technology"}, {"relative_strength", 88}, {"breadth_pct", 70}},
                                       Json{{"name", "Health Care"}, {"relative_strength", 74}, {"breadth_pct", 60}}});
     Json rows = Json::array();
     for (int i = 0; i < ROWS; ++i) rows.push_back(scored_row(i));
     payload["scanner_results"] = std::move(rows);
-    payload["portfolio"] = Json{{"account_value", 0.0}, {"day_pl", 0.0}, {"day_pl_pct", 0.0}, {"holdings", Json::array()}};
+    payload["portfolio"] =
+        Json{{"account_value", 0.0}, {"day_pl", 0.0}, {"day_pl_pct", 0.0}, {"holdings", Json::array()}};
     return payload;
 }
 

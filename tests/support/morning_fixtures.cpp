@@ -25,7 +25,9 @@ Json scored_row(const RowSpec& spec) {
     row["institutional_accumulation"] = false;
     row["price_series"] = Json::array({24.1, 24.6, 25.0, 25.5});
     if (spec.timeframes)
-        row["timeframes"] = Json{{"daily", (*spec.timeframes)[0]}, {"four_hour", (*spec.timeframes)[1]}, {"one_hour", (*spec.timeframes)[2]}};
+        row["timeframes"] = Json{{"daily", (*spec.timeframes)[0]},
+                                 {"four_hour", (*spec.timeframes)[1]},
+                                 {"one_hour", (*spec.timeframes)[2]}};
     else
         row["timeframes"] = Json::object();
     if (spec.exchange) row["exchange"] = *spec.exchange;
@@ -48,8 +50,8 @@ Json scored_row(const RowSpec& spec) {
     row["relative_strength_intelligence_primary_risk"] = "Leadership may fade.";
     row["relative_strength_intelligence_confirmation"] = "Hold above the 20-day average.";
     row["relative_strength_intelligence_invalidation"] = "Close below the 50-day average.";
-    row["relative_strength_intelligence_components"] =
-        Json::array({Json{{"name", "Trend"}, {"score", 70}, {"weight", 0.5}, {"weighted_points", 35.0}, {"explanation", "Trend score"}}});
+    row["relative_strength_intelligence_components"] = Json::array({Json{
+        {"name", "Trend"}, {"score", 70}, {"weight", 0.5}, {"weighted_points", 35.0}, {"explanation", "Trend score"}}});
     row["volume_intelligence_score"] = 61;
     row["consolidation_score"] = 58;
     row["sprint3_phase_one_score"] = 65;
@@ -105,17 +107,23 @@ Json payload_with(Json market, Json sectors, std::vector<Json> rows) {
     payload["market"] = std::move(market);
     payload["sectors"] = std::move(sectors);
     payload["scanner_results"] = Json(std::move(rows));
-    payload["portfolio"] = Json{{"account_value", 0.0}, {"day_pl", 0.0}, {"day_pl_pct", 0.0}, {"holdings", Json::array()}};
+    payload["portfolio"] =
+        Json{{"account_value", 0.0}, {"day_pl", 0.0}, {"day_pl_pct", 0.0}, {"holdings", Json::array()}};
     return payload;
 }
 
 Json nasdaq_example_payload() {
-    Json sectors = Json::array({sector("Technology", 88, 70), sector("Health Care", 74, 60), sector("Financials", 62, 55)});
-    return payload_with(example_market("NASDAQ"), std::move(sectors),
-                        {scored_row({.symbol = "AAA", .vorn_score = 90, .breakout_ready = true, .timeframes = std::array{90, 85, 80}}),
-                         scored_row({.symbol = "BBB", .vorn_score = 80, .breakout_ready = true, .extended = true,
-                                     .timeframes = std::array{70, 70, 70}}),
-                         scored_row({.symbol = "CCC", .vorn_score = 70, .trend_score = 50})});
+    Json sectors =
+        Json::array({sector("Technology", 88, 70), sector("Health Care", 74, 60), sector("Financials", 62, 55)});
+    return payload_with(
+        example_market("NASDAQ"), std::move(sectors),
+        {scored_row({.symbol = "AAA", .vorn_score = 90, .breakout_ready = true, .timeframes = std::array{90, 85, 80}}),
+         scored_row({.symbol = "BBB",
+                     .vorn_score = 80,
+                     .breakout_ready = true,
+                     .extended = true,
+                     .timeframes = std::array{70, 70, 70}}),
+         scored_row({.symbol = "CCC", .vorn_score = 70, .trend_score = 50})});
 }
 
 }  // namespace corvane::test

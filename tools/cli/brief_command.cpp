@@ -1,11 +1,11 @@
 // corvane-cli brief: the morning intelligence of a saved VornCore payload. Builds, validates
 // and writes the document exactly as the application does, then prints a short briefing.
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "command.h"
 #include "corvane_pro/data/data_validation_error.h"
@@ -69,19 +69,21 @@ void print_briefing(const MorningIntelligenceData& data, const fs::path& written
         << "Stocks analyzed: " << corvane::format_thousands(data.stocks_analyzed) << " of "
         << corvane::format_thousands(data.exchange_universe_count) << "\n"
         << "Market regime: " << data.market_regime << "\n"
-        << "Verire Vivev\u2122: " << data.market_pulse << " (" << data.market_pulse_label << ", " << data.market_pulse_trend << ")\n"
+        << "Verire Vivev\u2122: " << data.market_pulse << " (" << data.market_pulse_label << ", "
+        << data.market_pulse_trend << ")\n"
         << "Rizuzer Uzavazediz\u2122: " << data.trading_confidence << " (" << data.confidence_label << ")\n"
         << "Today's theme: " << data.todays_theme << "\n"
         << "\nTop opportunities:\n";
     if (data.opportunities.empty()) out << "  none\n";
     for (const corvane::Opportunity& o : data.opportunities)
-        out << fmt::format("  {}. {}{}VornScore\u2122 {}{}readiness {}{}{}{}tier {}\n", o.rank, o.symbol, SEPARATOR, o.vorn_score(),
-                           SEPARATOR, o.trade_readiness, SEPARATOR, o.entry_status, SEPARATOR, o.opportunity_tier);
+        out << fmt::format("  {}. {}{}VornScore\u2122 {}{}readiness {}{}{}{}tier {}\n", o.rank, o.symbol, SEPARATOR,
+                           o.vorn_score(), SEPARATOR, o.trade_readiness, SEPARATOR, o.entry_status, SEPARATOR,
+                           o.opportunity_tier);
     out << "\nSector leaders:\n";
     if (data.sector_leaders.empty()) out << "  none\n";
     for (const corvane::SectorInsight& s : data.sector_leaders)
-        out << fmt::format("  {}. {}{}relative strength {}{}breadth {}%{}{}\n", s.rank, s.name, SEPARATOR, s.relative_strength,
-                           SEPARATOR, s.breadth_pct, SEPARATOR, s.status);
+        out << fmt::format("  {}. {}{}relative strength {}{}breadth {}%{}{}\n", s.rank, s.name, SEPARATOR,
+                           s.relative_strength, SEPARATOR, s.breadth_pct, SEPARATOR, s.status);
     out << "\nDocument written to " << written.string() << "\n";
 }
 
@@ -91,8 +93,10 @@ int run_brief(const std::vector<std::string>& args, std::istream&, std::ostream&
         err << USAGE;
         return corvane::cli::EXIT_USAGE;
     }
-    const fs::path written = parsed.out.empty() ? corvane::writable_data_path(corvane::MORNING_DOCUMENT_FILE_NAME) : parsed.out;
-    corvane::VornCoreMorningProvider provider(parsed.payload, corvane::schema_path(corvane::MORNING_SCHEMA_FILE_NAME), written);
+    const fs::path written =
+        parsed.out.empty() ? corvane::writable_data_path(corvane::MORNING_DOCUMENT_FILE_NAME) : parsed.out;
+    corvane::VornCoreMorningProvider provider(parsed.payload, corvane::schema_path(corvane::MORNING_SCHEMA_FILE_NAME),
+                                              written);
     try {
         print_briefing(provider.load(), written, out);
     } catch (const corvane::DataValidationError& error) {
@@ -102,6 +106,7 @@ int run_brief(const std::vector<std::string>& args, std::istream&, std::ostream&
     return corvane::cli::EXIT_OK;
 }
 
-const bool registered = corvane::cli::register_command({"brief", "build the morning briefing from a saved payload", USAGE, run_brief});
+const bool registered =
+    corvane::cli::register_command({"brief", "build the morning briefing from a saved payload", USAGE, run_brief});
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "corvane_pro/data/document_validation.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "corvane_pro/data/data_validation_error.h"
 #include "corvane_pro/utils/text.h"
@@ -20,8 +20,10 @@ bool is_utf8(const std::string& text) {
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t length = 0;
         unsigned int low = 0x80, high = 0xBF;  // allowed range of the second byte
-        if (lead < 0x80) length = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
         else if (lead >= 0xE0 && lead <= 0xEF) {
             length = 3;
             if (lead == 0xE0) low = 0xA0;

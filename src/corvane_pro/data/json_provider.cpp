@@ -18,8 +18,9 @@ MorningIntelligenceData JsonMorningIntelligenceProvider::load() {
     if (!fs::exists(m_data_path, error)) throw DataValidationError("Data file not found: " + m_data_path.string());
     const ParsedJson parsed = parse_json_text(read_text_file(m_data_path));
     if (parsed.error)
-        throw DataValidationError("Invalid JSON in " + m_data_path.string() + ": line " + std::to_string(parsed.error->position.line) +
-                                  ", column " + std::to_string(parsed.error->position.column));
+        throw DataValidationError("Invalid JSON in " + m_data_path.string() + ": line " +
+                                  std::to_string(parsed.error->position.line) + ", column " +
+                                  std::to_string(parsed.error->position.column));
     validate_document(*parsed.value, m_schema_path, STORED_VALIDATION_HEADER, STORED_ERROR_LINES);
     return morning_data_from_document(*parsed.value, DocumentSource::Stored);
 }

@@ -85,37 +85,47 @@ MorningIntelligenceData MockMorningIntelligenceProvider::load() {
     d.breadth_state = "Healthy";
     d.participation_state = "Supportive";
     d.executive_summary =
-        "The NASDAQ is in a constructive regime, supported by leadership from Technology and Health Care. Institutional "
-        "participation remains meaningful and breadth is healthy. Today's conditions favor selective participation, with "
+        "The NASDAQ is in a constructive regime, supported by leadership from Technology and Health Care. "
+        "Institutional "
+        "participation remains meaningful and breadth is healthy. Today's conditions favor selective participation, "
+        "with "
         "price, volume, and timeframe confirmation required before entry.";
     d.market_character = "Constructive participation with healthy breadth supports selective breakout trading.";
-    d.todays_theme = "Technology leadership in a constructive tape; 12 actionable setups favor patience and confirmation.";
-    d.why_today = {"Market breadth stands at 64%", "Institutional participation scores 68", "Up-volume represents 66% of activity",
-                   "Technology leads with relative strength of 88", "18 monitored names are breakout-ready; 9 have aligned timeframes"};
+    d.todays_theme =
+        "Technology leadership in a constructive tape; 12 actionable setups favor patience and confirmation.";
+    d.why_today = {"Market breadth stands at 64%", "Institutional participation scores 68",
+                   "Up-volume represents 66% of activity", "Technology leads with relative strength of 88",
+                   "18 monitored names are breakout-ready; 9 have aligned timeframes"};
     d.daily_principle = DAILY_PRINCIPLE;
     d.mission = {{"PRIMARY FOCUS", "Trade confirmed leaders with relative strength."},
                  {"CONFIRMATION", "Require price, volume, and timeframe agreement before entry."},
                  {"RISK DISCIPLINE", "Reduce size and avoid marginal breakouts."},
                  {"MINDSET", "Patience is your edge today."}};
-    d.opportunity_distribution = {{"High Quality", 12}, {"Moderate Quality", 31}, {"Low Quality", 34}, {"Weak Setups", 23}};
+    d.opportunity_distribution = {
+        {"High Quality", 12}, {"Moderate Quality", 31}, {"Low Quality", 34}, {"Weak Setups", 23}};
     d.sector_leaders = {{1, "Technology", 88, 71, "Leading"},
                         {2, "Health Care", 79, 62, "Improving"},
                         {3, "Communication Services", 73, 58, "Improving"},
                         {4, "Consumer Discretionary", 66, 52, "Lagging"},
                         {5, "Financials", 61, 49, "Lagging"}};
     d.opportunities = {
-        demo_opportunity(1, {"NVTR", 91, 88, "Ready", "A+", "NASDAQ"}, {41.2, 41.8, 42.5, 42.1, 43.0, 43.9, 44.6, 45.2}),
+        demo_opportunity(1, {"NVTR", 91, 88, "Ready", "A+", "NASDAQ"},
+                         {41.2, 41.8, 42.5, 42.1, 43.0, 43.9, 44.6, 45.2}),
         demo_opportunity(2, {"QLMX", 87, 84, "Ready", "A", "NASDAQ"}, {18.4, 18.1, 18.9, 19.3, 19.2, 19.8, 20.4, 20.9}),
         demo_opportunity(3, {"HALO", 83, 76, "Watch", "B", "NASDAQ"}, {27.0, 27.4, 27.2, 27.9, 28.3, 28.1, 28.8, 29.1}),
     };
-    d.holdings = {{"NVTR", 45.2, 2.35, "High Conviction"}, {"QLMX", 20.9, 1.12, "Stable"}, {"ORBT", 12.75, -0.84, "Watch Closely"}};
+    d.holdings = {{"NVTR", 45.2, 2.35, "High Conviction"},
+                  {"QLMX", 20.9, 1.12, "Stable"},
+                  {"ORBT", 12.75, -0.84, "Watch Closely"}};
     d.account_value = 125430.55;
     d.day_pl = 1482.3;
     d.day_pl_pct = 1.18;
     d.one_thing_to_watch = "Technology is leading. Watch for confirmation and continued breadth expansion.";
     d.executive_insight =
-        "Opportunity quality is strongest in Technology and Health Care, with NVTR, QLMX, HALO ranking highest by VornScore. "
-        "A Constructive regime, Verire Vivev of 72, and Rizuzer Uzavazediz of 70 support participation, but entries should "
+        "Opportunity quality is strongest in Technology and Health Care, with NVTR, QLMX, HALO ranking highest by "
+        "VornScore. "
+        "A Constructive regime, Verire Vivev of 72, and Rizuzer Uzavazediz of 70 support participation, but entries "
+        "should "
         "still combine relative strength, volume confirmation, timeframe alignment, and controlled risk.";
     d.ranked_candidate_count = 214;
     d.ready_entry_count = 12;
@@ -126,7 +136,8 @@ MorningIntelligenceData MockMorningIntelligenceProvider::load() {
     d.market_data_feed_label = "15-MINUTE DELAYED SIP";
     d.market_data_as_of = "2026-07-17T10:41:58Z";
     d.market_data_disclaimer =
-        "Prices and analytical results reflect the Alpaca market data available when the scan was performed and may differ "
+        "Prices and analytical results reflect the Alpaca market data available when the scan was performed and may "
+        "differ "
         "from current quotations. Verify the current price with your broker before making a trading decision.";
     return d;
 }

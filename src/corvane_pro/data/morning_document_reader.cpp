@@ -12,7 +12,9 @@ namespace {
 
 const Json& need(const Json& object, const char* key, const char* owner) { return required_member(object, key, owner); }
 
-std::string text(const Json& object, const char* key, const char* owner) { return need(object, key, owner).get<std::string>(); }
+std::string text(const Json& object, const char* key, const char* owner) {
+    return need(object, key, owner).get<std::string>();
+}
 
 int whole(const Json& value, const char* key) { return static_cast<int>(integer_of(value, key)); }
 int whole(const Json& object, const char* key, const char* owner) { return whole(need(object, key, owner), key); }
@@ -108,7 +110,8 @@ Opportunity opportunity_from(const Json& item, DocumentSource source) {
 void require_exact_keys(const Json& item, const std::set<std::string>& keys, const char* owner) {
     if (!item.is_object()) throw std::invalid_argument(std::string(owner) + " must be an object");
     for (const auto& [key, value] : item.items())
-        if (!keys.contains(key)) throw std::invalid_argument(std::string(owner) + " has the unexpected key '" + key + "'");
+        if (!keys.contains(key))
+            throw std::invalid_argument(std::string(owner) + " has the unexpected key '" + key + "'");
 }
 
 SectorInsight sector_from(const Json& item) {
@@ -143,16 +146,21 @@ void read_counts(const Json& document, DocumentSource source, MorningIntelligenc
     const auto& items = data.opportunities;
     const bool stored = source == DocumentSource::Stored;
     data.ranked_candidate_count = count_of(document, "ranked_candidate_count", static_cast<std::int64_t>(items.size()));
-    data.ready_entry_count = count_of(document, "ready_entry_count",
-                                      stored ? opportunities_where(items, [](const Opportunity& o) { return o.entry_status == "Ready"; }) : 0);
-    data.watch_entry_count = count_of(document, "watch_entry_count",
-                                      stored ? opportunities_where(items, [](const Opportunity& o) { return o.entry_status == "Watch"; }) : 0);
-    data.wait_entry_count = count_of(document, "wait_entry_count",
-                                     stored ? opportunities_where(items, [](const Opportunity& o) { return o.entry_status == "Wait"; }) : 0);
+    data.ready_entry_count = count_of(
+        document, "ready_entry_count",
+        stored ? opportunities_where(items, [](const Opportunity& o) { return o.entry_status == "Ready"; }) : 0);
+    data.watch_entry_count = count_of(
+        document, "watch_entry_count",
+        stored ? opportunities_where(items, [](const Opportunity& o) { return o.entry_status == "Watch"; }) : 0);
+    data.wait_entry_count = count_of(
+        document, "wait_entry_count",
+        stored ? opportunities_where(items, [](const Opportunity& o) { return o.entry_status == "Wait"; }) : 0);
     const auto accumulating = [](const Opportunity& o) {
-        return o.institutional_activity_label == "Accumulation" || o.institutional_activity_label == "Strong Accumulation";
+        return o.institutional_activity_label == "Accumulation" ||
+               o.institutional_activity_label == "Strong Accumulation";
     };
-    data.institutional_signal_count = count_of(document, "institutional_signal_count", stored ? opportunities_where(items, accumulating) : 0);
+    data.institutional_signal_count =
+        count_of(document, "institutional_signal_count", stored ? opportunities_where(items, accumulating) : 0);
 }
 
 }  // namespace
@@ -186,9 +194,11 @@ MorningIntelligenceData morning_data_from_document(const Json& document, Documen
     for (const Json& item : need(document, "mission", root))
         data.mission.push_back({text(item, "heading", "mission item"), text(item, "description", "mission item")});
     for (const Json& item : need(document, "opportunity_distribution", root))
-        data.opportunity_distribution.push_back({text(item, "name", "distribution item"), whole(item, "percent", "distribution item")});
+        data.opportunity_distribution.push_back(
+            {text(item, "name", "distribution item"), whole(item, "percent", "distribution item")});
     for (const Json& item : need(document, "sector_leaders", root)) data.sector_leaders.push_back(sector_from(item));
-    for (const Json& item : need(document, "opportunities", root)) data.opportunities.push_back(opportunity_from(item, source));
+    for (const Json& item : need(document, "opportunities", root))
+        data.opportunities.push_back(opportunity_from(item, source));
     for (const Json& item : need(document, "holdings", root)) data.holdings.push_back(holding_from(item));
     data.account_value = real_of(need(document, "account_value", root), "account_value");
     data.day_pl = real_of(need(document, "day_pl", root), "day_pl");

@@ -32,7 +32,8 @@ Json read_payload(const fs::path& path) {
 
 }  // namespace
 
-VornCoreMorningProvider::VornCoreMorningProvider(fs::path input_path, fs::path output_schema_path, fs::path generated_path)
+VornCoreMorningProvider::VornCoreMorningProvider(fs::path input_path, fs::path output_schema_path,
+                                                 fs::path generated_path)
     : m_input_path(std::move(input_path)),
       m_output_schema_path(std::move(output_schema_path)),
       m_generated_path(std::move(generated_path)) {}

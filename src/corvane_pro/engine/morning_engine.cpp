@@ -1,13 +1,13 @@
 #include "corvane_pro/engine/morning_engine.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <numeric>
 #include <optional>
 #include <unordered_set>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "corvane_pro/engine/morning_narratives.h"
 #include "corvane_pro/engine/row_reader.h"
@@ -29,12 +29,15 @@ constexpr int DEFAULT_SCANNER_SCORE = 50;
 double market_real(const Json& market, const char* key) { return real_of(required_member(market, key, "market"), key); }
 
 // The readings Verire Vivev and Rizuzer Uzavazediz are made from; a missing one is a key error.
-constexpr std::array<const char*, 7> MARKET_READINGS = {"breadth_pct", "above_20dma_pct", "above_50dma_pct", "up_volume_pct",
-                                                        "index_trend_score", "institutional_participation_score", "volatility_index"};
+constexpr std::array<const char*, 7> MARKET_READINGS = {"breadth_pct",       "above_20dma_pct",
+                                                        "above_50dma_pct",   "up_volume_pct",
+                                                        "index_trend_score", "institutional_participation_score",
+                                                        "volatility_index"};
 
 // --- labels ---
 
-const char* first_at_or_above(double value, std::initializer_list<std::pair<double, const char*>> bounds, const char* otherwise) {
+const char* first_at_or_above(double value, std::initializer_list<std::pair<double, const char*>> bounds,
+                              const char* otherwise) {
     for (const auto& [bound, label] : bounds)
         if (value >= bound) return label;
     return otherwise;
@@ -46,7 +49,8 @@ const Json& list_or_empty(const Json& payload, const char* key) {
     static const Json empty = Json::array();
     const Json* value = optional_member(payload, key);
     if (value == nullptr || value->is_null()) return empty;
-    if (!value->is_array()) throw std::invalid_argument(fmt::format("{} must be a list, not {}", key, value->type_name()));
+    if (!value->is_array())
+        throw std::invalid_argument(fmt::format("{} must be a list, not {}", key, value->type_name()));
     return *value;
 }
 
@@ -106,7 +110,8 @@ std::vector<std::string> leader_names(const Json& sectors) {
 }
 
 std::string holding_status(double health) {
-    return first_at_or_above(health, {{85, "High Conviction"}, {70, "Stable"}, {55, "Watch Closely"}}, "Momentum Weakening");
+    return first_at_or_above(health, {{85, "High Conviction"}, {70, "Stable"}, {55, "Watch Closely"}},
+                             "Momentum Weakening");
 }
 
 Json holdings(const Json& portfolio) {
@@ -118,7 +123,8 @@ Json holdings(const Json& portfolio) {
         item["symbol"] = required_member(holding, "symbol", "holding");
         item["price"] = real_value(required_member(holding, "price", "holding"));
         item["change_pct"] = real_value(required_member(holding, "change_pct", "holding"));
-        item["status"] = holding_status(real_of(required_member(holding, "health_score", "holding"), "holding health_score"));
+        item["status"] =
+            holding_status(real_of(required_member(holding, "health_score", "holding"), "holding health_score"));
         out.push_back(std::move(item));
     }
     return out;
@@ -178,7 +184,8 @@ Json opportunity_object(const Json& row, std::size_t rank, std::int64_t score) {
     object["sparkline"] = row.at("price_series");
     for (const char* key : OPPORTUNITY_COPIED_KEYS) {
         const Json* value = optional_member(row, key);
-        object[key] = value != nullptr ? *value : Json(DEFAULT_SCANNER_SCORE);  // only the scanner's own two may be absent
+        object[key] =
+            value != nullptr ? *value : Json(DEFAULT_SCANNER_SCORE);  // only the scanner's own two may be absent
         if (std::string_view(key) == "sprint3_phase_two_score") object["vorn_score_2"] = score;
     }
     return object;
@@ -195,7 +202,8 @@ Json opportunities(const Json& scanner) {
     for (std::size_t i = 0; i < scanner.size(); ++i) {
         const Json& row = scanner[i];
         require_opportunity_keys(row);
-        ranks.push_back({integer_of(row.at("vorn_score"), "vorn_score"), real_of(row.at("trade_readiness"), "trade_readiness"), i});
+        ranks.push_back(
+            {integer_of(row.at("vorn_score"), "vorn_score"), real_of(row.at("trade_readiness"), "trade_readiness"), i});
     }
     std::stable_sort(ranks.begin(), ranks.end(), [](const Rank& a, const Rank& b) {
         return a.score != b.score ? a.score > b.score : a.readiness > b.readiness;
@@ -228,22 +236,35 @@ MorningMarketLabels MorningMarketLabels::from_market(const Json& market, int pul
     const double up_volume = market_real(market, "up_volume_pct");
     const double volatility = market_real(market, "volatility_index");
     MorningMarketLabels labels;
-    labels.market_pulse_label = first_at_or_above(pulse, {{85, "Strong"}, {70, "Constructive"}, {55, "Selective"}}, "Defensive");
+    labels.market_pulse_label =
+        first_at_or_above(pulse, {{85, "Strong"}, {70, "Constructive"}, {55, "Selective"}}, "Defensive");
     labels.confidence_label = first_at_or_above(confidence, {{85, "Very High"}, {75, "High"}, {60, "Moderate"}}, "Low");
-    if (volatility >= 30 || pulse < 45) labels.market_regime = "Risk-Off";
-    else if (pulse >= 80 && breadth >= 65) labels.market_regime = "Risk-On";
-    else if (pulse >= 62) labels.market_regime = "Constructive";
-    else labels.market_regime = "Transition";
+    if (volatility >= 30 || pulse < 45)
+        labels.market_regime = "Risk-Off";
+    else if (pulse >= 80 && breadth >= 65)
+        labels.market_regime = "Risk-On";
+    else if (pulse >= 62)
+        labels.market_regime = "Constructive";
+    else
+        labels.market_regime = "Transition";
     labels.trend_state = first_at_or_above(market_real(market, "index_trend_score"),
                                            {{82, "Strong Uptrend"}, {68, "Uptrend"}, {48, "Neutral"}}, "Downtrend");
-    labels.momentum_state = first_at_or_above(above20 * 0.45 + up_volume * 0.55, {{72, "Strong"}, {60, "Positive"}, {45, "Mixed"}}, "Weak");
-    labels.volatility_state = volatility < 16 ? "Low" : volatility < 22 ? "Moderate" : volatility < 30 ? "Elevated" : "High";
-    labels.breadth_state = first_at_or_above((breadth + above20 + above50) / 3, {{70, "Broad"}, {60, "Healthy"}, {48, "Narrow"}}, "Weak");
+    labels.momentum_state =
+        first_at_or_above(above20 * 0.45 + up_volume * 0.55, {{72, "Strong"}, {60, "Positive"}, {45, "Mixed"}}, "Weak");
+    labels.volatility_state = volatility < 16   ? "Low"
+                              : volatility < 22 ? "Moderate"
+                              : volatility < 30 ? "Elevated"
+                                                : "High";
+    labels.breadth_state =
+        first_at_or_above((breadth + above20 + above50) / 3, {{70, "Broad"}, {60, "Healthy"}, {48, "Narrow"}}, "Weak");
     labels.participation_state = first_at_or_above(market_real(market, "institutional_participation_score"),
                                                    {{80, "Strong"}, {65, "Supportive"}, {50, "Mixed"}}, "Light");
-    if (up_volume >= 65 && above20 >= above50) labels.market_pulse_trend = "Improving";
-    else if (up_volume < 45) labels.market_pulse_trend = "Deteriorating";
-    else labels.market_pulse_trend = "Stable";
+    if (up_volume >= 65 && above20 >= above50)
+        labels.market_pulse_trend = "Improving";
+    else if (up_volume < 45)
+        labels.market_pulse_trend = "Deteriorating";
+    else
+        labels.market_pulse_trend = "Stable";
     return labels;
 }
 
@@ -254,7 +275,9 @@ MorningIntelligenceEngine::MorningIntelligenceEngine() = default;
 // moved until every row has been scored and read, so a failure leaves the payload intact.
 void MorningIntelligenceEngine::_replace_with_scored_rows(Json& payload) const {
     Json no_rows = Json::array();
-    Json* given = payload.contains("scanner_results") && !payload["scanner_results"].is_null() ? &payload["scanner_results"] : nullptr;
+    Json* given = payload.contains("scanner_results") && !payload["scanner_results"].is_null()
+                      ? &payload["scanner_results"]
+                      : nullptr;
     if (given != nullptr && !given->is_array())
         throw std::invalid_argument(fmt::format("scanner_results must be a list, not {}", given->type_name()));
     Json& rows = given != nullptr ? *given : no_rows;
@@ -263,7 +286,8 @@ void MorningIntelligenceEngine::_replace_with_scored_rows(Json& payload) const {
     order.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!rows[i].is_object()) throw std::invalid_argument("scanner row must be an object");
-        if (!OpportunityIntelligenceEngine::has_stored_score(rows[i])) scored[i] = m_opportunity_engine.ensure_scored(rows[i]);
+        if (!OpportunityIntelligenceEngine::has_stored_score(rows[i]))
+            scored[i] = m_opportunity_engine.ensure_scored(rows[i]);
         const Json& row = scored[i] ? *scored[i] : rows[i];
         order.emplace_back(real_of(required_member(row, "vorn_score", "scanner row"), "vorn_score"), i);
     }
@@ -271,7 +295,8 @@ void MorningIntelligenceEngine::_replace_with_scored_rows(Json& payload) const {
     Json sorted = Json::array();
     auto& list = sorted.get_ref<Json::array_t&>();
     list.reserve(rows.size());
-    for (const auto& [score, index] : order) list.push_back(scored[index] ? std::move(*scored[index]) : std::move(rows[index]));
+    for (const auto& [score, index] : order)
+        list.push_back(scored[index] ? std::move(*scored[index]) : std::move(rows[index]));
     payload["scanner_results"] = std::move(sorted);
 }
 
@@ -291,8 +316,15 @@ Json MorningIntelligenceEngine::build(Json& payload) const {
     if (!generated_at.is_string()) throw std::invalid_argument("generated_at must be text");
     const GeneratedMoment generated = GeneratedMoment::from_iso(generated_at.get<std::string>());
     const MorningMarketLabels labels = MorningMarketLabels::from_market(market, pulse, confidence);
-    const NarrativeInputs narrative{market, leader_names(sectors), sectors, scanner, pulse, confidence,
-                                    labels.market_regime, labels.breadth_state, labels.volatility_state};
+    const NarrativeInputs narrative{market,
+                                    leader_names(sectors),
+                                    sectors,
+                                    scanner,
+                                    pulse,
+                                    confidence,
+                                    labels.market_regime,
+                                    labels.breadth_state,
+                                    labels.volatility_state};
     Json top = opportunities(scanner);
 
     Json document = Json::object();
@@ -305,11 +337,13 @@ Json MorningIntelligenceEngine::build(Json& payload) const {
     document["ready_entry_count"] = count_where(scanner, "entry_status", {"Ready"});
     document["watch_entry_count"] = count_where(scanner, "entry_status", {"Watch"});
     document["wait_entry_count"] = count_where(scanner, "entry_status", {"Wait"});
-    document["institutional_signal_count"] = count_where(scanner, "institutional_activity_label", {"Accumulation", "Strong Accumulation"});
+    document["institutional_signal_count"] =
+        count_where(scanner, "institutional_activity_label", {"Accumulation", "Strong Accumulation"});
     document["exchange_universe_count"] = exchange_universe_count(market);
     document["snapshot_updated_at"] = market_or(market, "snapshot_updated_at", generated_at);
     document["market_data_feed"] = market_or(market, "market_data_feed", Json("unknown"));
-    document["market_data_feed_label"] = market_or(market, "market_data_feed_label", Json("MARKET DATA FEED UNAVAILABLE"));
+    document["market_data_feed_label"] =
+        market_or(market, "market_data_feed_label", Json("MARKET DATA FEED UNAVAILABLE"));
     document["market_data_as_of"] = market_or(market, "market_data_as_of", Json(""));
     document["market_data_disclaimer"] = market_or(market, "market_data_disclaimer", Json(""));
     document["market_pulse"] = pulse;

@@ -1,9 +1,8 @@
 // The generation time and date of the briefing, read from the payload's ISO 8601 text.
-#include <chrono>
-#include <stdexcept>
-
 #include <QDateTime>
 #include <QTimeZone>
+#include <chrono>
+#include <stdexcept>
 
 #include "corvane_pro/engine/morning_engine.h"
 #include "corvane_pro/services/market_time.h"
@@ -21,7 +20,8 @@ QDateTime moment_of(const IsoDateTime& parsed) {
     if (!parsed.utc_offset) return utc;  // no offset: the wall time as written
     // The label says "ET", so a time written with any offset is shown on New York's clock.
     const QTimeZone new_york(NEW_YORK);
-    return new_york.isValid() ? utc.toTimeZone(new_york) : utc.toTimeZone(QTimeZone(static_cast<int>(parsed.utc_offset->count())));
+    return new_york.isValid() ? utc.toTimeZone(new_york)
+                              : utc.toTimeZone(QTimeZone(static_cast<int>(parsed.utc_offset->count())));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "corvane_pro/engine/morning_narratives.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/json_lookup.h"
@@ -60,13 +60,15 @@ std::string MorningNarratives::executive_summary(const NarrativeInputs& in) {
         "The {} is in a {} regime, supported by leadership from {}. Institutional participation remains "
         "meaningful and breadth is {}. Today's conditions favor {}, with price, volume, and timeframe "
         "confirmation required before entry.",
-        market_value(in, "name"), lowered(in.regime), groups_or(in, "leading groups"), lowered(in.breadth_state), posture);
+        market_value(in, "name"), lowered(in.regime), groups_or(in, "leading groups"), lowered(in.breadth_state),
+        posture);
 }
 
 std::string MorningNarratives::market_character(const NarrativeInputs& in) {
     if (in.pulse >= 80)
-        return fmt::format("Broad participation, healthy trend structure, and {} volatility support continuation setups.",
-                           lowered(in.volatility_state));
+        return fmt::format(
+            "Broad participation, healthy trend structure, and {} volatility support continuation setups.",
+            lowered(in.volatility_state));
     if (in.pulse >= 65)
         return fmt::format("Constructive participation with {} breadth supports selective breakout trading.",
                            lowered(in.breadth_state));
@@ -85,18 +87,21 @@ std::string MorningNarratives::todays_theme(const NarrativeInputs& in) {
 std::vector<std::string> MorningNarratives::why_today(const NarrativeInputs& in) {
     std::vector<std::string> lines;
     lines.push_back(fmt::format("Market breadth stands at {}%", market_value(in, "breadth_pct")));
-    lines.push_back(fmt::format("Institutional participation scores {}", market_value(in, "institutional_participation_score")));
+    lines.push_back(
+        fmt::format("Institutional participation scores {}", market_value(in, "institutional_participation_score")));
     lines.push_back(fmt::format("Up-volume represents {}% of activity", market_value(in, "up_volume_pct")));
     if (in.sectors.empty()) {
         lines.emplace_back("Sector leadership remains mixed");
     } else {
         const Json& first = in.sectors.front();
-        lines.push_back(fmt::format("{} leads with relative strength of {}", value_as_text(required_member(first, "name", "sector")),
+        lines.push_back(fmt::format("{} leads with relative strength of {}",
+                                    value_as_text(required_member(first, "name", "sector")),
                                     value_as_text(required_member(first, "relative_strength", "sector"))));
     }
     const auto ready = std::count_if(in.scanner.begin(), in.scanner.end(), is_breakout_ready);
-    const auto aligned = std::count_if(in.scanner.begin(), in.scanner.end(),
-                                       [](const Json& row) { return timeframe_alignment_score(row) >= ALIGNED_TIMEFRAMES; });
+    const auto aligned = std::count_if(in.scanner.begin(), in.scanner.end(), [](const Json& row) {
+        return timeframe_alignment_score(row) >= ALIGNED_TIMEFRAMES;
+    });
     lines.push_back(fmt::format("{} monitored names are breakout-ready; {} have aligned timeframes", ready, aligned));
     return lines;
 }
@@ -122,19 +127,22 @@ std::string MorningNarratives::one_thing_to_watch(const NarrativeInputs& in) {
         if (is_extended(in.scanner[i])) extended.push_back(symbol_of(in.scanner[i]));
     if (extended.empty())
         return fmt::format("{} is leading. Watch for confirmation and continued breadth expansion.", leader);
-    return fmt::format("{} remains strong, but {} is extended. Watch whether leadership broadens without requiring late entries.",
-                       leader, join(extended, ", "));
+    return fmt::format(
+        "{} remains strong, but {} is extended. Watch whether leadership broadens without requiring late entries.",
+        leader, join(extended, ", "));
 }
 
 std::string MorningNarratives::executive_insight(const NarrativeInputs& in) {
     std::vector<std::string> symbols;
     for (std::size_t i = 0; i < in.scanner.size() && i < TOP_ROWS; ++i) symbols.push_back(symbol_of(in.scanner[i]));
     return fmt::format(
-        "Opportunity quality is strongest in {}, with {} ranking highest by VornScore. A {} regime, Verire Vivev of {}, "
+        "Opportunity quality is strongest in {}, with {} ranking highest by VornScore. A {} regime, Verire Vivev of "
+        "{}, "
         "and Rizuzer Uzavazediz of {} support participation, but entries should still combine relative strength, "
         "volume confirmation, timeframe alignment, and controlled risk.",
-        groups_or(in, "the strongest groups"), symbols.empty() ? std::string("no current candidates") : join(symbols, ", "),
-        in.regime, in.pulse, in.confidence);
+        groups_or(in, "the strongest groups"),
+        symbols.empty() ? std::string("no current candidates") : join(symbols, ", "), in.regime, in.pulse,
+        in.confidence);
 }
 
 }  // namespace corvane

@@ -48,7 +48,7 @@ struct Holding {
 struct Opportunity {
     int rank = 0;  // 1-based rank in the briefing
     std::string symbol;
-    int score = 0;  // the stored VornScore
+    int score = 0;                  // the stored VornScore
     std::vector<double> sparkline;  // recent closing prices, oldest first
     std::vector<std::string> reasons;
     std::string risk;

@@ -66,8 +66,7 @@ int compare_numbers(const Json& left, const Json& right) {
     if (!left.is_number() || !right.is_number()) throw std::invalid_argument("compare_numbers needs two numbers");
     const Type a = left.type();
     const Type b = right.type();
-    if (a == Type::number_float && b == Type::number_float)
-        return sign_of(left.get<double>(), right.get<double>());
+    if (a == Type::number_float && b == Type::number_float) return sign_of(left.get<double>(), right.get<double>());
     if (a == Type::number_float) return -compare_numbers(right, left);
     if (a == Type::number_integer) {
         const auto value = left.get<std::int64_t>();

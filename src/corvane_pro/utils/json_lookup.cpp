@@ -10,7 +10,8 @@ MissingKeyError::MissingKeyError(std::string_view key, std::string_view owner)
     : std::out_of_range(fmt::format("Missing required key '{}' in {}", key, owner)), m_key(key) {}
 
 const Json& required_member(const Json& object, std::string_view key, std::string_view owner) {
-    if (!object.is_object()) throw std::invalid_argument(fmt::format("{} must be an object, not {}", owner, object.type_name()));
+    if (!object.is_object())
+        throw std::invalid_argument(fmt::format("{} must be an object, not {}", owner, object.type_name()));
     const auto found = object.find(key);
     if (found == object.end()) throw MissingKeyError(key, owner);
     return *found;

@@ -1,12 +1,12 @@
 #include "corvane_pro/utils/json_schema.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
-
-#include <fmt/format.h>
 
 #include "corvane_pro/utils/json_compare.h"
 #include "corvane_pro/utils/text.h"
@@ -21,8 +21,20 @@ constexpr const char* DRAFT_2020_12 = "https://json-schema.org/draft/2020-12/sch
 const std::set<std::string> ANNOTATIONS = {"$comment", "title", "description", "default", "examples", "format"};
 
 enum class Keyword {
-    Type, Properties, Required, AdditionalProperties, PrefixItems, Items,
-    MinItems, MaxItems, MinLength, Enum, Const, Minimum, Maximum, Ref,
+    Type,
+    Properties,
+    Required,
+    AdditionalProperties,
+    PrefixItems,
+    Items,
+    MinItems,
+    MaxItems,
+    MinLength,
+    Enum,
+    Const,
+    Minimum,
+    Maximum,
+    Ref,
 };
 
 const std::map<std::string, Keyword, std::less<>> ASSERTIONS = {
@@ -63,9 +75,8 @@ std::string brief(const Json& value) {
 }
 
 std::size_t code_points(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
 }
 
 bool has_type(const Json& value, const std::string& type) {
@@ -125,7 +136,8 @@ struct JsonSchema::Compiled {
     void resolve_references();
     void refuse_reference_cycles() const;
 
-    void evaluate(NodeId id, const Json& instance, JsonLocation& location, std::vector<SchemaValidationError>& errors) const;
+    void evaluate(NodeId id, const Json& instance, JsonLocation& location,
+                  std::vector<SchemaValidationError>& errors) const;
     void evaluate_keyword(const Node& node, Keyword keyword, const Json& instance, JsonLocation& location,
                           std::vector<SchemaValidationError>& errors) const;
     void evaluate_additional(const Node& node, const Json& instance, JsonLocation& location,
@@ -179,7 +191,8 @@ NodeId JsonSchema::Compiled::compile(const Json& schema, const Pointer& pointer)
         }
         if (key == "$defs") {
             if (!value.is_object()) refuse("'$defs' must be an object", pointer);
-            for (const auto& [name, definition] : value.items()) compile(definition, child(child(pointer, "$defs"), name));
+            for (const auto& [name, definition] : value.items())
+                compile(definition, child(child(pointer, "$defs"), name));
             continue;
         }
         if (ANNOTATIONS.contains(key)) continue;
@@ -199,7 +212,8 @@ void JsonSchema::Compiled::compile_keyword(NodeId id, const std::string& key, Ke
             const Json names = value.is_array() ? value : Json::array({value});
             if (names.empty()) refuse("'type' must name at least one type", pointer);
             for (const Json& name : names) {
-                if (!name.is_string() || std::find(TYPE_NAMES.begin(), TYPE_NAMES.end(), name.get<std::string>()) == TYPE_NAMES.end())
+                if (!name.is_string() ||
+                    std::find(TYPE_NAMES.begin(), TYPE_NAMES.end(), name.get<std::string>()) == TYPE_NAMES.end())
                     refuse("'type' names an unknown type", pointer);
                 nodes[id].types.push_back(name.get<std::string>());
             }
@@ -236,14 +250,22 @@ void JsonSchema::Compiled::compile_keyword(NodeId id, const std::string& key, Ke
             nodes[id].items = sub;
             break;
         }
-        case Keyword::MinItems: nodes[id].min_items = non_negative_integer(value, key, pointer); break;
-        case Keyword::MaxItems: nodes[id].max_items = non_negative_integer(value, key, pointer); break;
-        case Keyword::MinLength: nodes[id].min_length = non_negative_integer(value, key, pointer); break;
+        case Keyword::MinItems:
+            nodes[id].min_items = non_negative_integer(value, key, pointer);
+            break;
+        case Keyword::MaxItems:
+            nodes[id].max_items = non_negative_integer(value, key, pointer);
+            break;
+        case Keyword::MinLength:
+            nodes[id].min_length = non_negative_integer(value, key, pointer);
+            break;
         case Keyword::Enum:
             if (!value.is_array()) refuse("'enum' must be an array", pointer);
             nodes[id].enum_values = value;
             break;
-        case Keyword::Const: nodes[id].const_value = value; break;
+        case Keyword::Const:
+            nodes[id].const_value = value;
+            break;
         case Keyword::Minimum:
         case Keyword::Maximum:
             if (!value.is_number()) refuse("'" + key + "' must be a number", pointer);
@@ -253,7 +275,8 @@ void JsonSchema::Compiled::compile_keyword(NodeId id, const std::string& key, Ke
             if (!value.is_string()) refuse("'$ref' must be a string", pointer);
             const std::string text = value.get<std::string>();
             // Only references into this document by JSON Pointer: no remote documents, no anchors.
-            if (text.empty() || text[0] != '#') refuse("Unsupported $ref '" + text + "' (only '#/...' pointers)", pointer);
+            if (text.empty() || text[0] != '#')
+                refuse("Unsupported $ref '" + text + "' (only '#/...' pointers)", pointer);
             const std::string fragment = percent_decoded(text.substr(1));
             if (!fragment.empty() && fragment[0] != '/') refuse("Unsupported $ref '" + text + "' (anchors)", pointer);
             Pointer target;
@@ -283,10 +306,12 @@ void JsonSchema::Compiled::refuse_reference_cycles() const {
     for (NodeId start = 0; start < nodes.size(); ++start) {
         std::set<NodeId> seen = {start};
         NodeId current = start;
-        while (std::find(nodes[current].order.begin(), nodes[current].order.end(), Keyword::Ref) != nodes[current].order.end()) {
+        while (std::find(nodes[current].order.begin(), nodes[current].order.end(), Keyword::Ref) !=
+               nodes[current].order.end()) {
             current = nodes[current].ref;
             if (!seen.insert(current).second)
-                throw JsonSchemaError("Unusable schema: $ref '" + nodes[current].ref_text + "' leads to a reference cycle");
+                throw JsonSchemaError("Unusable schema: $ref '" + nodes[current].ref_text +
+                                      "' leads to a reference cycle");
         }
     }
 }
@@ -306,7 +331,9 @@ void JsonSchema::Compiled::evaluate_keyword(const Node& node, Keyword keyword, c
     const auto fail = [&](std::string message) { errors.push_back({location, std::move(message)}); };
     switch (keyword) {
         case Keyword::Type: {
-            if (std::any_of(node.types.begin(), node.types.end(), [&](const std::string& t) { return has_type(instance, t); })) break;
+            if (std::any_of(node.types.begin(), node.types.end(),
+                            [&](const std::string& t) { return has_type(instance, t); }))
+                break;
             std::vector<std::string> quoted;
             for (const std::string& type : node.types) quoted.push_back("\"" + type + "\"");
             fail(brief(instance) + " is not of type " + join(quoted, ", "));
@@ -327,7 +354,9 @@ void JsonSchema::Compiled::evaluate_keyword(const Node& node, Keyword keyword, c
             for (const std::string& name : node.required)
                 if (!instance.contains(name)) fail(json_quote(name) + " is a required property");
             break;
-        case Keyword::AdditionalProperties: evaluate_additional(node, instance, location, errors); break;
+        case Keyword::AdditionalProperties:
+            evaluate_additional(node, instance, location, errors);
+            break;
         case Keyword::PrefixItems:
             if (!instance.is_array()) break;
             for (std::size_t i = 0; i < node.prefix_items.size() && i < instance.size(); ++i) {
@@ -336,7 +365,9 @@ void JsonSchema::Compiled::evaluate_keyword(const Node& node, Keyword keyword, c
                 location.pop_back();
             }
             break;
-        case Keyword::Items: evaluate_items(node, instance, location, errors); break;
+        case Keyword::Items:
+            evaluate_items(node, instance, location, errors);
+            break;
         case Keyword::MinItems:
             if (instance.is_array() && instance.size() < node.min_items)
                 fail(fmt::format("{} is too short (expected at least {} items)", brief(instance), node.min_items));
@@ -347,10 +378,12 @@ void JsonSchema::Compiled::evaluate_keyword(const Node& node, Keyword keyword, c
             break;
         case Keyword::MinLength:
             if (instance.is_string() && code_points(instance.get<std::string>()) < node.min_length)
-                fail(fmt::format("{} is too short (expected at least {} characters)", brief(instance), node.min_length));
+                fail(
+                    fmt::format("{} is too short (expected at least {} characters)", brief(instance), node.min_length));
             break;
         case Keyword::Enum:
-            if (std::none_of(node.enum_values.begin(), node.enum_values.end(), [&](const Json& v) { return json_equal(v, instance); }))
+            if (std::none_of(node.enum_values.begin(), node.enum_values.end(),
+                             [&](const Json& v) { return json_equal(v, instance); }))
                 fail(brief(instance) + " is not one of " + brief(node.enum_values));
             break;
         case Keyword::Const:
@@ -364,7 +397,9 @@ void JsonSchema::Compiled::evaluate_keyword(const Node& node, Keyword keyword, c
             if (instance.is_number() && compare_numbers(instance, node.maximum) > 0)
                 fail(brief(instance) + " is greater than the maximum of " + brief(node.maximum));
             break;
-        case Keyword::Ref: evaluate(node.ref, instance, location, errors); break;
+        case Keyword::Ref:
+            evaluate(node.ref, instance, location, errors);
+            break;
     }
 }
 
@@ -398,8 +433,8 @@ void JsonSchema::Compiled::evaluate_items(const Node& node, const Json& instance
     const std::size_t first = std::min(node.prefix_items.size(), instance.size());
     if (first == instance.size()) return;
     if (is_false_schema(*node.items)) {
-        errors.push_back({location, fmt::format("Expected at most {} items but found {} extra", node.prefix_items.size(),
-                                                instance.size() - first)});
+        errors.push_back({location, fmt::format("Expected at most {} items but found {} extra",
+                                                node.prefix_items.size(), instance.size() - first)});
         return;
     }
     for (std::size_t i = first; i < instance.size(); ++i) {
@@ -450,8 +485,10 @@ std::string location_text(const JsonLocation& location) {
     if (location.empty()) return "<root>";
     std::vector<std::string> parts;
     for (const JsonLocationElement& element : location) {
-        if (const auto* index = std::get_if<std::size_t>(&element)) parts.push_back(std::to_string(*index));
-        else parts.push_back(std::get<std::string>(element));
+        if (const auto* index = std::get_if<std::size_t>(&element))
+            parts.push_back(std::to_string(*index));
+        else
+            parts.push_back(std::get<std::string>(element));
     }
     return join(parts, ".");
 }

@@ -1,10 +1,10 @@
 // corvane-cli brief, run as a process: the document it writes, the briefing it prints, and
 // the exit statuses of validation failures and wrong arguments.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "corvane_pro/engine/morning_engine.h"
 #include "corvane_pro/models/morning_document.h"
@@ -30,7 +30,8 @@ protected:
         const std::string command = std::string("\"") + (cli ? cli : "corvane-cli") + "\" brief " + arguments + " >\"" +
                                     (dir / "out.txt").string() + "\" 2>\"" + (dir / "err.txt").string() + "\"";
         const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::read_file(dir / "out.txt"), test::read_file(dir / "err.txt")};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::read_file(dir / "out.txt"),
+                test::read_file(dir / "err.txt")};
     }
     fs::path payload_file(const Json& payload) {
         const fs::path path = dir / "payload.json";
@@ -43,7 +44,8 @@ protected:
 
 TEST_F(BriefCommand, WritesTheDocumentAndPrintsTheBriefing) {
     const fs::path out = dir / "brief.json";
-    const CliRun result = run("\"" + payload_file(test::nasdaq_example_payload()).string() + "\" --out \"" + out.string() + "\"");
+    const CliRun result =
+        run("\"" + payload_file(test::nasdaq_example_payload()).string() + "\" --out \"" + out.string() + "\"");
     ASSERT_EQ(result.status, 0) << result.err;
     Json payload = test::nasdaq_example_payload();
     EXPECT_EQ(test::read_file(out), morning_document_text(MorningIntelligenceEngine().build(payload)));
@@ -54,7 +56,8 @@ TEST_F(BriefCommand, WritesTheDocumentAndPrintsTheBriefing) {
         "Market regime: Transition\n"
         "Verire Vivev\u2122: 54 (Defensive, Stable)\n"
         "Rizuzer Uzavazediz\u2122: 54 (Low)\n"
-        "Today's theme: Technology leadership in a transition tape; 1 actionable setups favor patience and confirmation.\n"
+        "Today's theme: Technology leadership in a transition tape; 1 actionable setups favor patience and "
+        "confirmation.\n"
         "\n"
         "Top opportunities:\n"
         "  1. AAA  \u2022  VornScore\u2122 90  \u2022  readiness 70  \u2022  Watch  \u2022  tier B\n"
@@ -66,7 +69,8 @@ TEST_F(BriefCommand, WritesTheDocumentAndPrintsTheBriefing) {
         "  2. Health Care  \u2022  relative strength 74  \u2022  breadth 60%  \u2022  Improving\n"
         "  3. Financials  \u2022  relative strength 62  \u2022  breadth 55%  \u2022  Lagging\n"
         "\n"
-        "Document written to " + out.string() + "\n";
+        "Document written to " +
+        out.string() + "\n";
     EXPECT_EQ(result.out, expected);
 }
 
@@ -79,7 +83,8 @@ TEST_F(BriefCommand, DefaultsToThePerUserDocument) {
 }
 
 TEST_F(BriefCommand, FailuresPrintTheProviderMessage) {
-    const CliRun missing = run("\"" + (dir / "absent.json").string() + "\" --out \"" + (dir / "x.json").string() + "\"");
+    const CliRun missing =
+        run("\"" + (dir / "absent.json").string() + "\" --out \"" + (dir / "x.json").string() + "\"");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.rfind("Unable to read VornCore input: ", 0), 0U) << missing.err;
     EXPECT_FALSE(fs::exists(dir / "x.json"));

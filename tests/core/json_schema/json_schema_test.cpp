@@ -1,10 +1,10 @@
 // The validator's own contract beyond the official suite: refusal of what it cannot check,
 // the locations of errors, every error collected, and the order errors are reported in.
-#include <string>
+#include "corvane_pro/utils/json_schema.h"
 
 #include <gtest/gtest.h>
 
-#include "corvane_pro/utils/json_schema.h"
+#include <string>
 
 namespace corvane {
 namespace {

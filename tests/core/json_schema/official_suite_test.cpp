@@ -1,11 +1,11 @@
 // Runs the official JSON Schema Test Suite (Draft 2020-12) files of the keywords the validator
 // supports. A group whose schema uses a refused keyword is skipped, never counted as passed.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/json_schema.h"

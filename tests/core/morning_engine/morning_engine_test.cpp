@@ -1,12 +1,13 @@
 // The morning engine's document: market labels, counts, distribution, ranking, sector
 // leaders, holdings, generation time and the failure of payloads that lack what it needs.
+#include "corvane_pro/engine/morning_engine.h"
+
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "corvane_pro/engine/morning_engine.h"
 #include "corvane_pro/models/morning_document.h"
 #include "corvane_pro/utils/json_lookup.h"
 #include "support/morning_fixtures.h"
@@ -14,9 +15,9 @@
 namespace corvane {
 namespace {
 
-using test::RowSpec;
 using test::example_market;
 using test::payload_with;
+using test::RowSpec;
 using test::scored_row;
 using test::sector;
 
@@ -40,8 +41,8 @@ TEST(MorningEngine, ReadsTheWorkedExampleMarket) {
     EXPECT_EQ(document.at("market_pulse"), 54);
     EXPECT_EQ(document.at("trading_confidence"), 54);
     const std::vector<std::pair<const char*, const char*>> expected = {
-        {"market_pulse_label", "Defensive"}, {"confidence_label", "Low"},   {"market_regime", "Transition"},
-        {"trend_state", "Neutral"},          {"momentum_state", "Mixed"},   {"volatility_state", "Moderate"},
+        {"market_pulse_label", "Defensive"}, {"confidence_label", "Low"},      {"market_regime", "Transition"},
+        {"trend_state", "Neutral"},          {"momentum_state", "Mixed"},      {"volatility_state", "Moderate"},
         {"breadth_state", "Narrow"},         {"participation_state", "Mixed"}, {"market_pulse_trend", "Stable"},
     };
     for (const auto& [key, label] : expected) EXPECT_EQ(document.at(key), label) << key;
@@ -57,31 +58,72 @@ struct LabelCase {
 
 TEST(MorningMarketLabels, BoundsAreInclusiveAndTestedInOrder) {
     const std::vector<LabelCase> cases = {
-        {"volatility exactly 30 is risk-off and high even on a strong pulse", {{"volatility_index", 30.0}}, 90, 90,
+        {"volatility exactly 30 is risk-off and high even on a strong pulse",
+         {{"volatility_index", 30.0}},
+         90,
+         90,
          {.market_regime = "Risk-Off", .volatility_state = "High"}},
         {"pulse below 45 is risk-off", {}, 44, 50, {.market_pulse_label = "Defensive", .market_regime = "Risk-Off"}},
-        {"risk-on needs breadth 65", {{"breadth_pct", 65}}, 80, 85,
+        {"risk-on needs breadth 65",
+         {{"breadth_pct", 65}},
+         80,
+         85,
          {.market_pulse_label = "Constructive", .confidence_label = "Very High", .market_regime = "Risk-On"}},
-        {"strong pulse on narrower breadth is constructive", {{"breadth_pct", 64}}, 85, 75,
+        {"strong pulse on narrower breadth is constructive",
+         {{"breadth_pct", 64}},
+         85,
+         75,
          {.market_pulse_label = "Strong", .confidence_label = "High", .market_regime = "Constructive"}},
-        {"pulse 62 is constructive", {}, 62, 60, {.market_pulse_label = "Selective", .confidence_label = "Moderate", .market_regime = "Constructive"}},
+        {"pulse 62 is constructive",
+         {},
+         62,
+         60,
+         {.market_pulse_label = "Selective", .confidence_label = "Moderate", .market_regime = "Constructive"}},
         {"pulse 61 is transition", {}, 61, 59, {.confidence_label = "Low", .market_regime = "Transition"}},
         {"improving needs up-volume 65 and the 20-day share at least the 50-day one",
-         {{"up_volume_pct", 65}, {"above_20dma_pct", 50}}, 54, 54, {.market_pulse_trend = "Improving"}},
-        {"up-volume 65 with a weaker 20-day share is stable", {{"up_volume_pct", 65}, {"above_20dma_pct", 49}}, 54, 54,
+         {{"up_volume_pct", 65}, {"above_20dma_pct", 50}},
+         54,
+         54,
+         {.market_pulse_trend = "Improving"}},
+        {"up-volume 65 with a weaker 20-day share is stable",
+         {{"up_volume_pct", 65}, {"above_20dma_pct", 49}},
+         54,
+         54,
          {.market_pulse_trend = "Stable"}},
-        {"up-volume below 45 is deteriorating", {{"up_volume_pct", 44}}, 54, 54, {.market_pulse_trend = "Deteriorating"}},
+        {"up-volume below 45 is deteriorating",
+         {{"up_volume_pct", 44}},
+         54,
+         54,
+         {.market_pulse_trend = "Deteriorating"}},
         {"states at their lower bounds",
-         {{"index_trend_score", 82}, {"volatility_index", 15.9}, {"institutional_participation_score", 80},
-          {"breadth_pct", 70}, {"above_20dma_pct", 70}, {"above_50dma_pct", 70}, {"up_volume_pct", 76}},
-         54, 54,
-         {.trend_state = "Strong Uptrend", .momentum_state = "Strong", .volatility_state = "Low", .breadth_state = "Broad",
+         {{"index_trend_score", 82},
+          {"volatility_index", 15.9},
+          {"institutional_participation_score", 80},
+          {"breadth_pct", 70},
+          {"above_20dma_pct", 70},
+          {"above_50dma_pct", 70},
+          {"up_volume_pct", 76}},
+         54,
+         54,
+         {.trend_state = "Strong Uptrend",
+          .momentum_state = "Strong",
+          .volatility_state = "Low",
+          .breadth_state = "Broad",
           .participation_state = "Strong"}},
         {"states just below them",
-         {{"index_trend_score", 47}, {"volatility_index", 22.0}, {"institutional_participation_score", 49},
-          {"breadth_pct", 47}, {"above_20dma_pct", 47}, {"above_50dma_pct", 47}, {"up_volume_pct", 43}},
-         54, 54,
-         {.trend_state = "Downtrend", .momentum_state = "Weak", .volatility_state = "Elevated", .breadth_state = "Weak",
+         {{"index_trend_score", 47},
+          {"volatility_index", 22.0},
+          {"institutional_participation_score", 49},
+          {"breadth_pct", 47},
+          {"above_20dma_pct", 47},
+          {"above_50dma_pct", 47},
+          {"up_volume_pct", 43}},
+         54,
+         54,
+         {.trend_state = "Downtrend",
+          .momentum_state = "Weak",
+          .volatility_state = "Elevated",
+          .breadth_state = "Weak",
           .participation_state = "Light"}},
     };
     for (const LabelCase& c : cases) {
@@ -117,7 +159,8 @@ TEST(MorningEngine, DistributionAlwaysSumsToOneHundred) {
         const Json document = build(with_qualities(qualities));
         EXPECT_EQ(percents(document), expected);
         const std::vector<std::string> names = {"High Quality", "Moderate Quality", "Low Quality", "Weak Setups"};
-        for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(document["opportunity_distribution"][i]["name"], names[i]);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(document["opportunity_distribution"][i]["name"], names[i]);
     }
 }
 
@@ -133,7 +176,8 @@ TEST(MorningEngine, EqualScoresRankByReadinessWhileScannerOrderKeepsThePayloadOr
     for (const Json& row : payload.at("scanner_results")) scanner.push_back(row.at("symbol"));
     EXPECT_EQ(ranked, (std::vector<std::string>{"TOP", "SECOND", "FIRST"}));  // 80.7 truncates to 80, readiness decides
     EXPECT_EQ(scanner, (std::vector<std::string>{"TOP", "SECOND", "FIRST", "LOW"}));  // by vorn_score alone
-    EXPECT_NE(document.at("executive_insight").get<std::string>().find("with TOP, SECOND, FIRST ranking"), std::string::npos);
+    EXPECT_NE(document.at("executive_insight").get<std::string>().find("with TOP, SECOND, FIRST ranking"),
+              std::string::npos);
     EXPECT_EQ(document["opportunities"][1]["score"], 80);
     EXPECT_EQ(document["opportunities"][1]["rank"], 2);
 }
@@ -154,7 +198,8 @@ TEST(MorningEngine, OpportunityObjectHasEveryKeyInOrder) {
     EXPECT_EQ(opportunity.at("vorn_score_2"), 79);
     EXPECT_EQ(opportunity.at("sparkline"), row.at("price_series"));
     EXPECT_EQ(opportunity.at("exchange"), "NASDAQ");
-    EXPECT_EQ(opportunity.at("relative_strength_intelligence_components"), row.at("relative_strength_intelligence_components"));
+    EXPECT_EQ(opportunity.at("relative_strength_intelligence_components"),
+              row.at("relative_strength_intelligence_components"));
 }
 
 TEST(MorningEngine, ExchangeIsEmptyWhenAbsentNullOrEmpty) {
@@ -163,16 +208,21 @@ TEST(MorningEngine, ExchangeIsEmptyWhenAbsentNullOrEmpty) {
     for (const auto& [value, expected] : cases) {
         Json row = scored_row({.exchange = std::nullopt});
         if (value) row["exchange"] = *value;
-        EXPECT_EQ(build(payload_with(example_market(), Json::array(), {row}))["opportunities"][0]["exchange"], expected);
+        EXPECT_EQ(build(payload_with(example_market(), Json::array(), {row}))["opportunities"][0]["exchange"],
+                  expected);
     }
 }
 
 TEST(MorningEngine, CountsCoverEveryScannerRow) {
     std::vector<Json> rows;
-    const std::vector<std::pair<const char*, const char*>> specs = {
-        {"Ready", "Accumulation"}, {"Ready", "Strong Accumulation"}, {"Watch", "Neutral"}, {"Wait", "Distribution"}, {"Watch", "Accumulation"}};
+    const std::vector<std::pair<const char*, const char*>> specs = {{"Ready", "Accumulation"},
+                                                                    {"Ready", "Strong Accumulation"},
+                                                                    {"Watch", "Neutral"},
+                                                                    {"Wait", "Distribution"},
+                                                                    {"Watch", "Accumulation"}};
     for (std::size_t i = 0; i < specs.size(); ++i)
-        rows.push_back(scored_row({.symbol = "R" + std::to_string(i), .entry_status = specs[i].first,
+        rows.push_back(scored_row({.symbol = "R" + std::to_string(i),
+                                   .entry_status = specs[i].first,
                                    .institutional_activity_label = specs[i].second}));
     const Json document = build(payload_with(example_market(), Json::array(), rows));
     EXPECT_EQ(document.at("ranked_candidate_count"), 5);
@@ -184,8 +234,9 @@ TEST(MorningEngine, CountsCoverEveryScannerRow) {
 }
 
 TEST(MorningEngine, SectorLeadersAreTheFiveStrongestTruncated) {
-    Json sectors = Json::array({sector("Energy", 40, 20), sector("Technology", 84.9, 70), sector("Financials", 88, 65),
-                                sector("Health Care", 88, 64), sector("Industrials", 70, 90), sector("Utilities", 69.9, 99)});
+    Json sectors =
+        Json::array({sector("Energy", 40, 20), sector("Technology", 84.9, 70), sector("Financials", 88, 65),
+                     sector("Health Care", 88, 64), sector("Industrials", 70, 90), sector("Utilities", 69.9, 99)});
     sectors.push_back(Json{{"name", "No strength"}});  // counts as 0
     const Json document = build(payload_with(example_market(), sectors, {}));
     const Json expected = parse_json(R"([
@@ -195,7 +246,8 @@ TEST(MorningEngine, SectorLeadersAreTheFiveStrongestTruncated) {
         {"rank": 4, "name": "Industrials", "relative_strength": 70, "breadth_pct": 90, "status": "Improving"},
         {"rank": 5, "name": "Utilities", "relative_strength": 69, "breadth_pct": 99, "status": "Lagging"}])");
     EXPECT_EQ(document.at("sector_leaders"), expected);
-    EXPECT_NE(document.at("executive_summary").get<std::string>().find("from Financials and Health Care."), std::string::npos);
+    EXPECT_NE(document.at("executive_summary").get<std::string>().find("from Financials and Health Care."),
+              std::string::npos);
 }
 
 TEST(MorningEngine, EmptyPayloadPartsGiveEmptyListsAndZeroCounts) {
@@ -206,7 +258,8 @@ TEST(MorningEngine, EmptyPayloadPartsGiveEmptyListsAndZeroCounts) {
     EXPECT_EQ(document.at("sector_leaders"), Json::array());
     EXPECT_EQ(document.at("opportunities"), Json::array());
     EXPECT_EQ(document.at("holdings"), Json::array());
-    for (const char* key : {"ranked_candidate_count", "ready_entry_count", "watch_entry_count", "wait_entry_count", "institutional_signal_count"})
+    for (const char* key : {"ranked_candidate_count", "ready_entry_count", "watch_entry_count", "wait_entry_count",
+                            "institutional_signal_count"})
         EXPECT_EQ(document.at(key), 0) << key;
     EXPECT_EQ(payload.at("scanner_results"), Json::array());
     const std::string text = morning_document_text(document);
@@ -324,9 +377,14 @@ TEST(MorningEngine, FailsNamingTheMissingKey) {
         {"generated_at", [](Json& p) { p.erase("generated_at"); }, "generated_at"},
         {"user_name", [](Json& p) { p.erase("user_name"); }, "user_name"},
         {"market breadth", [](Json& p) { p["market"].erase("breadth_pct"); }, "breadth_pct"},
-        {"holding health", [](Json& p) { p["portfolio"]["holdings"] = parse_json(R"([{"symbol": "A", "price": 1.0, "change_pct": 0.0}])"); }, "health_score"},
+        {"holding health",
+         [](Json& p) {
+             p["portfolio"]["holdings"] = parse_json(R"([{"symbol": "A", "price": 1.0, "change_pct": 0.0}])");
+         },
+         "health_score"},
         {"sector name", [](Json& p) { p["sectors"] = parse_json(R"([{"relative_strength": 80}])"); }, "name"},
-        {"a scored field other than the stored ones", [](Json& p) { p["scanner_results"][1].erase("volatility_expansion_label"); }, "volatility_expansion_label"},
+        {"a scored field other than the stored ones",
+         [](Json& p) { p["scanner_results"][1].erase("volatility_expansion_label"); }, "volatility_expansion_label"},
         {"setup quality", [](Json& p) { p["scanner_results"][2].erase("setup_quality"); }, "setup_quality"},
     };
     for (const Case& c : cases) {
@@ -376,8 +434,9 @@ Json unscored_row(const std::string& symbol, double relative_strength, bool brea
 }
 
 TEST(MorningEngineScoring, RowsWithoutTheMarkerAreScoredOnceThenCopied) {
-    Json payload = test::payload_with(test::example_market(), Json::array(),
-                                      {unscored_row("WEAK", 20, false), unscored_row("STRONG", 95, true), unscored_row("MID", 60, true)});
+    Json payload = test::payload_with(
+        test::example_market(), Json::array(),
+        {unscored_row("WEAK", 20, false), unscored_row("STRONG", 95, true), unscored_row("MID", 60, true)});
     const MorningIntelligenceEngine engine;
     const Json first = engine.build(payload);
     const Json& rows = payload.at("scanner_results");
@@ -398,8 +457,9 @@ TEST(MorningEngineScoring, RowsWithoutTheMarkerAreScoredOnceThenCopied) {
 }
 
 TEST(MorningEngineScoring, AMinimalRowStillBecomesAnOpportunity) {
-    Json payload = test::payload_with(test::example_market(), Json::array(),
-                                      {Json{{"symbol", "MIN"}, {"setup_quality", 70}, {"price_series", Json::array({5.0, 5.5})}}});
+    Json payload =
+        test::payload_with(test::example_market(), Json::array(),
+                           {Json{{"symbol", "MIN"}, {"setup_quality", 70}, {"price_series", Json::array({5.0, 5.5})}}});
     const Json document = MorningIntelligenceEngine().build(payload);
     const Json& opportunity = document.at("opportunities").at(0);
     EXPECT_EQ(opportunity.at("symbol"), "MIN");
@@ -410,8 +470,8 @@ TEST(MorningEngineScoring, AMinimalRowStillBecomesAnOpportunity) {
 
 TEST(MorningEngineScoring, ARowNoEngineCanReadLeavesThePayloadAsItWas) {
     Json payload = test::nasdaq_example_payload();
-    payload["scanner_results"].push_back(Json{{"symbol", "BAD"}, {"setup_quality", 70}, {"price_series", Json::array()},
-                                              {"relative_strength", "strong"}});
+    payload["scanner_results"].push_back(Json{
+        {"symbol", "BAD"}, {"setup_quality", 70}, {"price_series", Json::array()}, {"relative_strength", "strong"}});
     const Json before = payload;
     EXPECT_THROW(MorningIntelligenceEngine().build(payload), std::invalid_argument);
     EXPECT_EQ(payload, before);

@@ -1,12 +1,13 @@
 // JsonMorningIntelligenceProvider and the conversion of documents into records, with the
 // substitutes each provider puts in place of keys an older document lacks.
-#include <filesystem>
-#include <string>
+#include "corvane_pro/data/json_provider.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "corvane_pro/data/data_validation_error.h"
-#include "corvane_pro/data/json_provider.h"
 #include "corvane_pro/data/mock_provider.h"
 #include "corvane_pro/data/morning_document_reader.h"
 #include "corvane_pro/engine/morning_engine.h"
@@ -24,19 +25,25 @@ using test::RowSpec;
 using test::scored_row;
 
 Json example_document() {
-    Json payload = test::payload_with(
-        test::example_market(), Json::array({test::sector("Technology", 88, 70)}),
-        {scored_row({.symbol = "AAA", .vorn_score = 90, .entry_status = "Ready", .institutional_activity_label = "Accumulation"}),
-         scored_row({.symbol = "BBB", .vorn_score = 80, .entry_status = "Ready", .institutional_activity_label = "Strong Accumulation"}),
-         scored_row({.symbol = "CCC", .vorn_score = 70, .entry_status = "Wait"}),
-         scored_row({.symbol = "DDD", .vorn_score = 60, .entry_status = "Ready"})});
+    Json payload = test::payload_with(test::example_market(), Json::array({test::sector("Technology", 88, 70)}),
+                                      {scored_row({.symbol = "AAA",
+                                                   .vorn_score = 90,
+                                                   .entry_status = "Ready",
+                                                   .institutional_activity_label = "Accumulation"}),
+                                       scored_row({.symbol = "BBB",
+                                                   .vorn_score = 80,
+                                                   .entry_status = "Ready",
+                                                   .institutional_activity_label = "Strong Accumulation"}),
+                                       scored_row({.symbol = "CCC", .vorn_score = 70, .entry_status = "Wait"}),
+                                       scored_row({.symbol = "DDD", .vorn_score = 60, .entry_status = "Ready"})});
     return MorningIntelligenceEngine().build(payload);
 }
 
 Json without_optional_root_keys(Json document) {
-    for (const char* key : {"ranked_candidate_count", "ready_entry_count", "watch_entry_count", "wait_entry_count",
-                            "institutional_signal_count", "exchange_universe_count", "snapshot_updated_at", "market_data_feed",
-                            "market_data_feed_label", "market_data_as_of", "market_data_disclaimer"})
+    for (const char* key :
+         {"ranked_candidate_count", "ready_entry_count", "watch_entry_count", "wait_entry_count",
+          "institutional_signal_count", "exchange_universe_count", "snapshot_updated_at", "market_data_feed",
+          "market_data_feed_label", "market_data_as_of", "market_data_disclaimer"})
         document.erase(key);
     return document;
 }
@@ -72,8 +79,10 @@ TEST_F(JsonProviderTest, MissingFileAndInvalidJsonHaveTheirOwnMessages) {
     EXPECT_EQ(failure_of(JsonMorningIntelligenceProvider(dir / "none.json", schema_path(MORNING_SCHEMA_FILE_NAME))),
               "Data file not found: " + (dir / "none.json").string());
     EXPECT_EQ(failure_of(provider_for("{\n  \"user_name\": \"T\",\n  \"market_name\" \"NASDAQ\"\n}")),
-              "Invalid JSON in " + file.string() + ": line 3, column 24");  // where the parser stopped: after the unexpected text
-    EXPECT_EQ(failure_of(provider_for("{\"market_name\": \"\xC3\xA9\", x}")), "Invalid JSON in " + file.string() + ": line 1, column 22");
+              "Invalid JSON in " + file.string() +
+                  ": line 3, column 24");  // where the parser stopped: after the unexpected text
+    EXPECT_EQ(failure_of(provider_for("{\"market_name\": \"\xC3\xA9\", x}")),
+              "Invalid JSON in " + file.string() + ": line 1, column 22");
     EXPECT_EQ(failure_of(provider_for("")), "Invalid JSON in " + file.string() + ": line 1, column 1");
 }
 

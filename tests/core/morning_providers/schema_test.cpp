@@ -1,9 +1,9 @@
 // The shipped output schema: it loads with the validator, every document the engine builds
 // validates, and documents that could not become a record are rejected where they go wrong.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "corvane_pro/engine/morning_engine.h"
 #include "corvane_pro/models/morning_document.h"
@@ -47,11 +47,13 @@ TEST(MorningSchema, EveryEngineDocumentValidates) {
     with_holdings["portfolio"] = parse_json(R"({"account_value": 1000, "day_pl": 5, "day_pl_pct": 0.5,
         "holdings": [{"symbol": "AAA", "price": 10, "change_pct": -1.5, "health_score": 60}]})");
     Json skewed = test::payload_with(test::example_market(), Json::array(), {});
-    for (double quality : {80, 80, 80, 65, 65, 65, 50, 50}) skewed["scanner_results"].push_back(scored_row({.setup_quality = quality}));
+    for (double quality : {80, 80, 80, 65, 65, 65, 50, 50})
+        skewed["scanner_results"].push_back(scored_row({.setup_quality = quality}));
     Json stormy = test::nasdaq_example_payload();
     stormy["market"]["volatility_index"] = 40.0;
     Json many_sectors = test::nasdaq_example_payload();
-    for (int i = 0; i < 8; ++i) many_sectors["sectors"].push_back(test::sector("Sector " + std::to_string(i), 50 + i, 40));
+    for (int i = 0; i < 8; ++i)
+        many_sectors["sectors"].push_back(test::sector("Sector " + std::to_string(i), 50 + i, 40));
 
     const std::vector<std::pair<const char*, Json>> payloads = {
         {"the NASDAQ example", test::nasdaq_example_payload()},
@@ -76,9 +78,13 @@ TEST(MorningSchema, RejectsWhatCannotBecomeARecord) {
         {"sector with an extra key", [](Json& d) { d["sector_leaders"][0]["trend"] = 1; },
          R"(sector_leaders.0: Additional properties are not allowed ("trend" was unexpected))"},
         {"holding with an extra key",
-         [](Json& d) { d["holdings"] = parse_json(R"([{"symbol": "A", "price": 1.0, "change_pct": 0.0, "status": "Stable", "health_score": 80}])"); },
+         [](Json& d) {
+             d["holdings"] = parse_json(
+                 R"([{"symbol": "A", "price": 1.0, "change_pct": 0.0, "status": "Stable", "health_score": 80}])");
+         },
          R"(holdings.0: Additional properties are not allowed ("health_score" was unexpected))"},
-        {"holding without status", [](Json& d) { d["holdings"] = parse_json(R"([{"symbol": "A", "price": 1.0, "change_pct": 0.0}])"); },
+        {"holding without status",
+         [](Json& d) { d["holdings"] = parse_json(R"([{"symbol": "A", "price": 1.0, "change_pct": 0.0}])"); },
          R"(holdings.0: "status" is a required property)"},
         {"opportunity without entry status", [](Json& d) { d["opportunities"][1].erase("entry_status"); },
          R"(opportunities.1: "entry_status" is a required property)"},
@@ -88,17 +94,21 @@ TEST(MorningSchema, RejectsWhatCannotBecomeARecord) {
          R"(opportunities.0.entry_status: "Go" is not one of ["Ready", "Watch", "Wait"])"},
         {"fractional score", [](Json& d) { d["opportunities"][0]["score"] = 80.5; },
          R"(opportunities.0.score: 80.5 is not of type "integer")"},
-        {"pulse above 100", [](Json& d) { d["market_pulse"] = 101; }, "market_pulse: 101 is greater than the maximum of 100"},
+        {"pulse above 100", [](Json& d) { d["market_pulse"] = 101; },
+         "market_pulse: 101 is greater than the maximum of 100"},
         {"four why-today lines", [](Json& d) { d["why_today"].erase(4); }, "why_today: "},
-        {"six sector leaders", [](Json& d) {
+        {"six sector leaders",
+         [](Json& d) {
              for (int i = 0; i < 3; ++i) d["sector_leaders"].push_back(d["sector_leaders"][0]);
-         }, "sector_leaders: "},
+         },
+         "sector_leaders: "},
         {"mission out of order", [](Json& d) { std::swap(d["mission"][0], d["mission"][1]); },
          R"(mission.0.heading: "PRIMARY FOCUS" was expected)"},
         {"distribution item with an extra key", [](Json& d) { d["opportunity_distribution"][3]["count"] = 2; },
          R"(opportunity_distribution.3: Additional properties are not allowed ("count" was unexpected))"},
         {"no user name", [](Json& d) { d.erase("user_name"); }, R"(<root>: "user_name" is a required property)"},
-        {"text account value", [](Json& d) { d["account_value"] = "0"; }, R"(account_value: "0" is not of type "number")"},
+        {"text account value", [](Json& d) { d["account_value"] = "0"; },
+         R"(account_value: "0" is not of type "number")"},
     };
     ASSERT_TRUE(error_lines(valid).empty());
     for (const Case& c : cases) {
@@ -112,9 +122,10 @@ TEST(MorningSchema, RejectsWhatCannotBecomeARecord) {
 
 TEST(MorningSchema, AcceptsWhatTheProvidersCanSubstitute) {
     Json document = built(test::nasdaq_example_payload());
-    for (const char* key : {"ranked_candidate_count", "ready_entry_count", "watch_entry_count", "wait_entry_count",
-                            "institutional_signal_count", "exchange_universe_count", "snapshot_updated_at", "market_data_feed",
-                            "market_data_feed_label", "market_data_as_of", "market_data_disclaimer"})
+    for (const char* key :
+         {"ranked_candidate_count", "ready_entry_count", "watch_entry_count", "wait_entry_count",
+          "institutional_signal_count", "exchange_universe_count", "snapshot_updated_at", "market_data_feed",
+          "market_data_feed_label", "market_data_as_of", "market_data_disclaimer"})
         document.erase(key);
     document["opportunities"][0].erase("exchange");
     document["opportunities"][1]["carried_by_a_newer_scanner"] = true;

@@ -1,13 +1,14 @@
 // VornCoreMorningProvider: reading the payload, validating, saving in place and converting,
 // and every failure of that road with its message and what it leaves behind.
+#include "corvane_pro/data/vorncore_provider.h"
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "corvane_pro/data/data_validation_error.h"
-#include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/engine/morning_engine.h"
 #include "corvane_pro/models/morning_document.h"
 #include "corvane_pro/utils/json_lookup.h"
@@ -41,7 +42,8 @@ protected:
         test::write_file(path, dump_json(test::nasdaq_example_payload()));
         return path;
     }
-    VornCoreMorningProvider provider(const fs::path& input, const fs::path& schema = schema_path(MORNING_SCHEMA_FILE_NAME)) {
+    VornCoreMorningProvider provider(const fs::path& input,
+                                     const fs::path& schema = schema_path(MORNING_SCHEMA_FILE_NAME)) {
         return VornCoreMorningProvider(input, schema, generated);
     }
     std::string failure_of(VornCoreMorningProvider& p) {
@@ -106,8 +108,9 @@ TEST_F(VornCoreProviderTest, UnreadableInputIsReportedAndLeavesLatestRaw) {
     const std::shared_ptr<Json> before = p.latest_raw();
     ASSERT_NE(before, nullptr);
 
-    const std::vector<std::pair<const char*, std::string>> inputs = {
-        {"missing.json", ""}, {"broken.json", "{\"market\": \n  oops}"}, {"latin1.json", "{\"user_name\": \"Tob\xE9n\"}"}};
+    const std::vector<std::pair<const char*, std::string>> inputs = {{"missing.json", ""},
+                                                                     {"broken.json", "{\"market\": \n  oops}"},
+                                                                     {"latin1.json", "{\"user_name\": \"Tob\xE9n\"}"}};
     for (const auto& [name, content] : inputs) {
         if (!content.empty()) test::write_file(dir / name, content);
         p.set_input_path(dir / name);
@@ -170,16 +173,22 @@ TEST_F(VornCoreProviderTest, SchemaProblemsAndEngineErrorsPassThroughUntranslate
 
 TEST_F(VornCoreProviderTest, AnUnwritableDocumentIsASaveFailureLoggedWithItsTraceback) {
     const fs::path log = configure_logging();
+    const std::size_t earlier = test::read_file(log).size();  // the log outlives a single test
     fs::create_directories(generated);  // a folder where the file should go
     VornCoreMorningProvider p = provider(payload_file());
     const std::string message = failure_of(p);
     shutdown_logging();
     EXPECT_EQ(message.rfind("Unable to save generated Market Intelligence: ", 0), 0U) << message;
-    const std::string logged = test::read_file(log);
-    EXPECT_NE(logged.find("| INFO | corvane_pro.vorncore_provider | Loading VornCore input from " + (dir / "vorncore.live.json").string()),
-              std::string::npos) << logged;
-    EXPECT_NE(logged.find("| ERROR | corvane_pro.vorncore_provider | Unable to write generated Market Intelligence\nTraceback: "),
-              std::string::npos) << logged;
+    const std::string logged = test::read_file(log).substr(earlier);
+    EXPECT_NE(logged.find("| INFO | corvane_pro.vorncore_provider | Loading VornCore input from " +
+                          (dir / "vorncore.live.json").string()),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(
+        logged.find(
+            "| ERROR | corvane_pro.vorncore_provider | Unable to write generated Market Intelligence\nTraceback: "),
+        std::string::npos)
+        << logged;
     EXPECT_EQ(logged.find("Generated Market Intelligence written to"), std::string::npos);
 }
 
@@ -188,9 +197,10 @@ TEST_F(VornCoreProviderTest, LogsWhereTheDocumentWasWritten) {
     VornCoreMorningProvider p = provider(payload_file());
     p.load();
     shutdown_logging();
-    EXPECT_NE(test::read_file(log).find("| INFO | corvane_pro.vorncore_provider | Generated Market Intelligence written to " +
-                                        generated.string()),
-              std::string::npos);
+    EXPECT_NE(
+        test::read_file(log).find("| INFO | corvane_pro.vorncore_provider | Generated Market Intelligence written to " +
+                                  generated.string()),
+        std::string::npos);
 }
 
 }  // namespace
@@ -201,7 +211,8 @@ namespace {
 
 TEST(VornCoreProviderScoring, UnscoredRowsAreAnalysedAndKeptSortedInLatestRaw) {
     test::TempDir dir;
-    VornCoreMorningProvider p(dir / "unused.json", schema_path(MORNING_SCHEMA_FILE_NAME), dir / MORNING_DOCUMENT_FILE_NAME);
+    VornCoreMorningProvider p(dir / "unused.json", schema_path(MORNING_SCHEMA_FILE_NAME),
+                              dir / MORNING_DOCUMENT_FILE_NAME);
     auto raw = std::make_shared<Json>(test::payload_with(test::example_market(), Json::array(), {}));
     for (int strength : {10, 90, 50, 70})
         (*raw)["scanner_results"].push_back(Json{{"symbol", "R" + std::to_string(strength)},

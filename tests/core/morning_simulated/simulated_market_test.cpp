@@ -1,13 +1,13 @@
 // The whole morning road on a payload assembled the way a scan assembles it, from the
 // simulated market's daily bars: symbol scoring, the market snapshot, stored scores, the full
 // payload format, then the provider. The document must validate and read back unchanged.
-#include <algorithm>
-#include <chrono>
-#include <memory>
+#include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QTimeZone>
-#include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "corvane_pro/data/json_provider.h"
 #include "corvane_pro/data/vorncore_provider.h"
@@ -29,8 +29,9 @@ using namespace market_sim;
 BarSeries bars_of(const MarketModel& model, const SimAsset& asset) {
     const Day session = model.session_date();
     BarSeries series;
-    for (const DailyRow& row : model.daily_bars(asset, Adjustment::Split, Feed::Iex, Instant{session - std::chrono::days{320}},
-                                                Instant{session + std::chrono::days{1}})) {
+    for (const DailyRow& row :
+         model.daily_bars(asset, Adjustment::Split, Feed::Iex, Instant{session - std::chrono::days{320}},
+                          Instant{session + std::chrono::days{1}})) {
         DailyBar bar;
         bar.t = BarTime(model.bar_time_text(row));
         bar.o = row.open;
@@ -66,12 +67,14 @@ Json simulated_payload() {
     const OpportunityIntelligenceEngine scorer;
     std::vector<Json> rows;
     for (const std::string& symbol : symbols) {
-        std::optional<Json> row = score_symbol(symbol, history[symbol], nullptr, "iex", "LIMITED IEX FEED", to_market_time(generated));
+        std::optional<Json> row =
+            score_symbol(symbol, history[symbol], nullptr, "iex", "LIMITED IEX FEED", to_market_time(generated));
         if (!row) continue;
         (*row)["exchange"] = exchanges[symbol];
         rows.push_back(scorer.ensure_scored(*row));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) { return a["vorn_score"] > b["vorn_score"]; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Json& a, const Json& b) { return a["vorn_score"] > b["vorn_score"]; });
     parts.rows = Json(rows);
     parts.figures.universe_symbols_checked = static_cast<std::int64_t>(symbols.size());
     parts.figures.price_volume_candidates = static_cast<std::int64_t>(rows.size());
@@ -97,7 +100,8 @@ TEST(SimulatedMarket, TheBriefingOfAScanLikePayloadValidatesAndReadsBack) {
     EXPECT_EQ(data.market_data_feed, "iex");
     EXPECT_EQ(data.account_value, 0.0);
 
-    const MorningIntelligenceData stored = JsonMorningIntelligenceProvider(generated, schema_path(MORNING_SCHEMA_FILE_NAME)).load();
+    const MorningIntelligenceData stored =
+        JsonMorningIntelligenceProvider(generated, schema_path(MORNING_SCHEMA_FILE_NAME)).load();
     EXPECT_EQ(stored, data);
 }
 
