@@ -1,6 +1,5 @@
 #include "corvane_pro/providers/validation.h"
 
-#include <cctype>
 #include <optional>
 
 #include "corvane_pro/utils/json_io.h"
@@ -46,9 +45,8 @@ std::string account_status_text(const std::string& status) {
     std::string text = replace_all(status, "_", " ");
     bool previous_is_letter = false;
     for (char& c : text) {
-        const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
-        if (letter) c = static_cast<char>(previous_is_letter ? std::tolower(static_cast<unsigned char>(c))
-                                                             : std::toupper(static_cast<unsigned char>(c)));
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (letter) c = previous_is_letter ? to_lower_ascii(std::string(1, c))[0] : to_upper_ascii(std::string(1, c))[0];
         previous_is_letter = letter;
     }
     return text;

@@ -69,7 +69,9 @@ std::string form_encode(const HttpFields& fields) {
     const auto encode = [](const std::string& text) {
         std::string out;
         for (unsigned char c : text) {
-            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+            // Not std::isalnum: under a single-byte locale it passes raw non-ASCII bytes through.
+            const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            if (plain || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
             else if (c == ' ') out += '+';
             else { out += '%'; out += hex[c >> 4]; out += hex[c & 0xF]; }
         }
