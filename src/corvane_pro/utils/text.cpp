@@ -1,6 +1,5 @@
 #include "corvane_pro/utils/text.h"
 
-
 namespace corvane {
 
 namespace {
