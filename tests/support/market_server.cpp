@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <stdexcept>
 
@@ -27,7 +28,8 @@ Route route_of(const std::string& path) {
 
 void reply(httplib::Response& response, int status, const std::string& body) {
     response.status = status;
-    if (!body.empty()) response.set_content(body, "application/json");
+    // With a charset the type is not one httplib compresses: tests need no brotli round trips.
+    if (!body.empty()) response.set_content(body, "application/json; charset=utf-8");
 }
 
 std::string message_body(const std::string& message) { return Json{{"message", message}}.dump(); }
@@ -258,10 +260,16 @@ void MarketServer::answer_bars(const RecordedRequest& recorded, httplib::Respons
     }
     std::size_t limit = m_max_page_rows;
     if (const std::string requested = recorded.param("limit"); !requested.empty())
-        limit = std::min<std::size_t>(limit, std::max(1, std::stoi(requested)));
+        {
+        std::size_t asked = limit;
+        std::from_chars(requested.data(), requested.data() + requested.size(), asked);
+        limit = std::min(limit, std::max<std::size_t>(1, asked));
+    }
     std::size_t offset = 0;
-    if (const std::string token = recorded.param("page_token"); starts_with(token, "page-"))
-        offset = std::stoul(token.substr(5));
+    if (const std::string token = recorded.param("page_token"); starts_with(token, "page-")) {
+        const std::string digits = token.substr(5);
+        std::from_chars(digits.data(), digits.data() + digits.size(), offset);  // anything else: from the start
+    }
     Json bars = Json::object();
     const std::size_t end = std::min(rows.size(), offset + limit);
     for (std::size_t i = offset; i < end; ++i) bars[*rows[i].first].push_back(*rows[i].second);

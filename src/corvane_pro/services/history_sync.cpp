@@ -60,10 +60,11 @@ bool is_global_history_error(const std::string& message) {
                                                   "pagination token"});
 }
 
-// More than a rounding of the last price digit: the service re-adjusted that day's price.
+// More than a rounding of the last price digit (a ten-thousandth, or 0.01% of a large price):
+// the service re-adjusted that day's price. A split moves it by a third or more.
 bool close_differs(double fetched, double stored) {
     if (is_missing(fetched) || is_missing(stored)) return false;
-    const double tolerance = std::max(1e-4, 1e-6 * std::max(std::fabs(fetched), std::fabs(stored)));
+    const double tolerance = std::max(1e-4, 1e-4 * std::max(std::fabs(fetched), std::fabs(stored)));
     return std::fabs(fetched - stored) > tolerance;
 }
 
