@@ -284,6 +284,7 @@ TEST(FeedRules, AccessPhrasesLabelsAndPlainSymbols) {
              {"delayed_sip", "15-MINUTE DELAYED SIP"},
              {"iex", "LIMITED IEX FEED"},
              {"unknown", "MARKET DATA FEED UNAVAILABLE"},
+             {"", "MARKET DATA FEED UNAVAILABLE"},
              {"otc_feed_x", "OTC FEED X"}}) {
         EXPECT_EQ(scanner->_feed_label(feed), label);
     }
