@@ -292,6 +292,25 @@ std::set<std::string> HistoricalBarCache::symbols_with_bars(const std::vector<st
     return found;
 }
 
+std::map<std::string, std::string> HistoricalBarCache::latest_bar_times(const std::vector<std::string>& symbols,
+                                                                      const std::string& feed) const {
+    std::map<std::string, std::string> latest;
+    const std::vector<std::string> wanted = unique_symbols(symbols);
+    if (wanted.empty()) return latest;
+    sqlite::Connection db(m_path);
+    sqlite::Transaction transaction(db);
+    for (std::size_t start = 0; start < wanted.size(); start += CACHE_SYMBOL_CHUNK) {
+        const std::size_t count = std::min(CACHE_SYMBOL_CHUNK, wanted.size() - start);
+        sqlite::Statement query(db, "SELECT symbol, MAX(bar_time) FROM daily_bars WHERE feed = ? AND symbol IN (" +
+                                        placeholders(count) + ") GROUP BY symbol");
+        query.bind_text(1, feed);
+        for (std::size_t i = 0; i < count; ++i) query.bind_text(static_cast<int>(i + 2), wanted[start + i]);
+        while (query.step()) latest.emplace(query.text(0), query.text(1));
+    }
+    transaction.commit();
+    return latest;
+}
+
 std::size_t HistoricalBarCache::store(const std::string& feed, const BarHistory& bars_by_symbol) const {
     // Build the records first: with none, the file is not even opened.
     struct Record {

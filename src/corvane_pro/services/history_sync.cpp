@@ -3,6 +3,7 @@
 // re-adjusted since it was cached, and loads the window back. Runs on the scan's worker thread.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <unordered_set>
 
@@ -93,11 +94,18 @@ std::vector<std::string> rescaled_symbols(const std::vector<std::string>& batch,
     return changed;
 }
 
+struct HistorySyncTask {
+    std::vector<std::string> symbols;
+    std::string start;  // "YYYY-MM-DDT00:00:00Z"
+    std::string kind;
+};
+
 struct CacheState {
     std::optional<UtcTime> last_sync;
     int foundation_days = 0;
     std::string adjustment;
     std::set<std::string> known;
+    std::map<std::string, std::string> latest;  // newest cached bar time per known symbol
 };
 
 std::string decide_mode(const CacheState& state) {
@@ -121,8 +129,14 @@ std::vector<HistorySyncTask> plan_tasks(const std::vector<std::string>& symbols,
     }
     const UtcTime overlap = utc_midnight(*state.last_sync - std::chrono::days(AlpacaLiveScanner::CACHE_OVERLAP_DAYS));
     const std::string refresh_text = format_utc_midnight(std::max(window_start, overlap));
+    // A known symbol whose newest bar is older than the refresh start (it left the scanned
+    // universe for a while) cannot be bridged by the overlap: it takes the whole window too.
+    const auto bridged = [&](const std::string& symbol) {
+        const auto latest = state.latest.find(symbol);
+        return state.known.contains(symbol) && latest != state.latest.end() && latest->second >= refresh_text;
+    };
     std::vector<std::string> known, unknown;
-    for (const auto& symbol : symbols) (state.known.contains(symbol) ? known : unknown).push_back(symbol);
+    for (const auto& symbol : symbols) (bridged(symbol) ? known : unknown).push_back(symbol);
     add_tasks(plan, known, AlpacaLiveScanner::INCREMENTAL_BAR_BATCH, refresh_text, MODE_CATCH_UP);
     add_tasks(plan, unknown, AlpacaLiveScanner::BAR_BATCH, window_text, KIND_NEW_SYMBOL);
     return plan;
@@ -153,6 +167,7 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
         state.foundation_days = m_history_cache->foundation_days(feed);
         state.adjustment = m_history_cache->foundation_adjustment(feed);
         state.known = m_history_cache->symbols_with_bars(symbols, feed);
+        state.latest = m_history_cache->latest_bar_times(symbols, feed);
     } catch (const std::exception& error) {
         throw LiveScanError("The local historical market database could not be opened. Details: " + detail_of(error));
     }

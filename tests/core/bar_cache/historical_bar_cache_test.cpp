@@ -280,6 +280,14 @@ TEST_F(BarCacheTest, FeedsAreKeptApart) {
     EXPECT_EQ(cache.symbols_with_bars({"AAPL", "MSFT"}, "iex"), (std::set<std::string>{"AAPL", "MSFT"}));
 }
 
+TEST_F(BarCacheTest, LatestBarTimesPerSymbol) {
+    const HistoricalBarCache cache(file);
+    cache.store("sip", {{"AAPL", {bar(day(3), 1), bar(day(9), 2), bar(day(5), 3)}}, {"MSFT", {bar(day(2), 1)}}});
+    cache.store("iex", {{"AAPL", {bar(day(20), 1)}}});
+    EXPECT_EQ(cache.latest_bar_times({" aapl", "MSFT", "NONE"}, "sip"),
+              (std::map<std::string, std::string>{{"AAPL", day(9)}, {"MSFT", day(2)}}));
+}
+
 TEST_F(BarCacheTest, OutsideTextNeverBecomesSql) {
     const HistoricalBarCache cache(file);
     const std::string hostile = "X'); DROP TABLE daily_bars; --";

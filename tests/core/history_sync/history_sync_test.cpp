@@ -116,6 +116,31 @@ TEST(HistorySync, ACatchUpRefetchesAWeekForKnownSymbolsAndTheWindowForNewOnes) {
     EXPECT_EQ(result.bars.size(), 520u);
 }
 
+// After a market switch a symbol may come back with a cached history that stops weeks before
+// the last complete synchronisation; a week of overlap would leave a hole in it.
+TEST(HistorySync, AKnownSymbolWhoseHistoryStopsBeforeTheOverlapGetsItsWholeWindow) {
+    test::ScannerRig rig;
+    const auto times = test::recent_sessions(230);
+    std::vector<std::string> until_january;
+    for (const auto& t : times)
+        if (t < "2026-01-16") until_january.push_back(t);
+    rig.cache->store("sip", cached_series({"AAA"}, until_january));
+    rig.cache->store("sip", cached_series({"BBB"}, times));
+    rig.cache->mark_complete("sip", test::utc(2026, 3, 13, 14, 30), 320, std::string("split"));
+    rig.server.set_bars("AAA", test::bars_at(times, 10.0));
+    rig.server.set_bars("BBB", test::bars_at(times, 10.0));  // as cached: no repair
+    const HistorySyncResult result = rig.scanner()->_synchronize_history({"AAA", "BBB"}, {}, 42, 40, true);
+
+    const auto requests = rig.server.requests(Route::Bars);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].symbols(), std::vector<std::string>{"BBB"});
+    EXPECT_EQ(requests[0].param("start"), "2026-03-06T00:00:00Z");
+    EXPECT_EQ(requests[1].symbols(), std::vector<std::string>{"AAA"});
+    EXPECT_EQ(requests[1].param("start"), test::WINDOW_START);
+    EXPECT_EQ(result.bars.at("AAA").size(), result.bars.at("BBB").size());
+    EXPECT_EQ(result.bars.at("AAA").back().t.text(), times.back());
+}
+
 TEST(HistorySync, TheBookkeepingChoosesModeAndStart) {
     struct Case {
         std::optional<UtcTime> completed;
