@@ -3,13 +3,12 @@
 // same machine in the same run. The cache's bookkeeping (symbol normalisation, per-operation
 // connection and transaction, chunked IN lists, exact-size series) should cost little.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "corvane_pro/services/historical_bar_cache.h"
 
@@ -32,7 +31,8 @@ const BarHistory& history() {
     static const BarHistory bars = [] {
         BarHistory out;
         std::vector<BarTime> times;
-        for (int d = 0; d < BARS; ++d) times.emplace_back(fmt::format("2025-{:02d}-{:02d}T04:00:00Z", 1 + d / 28, 1 + d % 28));
+        for (int d = 0; d < BARS; ++d)
+            times.emplace_back(fmt::format("2025-{:02d}-{:02d}T04:00:00Z", 1 + d / 28, 1 + d % 28));
         std::mt19937_64 random(7);
         std::uniform_real_distribution<double> step(-0.02, 0.021);
         for (const auto& symbol : symbol_names()) {
@@ -41,8 +41,8 @@ const BarHistory& history() {
             for (int d = 0; d < BARS; ++d) {
                 price *= 1.0 + step(random);
                 series.push_back({times[static_cast<std::size_t>(d)], price * 0.99, price * 1.01, price * 0.98, price,
-                                  1e5 + static_cast<double>(random() % 100000), static_cast<std::int64_t>(random() % 5000),
-                                  price * 0.995});
+                                  1e5 + static_cast<double>(random() % 100000),
+                                  static_cast<std::int64_t>(random() % 5000), price * 0.995});
             }
         }
         return out;
@@ -71,8 +71,10 @@ sqlite3* open_bare(const std::filesystem::path& file) {
 }
 
 void bind_real(sqlite3_stmt* statement, int index, double value) {
-    if (std::isnan(value)) sqlite3_bind_null(statement, index);
-    else sqlite3_bind_double(statement, index, value);
+    if (std::isnan(value))
+        sqlite3_bind_null(statement, index);
+    else
+        sqlite3_bind_double(statement, index, value);
 }
 
 void bare_store(const std::filesystem::path& file, const BarHistory& bars) {
@@ -107,7 +109,8 @@ void bare_store(const std::filesystem::path& file, const BarHistory& bars) {
 }
 
 double column_real(sqlite3_stmt* statement, int column) {
-    return sqlite3_column_type(statement, column) == SQLITE_NULL ? MISSING_VALUE : sqlite3_column_double(statement, column);
+    return sqlite3_column_type(statement, column) == SQLITE_NULL ? MISSING_VALUE
+                                                                 : sqlite3_column_double(statement, column);
 }
 
 BarHistory bare_load(const std::filesystem::path& file, const std::vector<std::string>& symbols) {
@@ -157,7 +160,8 @@ BarHistory bare_load(const std::filesystem::path& file, const std::vector<std::s
 
 void set_rows(benchmark::State& state) {
     state.counters["rows"] = SYMBOLS * BARS;
-    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(SYMBOLS * BARS), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows_per_s"] =
+        benchmark::Counter(static_cast<double>(SYMBOLS * BARS), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_CacheStore(benchmark::State& state) {

@@ -2,12 +2,11 @@
 // from the bar cache, measured as the growth of the process's resident high-water mark
 // (Linux /proc). The database is written beforehand in batches, as scans write it.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "corvane_pro/services/historical_bar_cache.h"
 
@@ -41,8 +40,8 @@ std::filesystem::path prepared_database(std::vector<std::string>& symbols) {
         BarSeries& series = batch[symbol];
         for (int d = 0; d < BARS; ++d) {
             const double price = 10.0 + s * 0.01 + d * 0.1;
-            series.push_back({BarTime(fmt::format("2025-{:02d}-{:02d}T04:00:00Z", 1 + d / 28, 1 + d % 28)), price, price,
-                              price, price, 1e5, 100, price});
+            series.push_back({BarTime(fmt::format("2025-{:02d}-{:02d}T04:00:00Z", 1 + d / 28, 1 + d % 28)), price,
+                              price, price, price, 1e5, 100, price});
         }
         if (batch.size() == 75) {
             cache.store("sip", batch);

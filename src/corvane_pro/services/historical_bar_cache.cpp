@@ -246,7 +246,8 @@ std::string HistoricalBarCache::foundation_adjustment(const std::optional<std::s
 }
 
 bool HistoricalBarCache::has_current_foundation(const std::optional<std::string>& feed) const {
-    if (feed) return foundation_days(feed) >= HISTORY_FOUNDATION_DAYS && foundation_adjustment(feed) == HISTORY_ADJUSTMENT;
+    if (feed)
+        return foundation_days(feed) >= HISTORY_FOUNDATION_DAYS && foundation_adjustment(feed) == HISTORY_ADJUSTMENT;
     sqlite::Connection db(m_path);
     sqlite::Transaction transaction(db);
     bool current = false;
@@ -282,8 +283,8 @@ std::set<std::string> HistoricalBarCache::symbols_with_bars(const std::vector<st
     sqlite::Transaction transaction(db);
     for (std::size_t start = 0; start < wanted.size(); start += CACHE_SYMBOL_CHUNK) {
         const std::size_t count = std::min(CACHE_SYMBOL_CHUNK, wanted.size() - start);
-        sqlite::Statement query(db, "SELECT DISTINCT symbol FROM daily_bars WHERE feed = ? AND symbol IN (" +
-                                        placeholders(count) + ")");
+        sqlite::Statement query(
+            db, "SELECT DISTINCT symbol FROM daily_bars WHERE feed = ? AND symbol IN (" + placeholders(count) + ")");
         query.bind_text(1, feed);
         for (std::size_t i = 0; i < count; ++i) query.bind_text(static_cast<int>(i + 2), wanted[start + i]);
         while (query.step()) found.emplace(query.text(0));
@@ -293,7 +294,7 @@ std::set<std::string> HistoricalBarCache::symbols_with_bars(const std::vector<st
 }
 
 std::map<std::string, std::string> HistoricalBarCache::latest_bar_times(const std::vector<std::string>& symbols,
-                                                                      const std::string& feed) const {
+                                                                        const std::string& feed) const {
     std::map<std::string, std::string> latest;
     const std::vector<std::string> wanted = unique_symbols(symbols);
     if (wanted.empty()) return latest;
@@ -350,8 +351,10 @@ std::size_t HistoricalBarCache::store(const std::string& feed, const BarHistory&
         upsert.bind_real_or_null(6, bar.l);
         upsert.bind_real_or_null(7, bar.c);
         upsert.bind_real_or_null(8, bar.v);
-        if (bar.n == NO_TRADE_COUNT) upsert.bind_null(9);
-        else upsert.bind_integer(9, bar.n);
+        if (bar.n == NO_TRADE_COUNT)
+            upsert.bind_null(9);
+        else
+            upsert.bind_integer(9, bar.n);
         upsert.bind_real_or_null(10, bar.vw);
         upsert.step();
         upsert.reset_keeping();

@@ -1,13 +1,13 @@
 // History synchronisation: brings the bar cache up to date with as few requests as possible
 // (first download, one-time upgrade or catch-up), repairs symbols whose history was
 // re-adjusted since it was cached, and loads the window back. Runs on the scan's worker thread.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
 #include <unordered_set>
-
-#include <fmt/format.h>
 
 #include "corvane_pro/services/daily_bar_json.h"
 #include "corvane_pro/services/live_scan.h"
@@ -56,9 +56,9 @@ bool contains_any(const std::string& lowered, std::initializer_list<std::string_
 
 // Permission, feed and pagination problems concern every symbol: splitting cannot help.
 bool is_global_history_error(const std::string& message) {
-    return contains_any(to_lower_ascii(message), {"invalid feed", "subscription does not permit", "not authorized",
-                                                  "not permitted", "http 401", "http 403", "http 422",
-                                                  "pagination token"});
+    return contains_any(to_lower_ascii(message),
+                        {"invalid feed", "subscription does not permit", "not authorized", "not permitted", "http 401",
+                         "http 403", "http 422", "pagination token"});
 }
 
 // More than a rounding of the last price digit (a ten-thousandth, or 0.01% of a large price):
@@ -174,7 +174,8 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
     const std::string mode = decide_mode(state);
     std::vector<HistorySyncTask> plan = plan_tasks(symbols, state, mode, window_start);
     const std::string text = mode_text(mode);
-    report(start_percent, fmt::format("{} for {} symbols\u2026", text, format_thousands(static_cast<std::int64_t>(symbols.size()))));
+    report(start_percent,
+           fmt::format("{} for {} symbols\u2026", text, format_thousands(static_cast<std::int64_t>(symbols.size()))));
 
     const double started = m_clock->now_seconds();
     std::size_t rows_updated = 0;
@@ -193,14 +194,16 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
                                 detail_of(error));
         }
         if (!rescaled.empty()) {
-            logger().info("Historical bars changed since they were cached (split or correction); downloading the full "
-                          "window again for {}",
-                          join(rescaled, ","));
+            logger().info(
+                "Historical bars changed since they were cached (split or correction); downloading the full "
+                "window again for {}",
+                join(rescaled, ","));
             add_tasks(plan, rescaled, BAR_BATCH, window_text, KIND_SPLIT_REPAIR);
         }
         const std::size_t number = index + 1;
-        const int percent = start_percent + static_cast<int>(round_half_even(
-                                                static_cast<double>(number) / static_cast<double>(plan.size()) * percent_span));
+        const int percent =
+            start_percent + static_cast<int>(round_half_even(static_cast<double>(number) /
+                                                             static_cast<double>(plan.size()) * percent_span));
         last_percent = std::max(last_percent, percent);
         const auto seconds = static_cast<long long>(round_half_even(m_clock->now_seconds() - started));
         report(last_percent, fmt::format("{} {}/{} \u2022 {}s elapsed\u2026", text, number, plan.size(), seconds));
@@ -228,8 +231,9 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
             "Historical market data was not complete enough to publish a dependable scan. Only {} of {} symbols had "
             "at least 30 daily bars ({}%; required {}%). The prior dashboard has been retained. Please try the scan "
             "again.",
-            format_thousands(static_cast<std::int64_t>(qualified)), format_thousands(static_cast<std::int64_t>(symbols.size())),
-            format_fixed(coverage * 100.0, 1), format_fixed(MIN_HISTORY_COVERAGE * 100.0, 0)));
+            format_thousands(static_cast<std::int64_t>(qualified)),
+            format_thousands(static_cast<std::int64_t>(symbols.size())), format_fixed(coverage * 100.0, 1),
+            format_fixed(MIN_HISTORY_COVERAGE * 100.0, 0)));
     }
     if (history.empty()) {
         throw LiveScanError("Alpaca returned snapshots but no usable historical daily bars. Snapshot feed: " +
@@ -271,9 +275,13 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
     std::optional<std::string> page_token;
     std::set<std::string> seen_tokens;
     for (;;) {
-        HttpFields query = {{"symbols", joined},  {"timeframe", "1Day"}, {"start", start},
-                            {"limit", std::to_string(MAX_BAR_ROWS)}, {"adjustment", std::string(HISTORY_ADJUSTMENT)},
-                            {"feed", feed},       {"sort", "asc"}};
+        HttpFields query = {{"symbols", joined},
+                            {"timeframe", "1Day"},
+                            {"start", start},
+                            {"limit", std::to_string(MAX_BAR_ROWS)},
+                            {"adjustment", std::string(HISTORY_ADJUSTMENT)},
+                            {"feed", feed},
+                            {"sort", "asc"}};
         if (page_token) query.emplace_back("page_token", *page_token);
         const Json page = _get_json(data_base() + "/v2/stocks/bars", query);
         if (!page.is_object()) return collected;
@@ -287,8 +295,10 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
         }
         std::string next;
         if (const auto token = page.find("next_page_token"); token != page.end()) {
-            if (token->is_string()) next = trim_whitespace(token->get_ref<const std::string&>());
-            else if (token->is_number()) next = token->dump();
+            if (token->is_string())
+                next = trim_whitespace(token->get_ref<const std::string&>());
+            else if (token->is_number())
+                next = token->dump();
         }
         if (next.empty()) return collected;
         if (!seen_tokens.insert(next).second)

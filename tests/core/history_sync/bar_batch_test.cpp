@@ -39,7 +39,8 @@ TEST(LoadBarBatch, FollowsEveryPageAndKeepsPageOrder) {
 }
 
 TEST(LoadBarBatch, APageWithoutBarsAddsNothingAndTheTokenIsStillFollowed) {
-    for (const std::string page : {R"({"bars":null,"next_page_token":"page-0"})", R"({"next_page_token":" page-0 "})"}) {
+    for (const std::string page :
+         {R"({"bars":null,"next_page_token":"page-0"})", R"({"next_page_token":" page-0 "})"}) {
         SCOPED_TRACE(page);
         test::ScannerRig rig;
         rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(4), 20.0));
@@ -56,7 +57,9 @@ TEST(LoadBarBatch, ARepeatedPageTokenStopsTheSynchronisation) {
     rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(40), 20.0));
     rig.server.set_repeated_page_token(true);
     auto scanner = rig.scanner();
-    EXPECT_EQ(message_of([&] { scanner->_synchronize_history({"AAA", "BBB"}, {}, 42, 40, true); }),
+    EXPECT_EQ(message_of([&] {
+                  scanner->_synchronize_history({"AAA", "BBB"}, {}, 42, 40, true);
+              }),
               "Alpaca returned a repeated historical pagination token. The scan was stopped to prevent incomplete "
               "results.");
     EXPECT_EQ(rig.server.requests(Route::Bars).size(), 2u);  // not retried, not split
@@ -169,7 +172,8 @@ TEST(SplitRepair, ASplitInsideTheOverlapReloadsThatSymbolsWholeWindow) {
     const std::string window_start = "2025-04-27T00:00:00Z";  // 320 days before Mar 13
     EXPECT_EQ(requests[1].param("start"), window_start);
     EXPECT_EQ(progress.entries.back(),
-              (std::pair<int, std::string>{82, "Updating new and missing historical market data 2/2 \u2022 0s elapsed\u2026"}));
+              (std::pair<int, std::string>{
+                  82, "Updating new and missing historical market data 2/2 \u2022 0s elapsed\u2026"}));
     EXPECT_EQ(result.details["historical_cache_mode"], "catch-up");
 
     // Every cached SPLT bar is on the new scale now, not only the re-fetched week.
@@ -179,7 +183,8 @@ TEST(SplitRepair, ASplitInsideTheOverlapReloadsThatSymbolsWholeWindow) {
         if (bar["t"].get<std::string>() >= window_start) expected.push_back(bar_from_json(bar));
     EXPECT_EQ(split_bars, expected);
     EXPECT_EQ(result.bars.at("KEEP").size(), expected.size());
-    const auto refetched = std::count_if(before.begin(), before.end(), [](const std::string& t) { return t >= "2026-03-03"; });
+    const auto refetched =
+        std::count_if(before.begin(), before.end(), [](const std::string& t) { return t >= "2026-03-03"; });
     EXPECT_EQ(refetched, 9);  // Mar 3 to Mar 13
     EXPECT_EQ(result.details["historical_cache_rows_updated"], 3 * refetched + expected.size());
 }

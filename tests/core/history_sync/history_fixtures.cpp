@@ -27,8 +27,8 @@ std::vector<Json> bars_at(const std::vector<std::string>& times, double price, d
     std::vector<Json> bars;
     for (std::size_t i = 0; i < times.size(); ++i) {
         const double close = price + static_cast<double>(i) * step;
-        bars.push_back(bar_json(times[i], close - 0.05, close + 0.1, close - 0.1, close, 1000.0 + static_cast<double>(i),
-                                static_cast<long long>(50 + i), close - 0.02));
+        bars.push_back(bar_json(times[i], close - 0.05, close + 0.1, close - 0.1, close,
+                                1000.0 + static_cast<double>(i), static_cast<long long>(50 + i), close - 0.02));
     }
     return bars;
 }

@@ -41,7 +41,8 @@ std::vector<std::string> starts(const std::vector<test::RecordedRequest>& reques
 BarHistory cached_series(const std::vector<std::string>& symbols, const std::vector<std::string>& times) {
     BarHistory history;
     for (std::size_t i = 0; i < symbols.size(); ++i)
-        for (const Json& bar : test::bars_at(times, 10.0 + static_cast<double>(i))) history[symbols[i]].push_back(bar_from_json(bar));
+        for (const Json& bar : test::bars_at(times, 10.0 + static_cast<double>(i)))
+            history[symbols[i]].push_back(bar_from_json(bar));
     return history;
 }
 
@@ -60,11 +61,11 @@ TEST(HistorySync, AFirstFullScanDownloadsTheWholeWindowInBatchesOf75) {
     const HistorySyncResult result = scanner->_synchronize_history(symbols, advancing, 42, 40, true);
 
     const std::string mode = "First scan: preparing the 320-day historical market database";
-    EXPECT_EQ(progress.entries, (std::vector<std::pair<int, std::string>>{
-                                    {42, mode + " for 160 symbols\u2026"},
-                                    {55, mode + " 1/3 \u2022 0s elapsed\u2026"},
-                                    {69, mode + " 2/3 \u2022 1s elapsed\u2026"},
-                                    {82, mode + " 3/3 \u2022 2s elapsed\u2026"}}));
+    EXPECT_EQ(progress.entries,
+              (std::vector<std::pair<int, std::string>>{{42, mode + " for 160 symbols\u2026"},
+                                                        {55, mode + " 1/3 \u2022 0s elapsed\u2026"},
+                                                        {69, mode + " 2/3 \u2022 1s elapsed\u2026"},
+                                                        {82, mode + " 3/3 \u2022 2s elapsed\u2026"}}));
     // About 226 sessions: a batch of 75 takes two pages of at most 10000 rows.
     EXPECT_EQ(rig.server.requests(Route::Bars).size(), 5u);
     const auto requests = tasks(rig.server.requests(Route::Bars));
@@ -109,7 +110,9 @@ TEST(HistorySync, ACatchUpRefetchesAWeekForKnownSymbolsAndTheWindowForNewOnes) {
     EXPECT_EQ(requests[0].symbols().front(), "K000");
     EXPECT_EQ(requests[3].symbols(), fresh);
     EXPECT_EQ(progress.entries.front().second, "Updating new and missing historical market data for 520 symbols\u2026");
-    EXPECT_EQ(progress.entries.back(), (std::pair<int, std::string>{82, "Updating new and missing historical market data 4/4 \u2022 0s elapsed\u2026"}));
+    EXPECT_EQ(progress.entries.back(),
+              (std::pair<int, std::string>{
+                  82, "Updating new and missing historical market data 4/4 \u2022 0s elapsed\u2026"}));
     // A week of sessions (Mar 6 to Mar 13) for the known, the whole window for the new.
     EXPECT_EQ(result.details["historical_cache_rows_updated"], 500 * 6 + 20 * 220);
     EXPECT_EQ(result.details["historical_cache_mode"], "catch-up");
@@ -172,7 +175,8 @@ TEST(HistorySync, TheBookkeepingChoosesModeAndStart) {
         const auto result = scanner->_synchronize_history({"aaa "}, progress.callback(), 38, 46, false);
         EXPECT_EQ(result.details["historical_cache_mode"], c.mode);
         EXPECT_EQ(starts(rig.server.requests(Route::Bars)), std::vector<std::string>{c.start});
-        EXPECT_EQ(progress.entries.front(), (std::pair<int, std::string>{38, texts.at(c.mode) + " for 1 symbols\u2026"}));
+        EXPECT_EQ(progress.entries.front(),
+                  (std::pair<int, std::string>{38, texts.at(c.mode) + " for 1 symbols\u2026"}));
         EXPECT_EQ(progress.entries.back().first, 84);
         // Without completion bookkeeping nothing is recorded.
         EXPECT_EQ(rig.cache->last_complete_sync("sip"), c.completed);
@@ -203,7 +207,8 @@ TEST(HistorySync, AFullScanNeedsNinetyPercentCoverageAListScanDoesNot) {
             EXPECT_EQ(result.details["sma200_coverage_pct"], 0.0);
         }
         // What was downloaded stays for the next attempt.
-        EXPECT_EQ(test::query_text(rig.cache->path(), "SELECT count(*) FROM daily_bars"), std::to_string(899 * 30 + 101 * 29));
+        EXPECT_EQ(test::query_text(rig.cache->path(), "SELECT count(*) FROM daily_bars"),
+                  std::to_string(899 * 30 + 101 * 29));
     }
 }
 
@@ -216,8 +221,13 @@ TEST(HistorySync, FailuresEndTheScanWithTheirOwnMessages) {
     };
     const auto recent = test::recent_sessions(35);
     const std::vector<Case> cases = {
-        {"no symbols", [](test::ScannerRig&) {}, {"", "  "}, "No valid symbols were available for historical synchronization."},
-        {"no bars", [](test::ScannerRig&) {}, {"AAA"},
+        {"no symbols",
+         [](test::ScannerRig&) {},
+         {"", "  "},
+         "No valid symbols were available for historical synchronization."},
+        {"no bars",
+         [](test::ScannerRig&) {},
+         {"AAA"},
          "Historical market data was not complete enough to publish a dependable scan. Only 0 of 1 symbols had at "
          "least 30 daily bars (0.0%; required 90%). The prior dashboard has been retained. Please try the scan again."},
         {"unreadable cache",
@@ -225,14 +235,16 @@ TEST(HistorySync, FailuresEndTheScanWithTheirOwnMessages) {
              std::filesystem::remove(rig.cache->path());
              std::filesystem::create_directory(rig.cache->path());
          },
-         {"AAA"}, "The local historical market database could not be opened. Details: unable to open database file"},
+         {"AAA"},
+         "The local historical market database could not be opened. Details: unable to open database file"},
         {"refused write",
          [](test::ScannerRig& rig) {
              test::execute_sql(rig.cache->path(),
                                "CREATE TRIGGER refuse BEFORE INSERT ON daily_bars BEGIN SELECT RAISE(ABORT, 'disk is "
                                "full'); END");
          },
-         {"AAA"}, "The historical market database could not save downloaded data. Details: disk is full"},
+         {"AAA"},
+         "The historical market database could not save downloaded data. Details: disk is full"},
         {"refused prune",
          [](test::ScannerRig& rig) {
              rig.cache->store("sip", cached_series({"OLD"}, {"2020-01-02T05:00:00Z"}));
@@ -240,7 +252,8 @@ TEST(HistorySync, FailuresEndTheScanWithTheirOwnMessages) {
                                "CREATE TRIGGER refuse BEFORE DELETE ON daily_bars BEGIN SELECT RAISE(ABORT, 'locked "
                                "up'); END");
          },
-         {"AAA"}, "The synchronized historical market database could not be read. Details: locked up"},
+         {"AAA"},
+         "The synchronized historical market database could not be read. Details: locked up"},
         {"refused completion",
          [](test::ScannerRig& rig) {
              test::execute_sql(rig.cache->path(),
