@@ -176,7 +176,10 @@ std::string map_text(const Json& map) {
 }  // namespace
 
 std::string MarketSnapshotService::guess_sector(const std::string& asset_name) {
-    const std::string name = to_upper_ascii(asset_name);
+    // Called once per symbol of the universe: ASCII upper case without the locale.
+    std::string name = asset_name;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (const SectorRule& rule : SECTOR_RULES)
         for (const char* keyword : rule.keywords)
             if (keyword != nullptr && name.find(keyword) != std::string::npos) return rule.sector;

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "corvane_pro/utils/text.h"
 
 namespace corvane {
 
@@ -175,9 +174,12 @@ std::optional<IsoDateTime> parse_iso_datetime(std::string_view text) {
 }
 
 std::optional<MarketTime> parse_market_time_text(std::string_view text) {
-    const std::string trimmed = trim_whitespace(text);
-    if (trimmed.empty()) return std::nullopt;
-    const auto parsed = parse_iso_datetime(replace_all(trimmed, "Z", "+00:00"));
+    // "Z" reads as "+00:00"; the grammar accepts it exactly where "+00:00" could stand, so the
+    // text is parsed in place instead of being rewritten.
+    const auto first = text.find_first_not_of(" \t\n\r\v\f");
+    if (first == std::string_view::npos) return std::nullopt;
+    const auto last = text.find_last_not_of(" \t\n\r\v\f");
+    const auto parsed = parse_iso_datetime(text.substr(first, last - first + 1));
     if (!parsed) return std::nullopt;
     return parsed->utc;
 }

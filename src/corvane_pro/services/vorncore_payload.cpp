@@ -1,6 +1,7 @@
 #include "corvane_pro/services/vorncore_payload.h"
 
 #include <array>
+#include <cmath>
 #include <set>
 
 #include "corvane_pro/services/market_time.h"
@@ -61,8 +62,12 @@ std::string text_or(const Json& object, const char* key, const std::string& fall
 std::int64_t integer_or(const Json& object, const char* key, std::int64_t fallback, const std::string& where) {
     const Json* value = member(object, key);
     if (value == nullptr) return fallback;
-    if (!value->is_number_integer()) fail("The VornCore payload's " + path_of(where, key) + " is not an integer.");
-    return value->get<std::int64_t>();
+    // Counts written as reals (2000.0) still read as counts; a fraction does not.
+    const bool integral = value->is_number_integer() ||
+                          (value->is_number_float() && std::trunc(value->get<double>()) == value->get<double>() &&
+                           std::fabs(value->get<double>()) < 0x1p62);
+    if (!integral) fail("The VornCore payload's " + path_of(where, key) + " is not an integer.");
+    return value->is_number_integer() ? value->get<std::int64_t>() : static_cast<std::int64_t>(value->get<double>());
 }
 
 double real_or(const Json& object, const char* key, double fallback, const std::string& where) {

@@ -189,24 +189,49 @@ bool in_safe_range(std::span<const double> values) {
     return true;
 }
 
-// Sum2 of Ogita, Rump and Oishi: hi + lo is within gamma(n-1)^2 * sum|x| of the exact sum.
+// Sum2 of Ogita, Rump and Oishi in four interleaved lanes (so the additions do not wait on
+// each other), then once more over the lanes. A lane of m values is within gamma(m)^2 * sum|x|
+// of its exact sum; joining four lanes adds at most gamma(8) * (gamma(3) + gamma(m)) *
+// (1 + gamma(m)) * sum|x|.
 struct BoundedSum {
     TwoTerms value;
     double error = 0.0;
 };
 
 BoundedSum bounded_sum(std::span<const double> values) {
-    double p = 0.0;
-    double sigma = 0.0;
-    double magnitude = 0.0;
-    for (double x : values) {
-        const auto [s, q] = two_sum(p, x);
-        p = s;
-        sigma += q;
-        magnitude += std::fabs(x);
+    constexpr std::size_t LANES = 4;
+    std::array<double, LANES> p{};
+    std::array<double, LANES> sigma{};
+    std::array<double, LANES> magnitude{};
+    const std::size_t n = values.size();
+    std::size_t i = 0;
+    for (; i + LANES <= n; i += LANES) {
+        for (std::size_t lane = 0; lane < LANES; ++lane) {
+            const double x = values[i + lane];
+            const auto [s, q] = two_sum(p[lane], x);
+            p[lane] = s;
+            sigma[lane] += q;
+            magnitude[lane] += std::fabs(x);
+        }
     }
-    const double g = gamma(values.size());
-    return {{p, sigma}, 2.0 * g * g * magnitude * (1.0 + gamma(values.size() + 1))};
+    for (; i < n; ++i) {
+        const auto [s, q] = two_sum(p[0], values[i]);
+        p[0] = s;
+        sigma[0] += q;
+        magnitude[0] += std::fabs(values[i]);
+    }
+    double total = 0.0;
+    double total_sigma = 0.0;
+    double total_magnitude = 0.0;
+    for (std::size_t lane = 0; lane < LANES; ++lane) {
+        const auto [s, q] = two_sum(total, p[lane]);
+        total = s;
+        total_sigma += q + sigma[lane];
+        total_magnitude += magnitude[lane];
+    }
+    const double gm = gamma(n / LANES + LANES);
+    const double bound = gm * gm + gamma(2 * LANES) * (gamma(LANES - 1) + gm) * (1.0 + gm);
+    return {{total, total_sigma}, 2.0 * bound * total_magnitude * (1.0 + gamma(n + 1))};
 }
 
 // a / n as a double-double with its error, for a = hi + lo known within `error`.
@@ -276,16 +301,15 @@ std::optional<double> pstdev(std::span<const double> values) {
 
 }  // namespace
 
+// The fast forms refuse values that are not finite, so only the fallback needs to look for them.
 double mean(std::span<const double> values) {
     if (values.empty()) return 0.0;
-    if (!all_finite(values)) return fsum(values) / static_cast<double>(values.size());
     if (const auto fast_result = fast::mean(values)) return *fast_result;
     return reference_mean(values);
 }
 
 double pstdev(std::span<const double> values) {
     if (values.empty()) return 0.0;
-    if (!all_finite(values)) return std::nan("");
     if (const auto fast_result = fast::pstdev(values)) return *fast_result;
     return reference_pstdev(values);
 }

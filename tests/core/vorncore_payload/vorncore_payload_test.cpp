@@ -272,6 +272,12 @@ TEST(PayloadReader, AcceptsTheBriefingMinimumAndReadsMissingListsAsEmpty) {
     EXPECT_EQ(old.market_data, MarketDataSection{});
     EXPECT_EQ(old.rows, Json::array());
     EXPECT_FALSE(old.figures.scan_max_price);
+
+    // Counts that an older writer stored as reals still read as counts; fractions do not.
+    minimal["market"]["universe_symbols_checked"] = 3000.0;
+    EXPECT_EQ(read_full_payload(minimal).figures.universe_symbols_checked, 3000);
+    minimal["market"]["universe_symbols_checked"] = 12.5;
+    EXPECT_THROW(read_full_payload(minimal), VornCorePayloadError);
 }
 
 using Edit = void (*)(Json&);
