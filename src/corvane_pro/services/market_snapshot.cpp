@@ -66,10 +66,8 @@ double realised_volatility(std::span<const double> closes, std::vector<double>& 
 std::optional<SymbolReading> read_symbol(const BarSeries& bars, Scratch& scratch) {
     std::vector<double>& closes = scratch.closes;
     closes.clear();
-    for (const DailyBar& bar : bars) {
-        const double close = value_or_zero(bar.c);
-        if (close > 0.0) closes.push_back(close);
-    }
+    for (const DailyBar& bar : bars)
+        if (bar.c > 0.0) closes.push_back(bar.c);  // a missing close (NaN) is not above zero
     const std::size_t n = closes.size();
     if (n < MIN_SNAPSHOT_CLOSES) return std::nullopt;
     std::vector<double>& volumes = scratch.volumes;

@@ -52,10 +52,8 @@ struct Series {
 Series read_series(const BarSeries& bars) {
     Series series;
     series.closes.reserve(bars.size());
-    for (const DailyBar& bar : bars) {
-        const double close = value_or_zero(bar.c);
-        if (close > 0.0) series.closes.push_back(close);
-    }
+    for (const DailyBar& bar : bars)
+        if (bar.c > 0.0) series.closes.push_back(bar.c);  // a missing close (NaN) is not above zero
     const std::size_t n = series.closes.size();
     const std::size_t first = bars.size() - n;
     series.volumes.reserve(n);
@@ -83,12 +81,14 @@ double last_over(std::span<const double> closes, std::size_t places_from_end) {
     return closes.back() / closes[closes.size() - places_from_end] - 1.0;
 }
 
-}  // namespace
+struct LivePrice {
+    SnapshotPrice price;
+    std::optional<MarketTime> time;  // the chosen source's parsed time, if it has one
+};
 
-SnapshotPrice snapshot_price(const Json* snapshot) {
-    if (snapshot == nullptr || !snapshot->is_object()) return {};
-    SnapshotPrice best;
-    std::optional<MarketTime> best_time;
+LivePrice choose_live_price(const Json* snapshot) {
+    LivePrice best;
+    if (snapshot == nullptr || !snapshot->is_object()) return best;
     for (const PriceSource& source : PRICE_SOURCES) {
         const Json* section = object_member(*snapshot, source.section);
         if (section == nullptr) continue;
@@ -99,14 +99,15 @@ SnapshotPrice snapshot_price(const Json* snapshot) {
         const auto time = parse_market_time_text(as_of);
         // Strictly later only: a tie stays with the earlier (higher-priority) source, and an
         // untimed source never displaces anything already chosen.
-        const bool first_usable = !(best.price > 0.0);
-        if (first_usable || (time && (!best_time || *time > *best_time))) {
-            best = {price, std::move(as_of)};
-            best_time = time;
-        }
+        const bool first_usable = !(best.price.price > 0.0);
+        if (first_usable || (time && (!best.time || *time > *best.time))) best = {{price, std::move(as_of)}, time};
     }
     return best;
 }
+
+}  // namespace
+
+SnapshotPrice snapshot_price(const Json* snapshot) { return choose_live_price(snapshot).price; }
 
 bool price_is_stale(std::string_view timestamp, MarketTime now, const std::optional<std::string>& feed) {
     if (!parse_market_time_text(timestamp)) return false;
@@ -200,7 +201,8 @@ std::optional<SymbolScore> SymbolScorer::score(const std::string& symbol, const 
     const std::size_t n = closes.size();
     if (n < MIN_SCORING_CLOSES) return std::nullopt;
 
-    const SnapshotPrice live = snapshot_price(snapshot);
+    const LivePrice chosen = choose_live_price(snapshot);
+    const SnapshotPrice& live = chosen.price;
     const bool has_live_price = live.price > 0.0;
     const double current = has_live_price ? live.price : closes.back();
     if (has_live_price) apply_live_price(series, live.price);
@@ -211,7 +213,7 @@ std::optional<SymbolScore> SymbolScorer::score(const std::string& symbol, const 
     result.data_feed = m_feed.value_or(UNKNOWN_FEED);
     result.data_feed_label = m_feed_label;
     result.price_as_of = live.as_of;
-    result.price_stale = price_is_stale(live.as_of);
+    result.price_stale = m_regular_hours && chosen.time && m_now - *chosen.time > m_allowed_age;
     result.history_sessions = n;
     result.sma20 = sma(closes, 20);
     result.sma50 = sma(closes, 50);
