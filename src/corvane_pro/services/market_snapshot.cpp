@@ -18,19 +18,19 @@ namespace {
 Logger logger() { return get_logger("corvane_pro.market_snapshot"); }
 
 struct SectorRule {
-    const char* sector;
-    std::array<const char*, 5> keywords;  // unused slots are nullptr
+    std::string_view sector;
+    std::array<std::string_view, 5> keywords;  // unused slots are empty
 };
 
 // Tested in this order; the first rule with a keyword anywhere in the upper-cased name wins.
 constexpr std::array<SectorRule, 7> SECTOR_RULES = {{
     {"Technology", {"SOFTWARE", "SEMICONDUCTOR", "TECH", "COMPUTER", "ELECTRONIC"}},
-    {"Financials", {"BANK", "FINANCIAL", "CAPITAL", "INSURANCE", nullptr}},
+    {"Financials", {"BANK", "FINANCIAL", "CAPITAL", "INSURANCE", ""}},
     {"Health Care", {"PHARMA", "THERAPEUT", "BIO", "MEDICAL", "HEALTH"}},
     {"Consumer Discretionary", {"RETAIL", "MOTOR", "RESTAURANT", "APPAREL", "CONSUMER"}},
-    {"Energy", {"ENERGY", "OIL", "GAS", "PETROLEUM", nullptr}},
-    {"Industrials", {"INDUSTR", "AEROSPACE", "MACHINERY", "TRANSPORT", nullptr}},
-    {"Communication Services", {"COMMUNICATION", "MEDIA", "TELECOM", "ENTERTAINMENT", nullptr}},
+    {"Energy", {"ENERGY", "OIL", "GAS", "PETROLEUM", ""}},
+    {"Industrials", {"INDUSTR", "AEROSPACE", "MACHINERY", "TRANSPORT", ""}},
+    {"Communication Services", {"COMMUNICATION", "MEDIA", "TELECOM", "ENTERTAINMENT", ""}},
 }};
 
 constexpr std::size_t VOLATILITY_CLOSES = 60;
@@ -179,8 +179,8 @@ std::string MarketSnapshotService::guess_sector(const std::string& asset_name) {
     for (char& c : name)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (const SectorRule& rule : SECTOR_RULES)
-        for (const char* keyword : rule.keywords)
-            if (keyword != nullptr && name.find(keyword) != std::string::npos) return rule.sector;
+        for (std::string_view keyword : rule.keywords)
+            if (!keyword.empty() && name.find(keyword) != std::string::npos) return std::string(rule.sector);
     return BROAD_MARKET_SECTOR;
 }
 
