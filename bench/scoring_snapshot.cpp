@@ -126,3 +126,19 @@ BENCHMARK(BM_ScoringAndSnapshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+// The floor: one pass over every bar's close, which both the snapshot and the scoring make.
+void BM_ReadEveryClose(benchmark::State& state) {
+    const Market& m = market();
+    for (auto _ : state) {
+        double total = 0.0;
+        for (const auto& [symbol, bars] : m.bars)
+            for (const DailyBar& bar : bars) total += bar.c;
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_ReadEveryClose)->Unit(benchmark::kMillisecond);
+}  // namespace
+}  // namespace corvane
