@@ -124,11 +124,6 @@ void BM_ScoringAndSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_ScoringAndSnapshot)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
 // The floor: one pass over every bar's close, which both the snapshot and the scoring make.
 void BM_ReadEveryClose(benchmark::State& state) {
     const Market& m = market();
@@ -140,5 +135,6 @@ void BM_ReadEveryClose(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadEveryClose)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace corvane
