@@ -2,10 +2,9 @@
 // 8,000 symbols of 220 daily bars with live snapshots. Goal: both together under 100 ms on one
 // core.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <cstdint>
-
-#include <fmt/format.h>
 
 #include "corvane_pro/services/market_snapshot.h"
 #include "corvane_pro/services/symbol_scoring.h"
@@ -38,8 +37,8 @@ struct Market {
 
 const Market& market() {
     static const Market data = [] {
-        static const char* NAMES[] = {"Acme Software", "First Bank", "Nova Biotech", "Peak Retail", "Delta Oil",
-                                      "Atlas Machinery", "Orbit Media", "Plain Holdings"};
+        static const char* NAMES[] = {"Acme Software", "First Bank",      "Nova Biotech", "Peak Retail",
+                                      "Delta Oil",     "Atlas Machinery", "Orbit Media",  "Plain Holdings"};
         Market m;
         Walk walk(42);
         std::vector<BarTime> times;
@@ -73,8 +72,8 @@ const Market& market() {
     return data;
 }
 
-const MarketTime NOW = MarketTime{std::chrono::sys_days{std::chrono::year{2026} / 7 / 14}.time_since_epoch()} +
-                       std::chrono::hours{15};
+const MarketTime NOW =
+    MarketTime{std::chrono::sys_days{std::chrono::year{2026} / 7 / 14}.time_since_epoch()} + std::chrono::hours{15};
 
 void score_all(const Market& m, bool rows) {
     const SymbolScorer scorer("sip", "REAL-TIME SIP", NOW);

@@ -94,8 +94,8 @@ std::optional<SymbolReading> read_symbol(const BarSeries& bars, Scratch& scratch
     // loaded window: the exchange-wide reading is deliberately not the per-symbol formula.
     const double return20 = last / closes[n - 20] - 1.0;
     const double return60 = last / closes[0] - 1.0;
-    reading.trend_score = clamp_score(50 + return20 * 220 + return60 * 80 + (last > sma20 ? 10 : -10) +
-                                      (last > sma50 ? 10 : -10));
+    reading.trend_score =
+        clamp_score(50 + return20 * 220 + return60 * 80 + (last > sma20 ? 10 : -10) + (last > sma50 ? 10 : -10));
     reading.relative_strength = clamp_score(50 + return20 * 300 + return60 * 100);
     reading.volume_score = clamp_score(45 + (volume_ratio - 1) * 35 + (return20 > 0 ? 10 : -5));
     reading.volatility = realised_volatility(all_closes, scratch.returns);
@@ -217,8 +217,8 @@ MarketSnapshot MarketSnapshotService::build(const std::string& market_name, cons
         volume_scores.push_back(reading->volume_score);
         volatilities.push_back(reading->volatility);
         const auto name = asset_names.find(symbol);
-        sectors.add(guess_sector(name == asset_names.end() ? std::string() : name->second),
-                    reading->relative_strength, reading->trend_score);
+        sectors.add(guess_sector(name == asset_names.end() ? std::string() : name->second), reading->relative_strength,
+                    reading->trend_score);
     }
     const auto analysed = static_cast<int>(volume_scores.size());
     if (analysed == 0) throw MarketSnapshotError("No full-exchange history was usable for " + market_name + ".");
@@ -247,8 +247,8 @@ MarketSnapshot MarketSnapshotService::build(const std::string& market_name, cons
     market["institutional_participation_score"] = static_cast<int>(round_half_even(mean(volume_scores)));
     snapshot.sectors = sectors.strongest();
 
-    logger().info("MarketSnapshot complete market={} universe={} analyzed={} updated={}", market_name,
-                  symbols.size(), analysed, updated_at);
+    logger().info("MarketSnapshot complete market={} universe={} analyzed={} updated={}", market_name, symbols.size(),
+                  analysed, updated_at);
     logger().info("Verire Vivev components market={} {}", market_name, map_text(pulse_components(market)));
     logger().info("Rizuzer Uzavazediz components market={} {}", market_name, map_text(confidence_components(market)));
     return snapshot;

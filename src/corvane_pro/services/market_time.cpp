@@ -1,12 +1,10 @@
 #include "corvane_pro/services/market_time.h"
 
-#include <QTimeZone>
-
-#include <cstdlib>
-#include <stdexcept>
-
 #include <fmt/format.h>
 
+#include <QTimeZone>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace corvane {
 
@@ -194,8 +192,8 @@ std::string format_iso_datetime(const QDateTime& moment) {
     const QTime time = moment.time();
     const year_month_day ymd{year{date.year()}, month{static_cast<unsigned>(date.month())},
                              day{static_cast<unsigned>(date.day())}};
-    const microseconds time_of_day = hours{time.hour()} + minutes{time.minute()} + seconds{time.second()} +
-                                     milliseconds{time.msec()};
+    const microseconds time_of_day =
+        hours{time.hour()} + minutes{time.minute()} + seconds{time.second()} + milliseconds{time.msec()};
     return wall_text(ymd, time_of_day) + offset_text(moment.offsetFromUtc());
 }
 
@@ -204,9 +202,7 @@ std::string format_iso_datetime(MarketTime moment) {
     return wall_text(year_month_day{day_start}, moment - day_start) + offset_text(0);
 }
 
-MarketTime to_market_time(const QDateTime& moment) {
-    return MarketTime{milliseconds{moment.toMSecsSinceEpoch()}};
-}
+MarketTime to_market_time(const QDateTime& moment) { return MarketTime{milliseconds{moment.toMSecsSinceEpoch()}}; }
 
 bool in_regular_market_hours(MarketTime now) {
     const QTimeZone zone(NEW_YORK_ZONE);

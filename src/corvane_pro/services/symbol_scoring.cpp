@@ -132,9 +132,7 @@ double period_return(std::span<const double> values, double current, std::size_t
 // straight to the ordered object instead of being looked up one by one.
 class RowBuilder {
 public:
-    explicit RowBuilder(std::size_t keys) : m_row(Json::object()) {
-        m_row.get_ref<Json::object_t&>().reserve(keys);
-    }
+    explicit RowBuilder(std::size_t keys) : m_row(Json::object()) { m_row.get_ref<Json::object_t&>().reserve(keys); }
     template <typename Value>
     void add(const char* key, Value&& value) {
         m_row.get_ref<Json::object_t&>().emplace_back(key, Json(std::forward<Value>(value)));

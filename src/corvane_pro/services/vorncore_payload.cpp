@@ -11,16 +11,30 @@ namespace corvane {
 namespace {
 
 // The snapshot's part of the full payload's `market`, in payload order.
-constexpr std::array<const char*, 15> SNAPSHOT_MARKET_KEYS = {
-    "name",           "stocks_analyzed",   "exchange_universe_count", "snapshot_analyzed_count",
-    "snapshot_updated_at", "intelligence_scope", "breadth_pct",       "above_20dma_pct",
-    "above_50dma_pct", "new_highs",         "new_lows",                "up_volume_pct",
-    "volatility_index", "index_trend_score", "institutional_participation_score"};
+constexpr std::array<const char*, 15> SNAPSHOT_MARKET_KEYS = {"name",
+                                                              "stocks_analyzed",
+                                                              "exchange_universe_count",
+                                                              "snapshot_analyzed_count",
+                                                              "snapshot_updated_at",
+                                                              "intelligence_scope",
+                                                              "breadth_pct",
+                                                              "above_20dma_pct",
+                                                              "above_50dma_pct",
+                                                              "new_highs",
+                                                              "new_lows",
+                                                              "up_volume_pct",
+                                                              "volatility_index",
+                                                              "index_trend_score",
+                                                              "institutional_participation_score"};
 
 // The market readings every Verire Vivev and Rizuzer Uzavazediz computation needs.
-constexpr std::array<const char*, 7> MARKET_READING_KEYS = {
-    "breadth_pct",       "above_20dma_pct", "above_50dma_pct", "up_volume_pct", "volatility_index",
-    "index_trend_score", "institutional_participation_score"};
+constexpr std::array<const char*, 7> MARKET_READING_KEYS = {"breadth_pct",
+                                                            "above_20dma_pct",
+                                                            "above_50dma_pct",
+                                                            "up_volume_pct",
+                                                            "volatility_index",
+                                                            "index_trend_score",
+                                                            "institutional_participation_score"};
 
 constexpr std::array<const char*, 4> PORTFOLIO_KEYS = {"account_value", "day_pl", "day_pl_pct", "holdings"};
 constexpr std::array<const char*, 4> HOLDING_KEYS = {"symbol", "price", "change_pct", "health_score"};
@@ -160,7 +174,8 @@ Json text_list(const std::vector<std::string>& texts) {
 std::vector<std::string> read_text_list(const Json& payload, const char* key) {
     std::vector<std::string> texts;
     for (const Json& value : list_or_empty(payload, key)) {
-        if (!value.is_string()) fail(std::string("The VornCore payload's ") + key + " hold a value that is not a text.");
+        if (!value.is_string())
+            fail(std::string("The VornCore payload's ") + key + " hold a value that is not a text.");
         texts.push_back(value.get<std::string>());
     }
     return texts;
@@ -213,7 +228,8 @@ MarketDataSection MarketDataSection::from_json(const Json& section) {
     HistoryCacheDetails& h = result.history;
     h.historical_feed = text_or(section, "historical_feed", h.historical_feed, where);
     h.historical_cache_mode = text_or(section, "historical_cache_mode", h.historical_cache_mode, where);
-    h.historical_foundation_days = integer_or(section, "historical_foundation_days", h.historical_foundation_days, where);
+    h.historical_foundation_days =
+        integer_or(section, "historical_foundation_days", h.historical_foundation_days, where);
     h.historical_adjustment = text_or(section, "historical_adjustment", h.historical_adjustment, where);
     h.historical_cache_rows_updated =
         integer_or(section, "historical_cache_rows_updated", h.historical_cache_rows_updated, where);
