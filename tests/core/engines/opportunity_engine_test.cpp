@@ -55,6 +55,9 @@ Json stored_row() {
 TEST(OpportunityIntelligenceEngine, AnalyzeReturnsThe48FieldsInTableOrder) {
     const Json fields = OpportunityIntelligenceEngine().analyze(live_row());
     EXPECT_EQ(keys_of(fields), SCORED_FIELDS);
+    EXPECT_EQ(std::vector<std::string>(OpportunityIntelligenceEngine::SCORED_FIELDS.begin(),
+                                       OpportunityIntelligenceEngine::SCORED_FIELDS.end()),
+              SCORED_FIELDS);
     EXPECT_EQ(fields["vorn_score_source"], "decision_engine_v1");
 }
 
@@ -197,6 +200,18 @@ TEST(OpportunityIntelligenceEngine, EnsureScoredKeepsTheRowsKeysInPlaceAndAppend
     EXPECT_EQ(keys_of(scored), expected);
     EXPECT_EQ(scored["reasons"], Json::array({"Improving technical structure"}));
     EXPECT_EQ(scored["risk"], "Needs confirmation above resistance.");
+}
+
+TEST(OpportunityIntelligenceEngine, AHandedOverRowIsScoredTheSameWay) {
+    const OpportunityIntelligenceEngine engine;
+    for (const Json& row : {live_row(), empty_row(), stored_row(), with(live_row(), {{"risk", "mine"}})}) {
+        Json handed_over = row;
+        EXPECT_EQ(engine.ensure_scored(std::move(handed_over)), engine.ensure_scored(row)) << row.dump();
+    }
+    Json bad = with(live_row(), {{"volume_score", "lots"}});
+    const Json before = bad;
+    EXPECT_THROW(engine.ensure_scored(std::move(bad)), RowValueError);
+    EXPECT_EQ(bad, before);  // scored before it is taken over
 }
 
 TEST(OpportunityIntelligenceEngine, UnreadableValueAbortsWithTheEnginesErrorAndLeavesTheRow) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "corvane_pro/engine/intelligence/component_ranking.h"
+#include "corvane_pro/engine/object_builder.h"
 #include "corvane_pro/engine/placeholder_text.h"
 #include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/numeric.h"
@@ -186,19 +187,23 @@ std::string invalidation(const RelativeStrengthInputs& d) {
 
 Json optional_metric(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
+bool improving(const RelativeStrengthInputs& d) {
+    return d.five_day && d.twenty_day && d.sixty_day && *d.five_day >= *d.twenty_day && *d.twenty_day >= *d.sixty_day;
+}
+
 Json metrics(const RelativeStrengthInputs& d) {
-    Json m = Json::object();
-    m["five_day"] = optional_metric(d.five_day);
-    m["twenty_day"] = optional_metric(d.twenty_day);
-    m["sixty_day"] = optional_metric(d.sixty_day);
-    m["market_relative"] = optional_metric(d.market_relative);
-    m["sector_relative"] = optional_metric(d.sector_relative);
-    m["peer_percentile"] = optional_metric(d.peer_percentile);
-    m["momentum_persistence"] = optional_metric(d.momentum_persistence);
-    m["relative_volume"] = optional_metric(d.relative_volume);
-    m["improving"] = d.five_day && d.twenty_day && d.sixty_day && *d.five_day >= *d.twenty_day && *d.twenty_day >= *d.sixty_day;
-    m["institutional_accumulation"] = d.institutional_accumulation;
-    return m;
+    return ObjectBuilder(10)
+                         .add("five_day", optional_metric(d.five_day))
+                         .add("twenty_day", optional_metric(d.twenty_day))
+                         .add("sixty_day", optional_metric(d.sixty_day))
+                         .add("market_relative", optional_metric(d.market_relative))
+                         .add("sector_relative", optional_metric(d.sector_relative))
+                         .add("peer_percentile", optional_metric(d.peer_percentile))
+                         .add("momentum_persistence", optional_metric(d.momentum_persistence))
+                         .add("relative_volume", optional_metric(d.relative_volume))
+                         .add("improving", improving(d))
+                         .add("institutional_accumulation", d.institutional_accumulation)
+                         .take();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvane_pro/engine/intelligence/component_ranking.h"
+#include "corvane_pro/engine/object_builder.h"
 #include "corvane_pro/engine/placeholder_text.h"
 #include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/numeric.h"
@@ -230,18 +231,18 @@ const char* opening(LifecycleState state) {
 Json optional_metric(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
 Json metrics(const Inputs& d) {
-    Json m = Json::object();
-    m["current_price"] = optional_metric(d.current_price);
-    m["sma20"] = optional_metric(d.sma20);
-    m["sma50"] = optional_metric(d.sma50);
-    m["sma200"] = optional_metric(d.sma200);
-    m["support"] = optional_metric(d.support);
-    m["resistance"] = optional_metric(d.resistance);
-    m["price_history_count"] = d.prices.size();
-    m["distance_from_sma20_pct"] = optional_metric(percent_distance(d.current_price, d.sma20));
-    m["distance_from_sma50_pct"] = optional_metric(percent_distance(d.current_price, d.sma50));
-    m["distance_from_sma200_pct"] = optional_metric(percent_distance(d.current_price, d.sma200));
-    return m;
+    return ObjectBuilder(10)
+                         .add("current_price", optional_metric(d.current_price))
+                         .add("sma20", optional_metric(d.sma20))
+                         .add("sma50", optional_metric(d.sma50))
+                         .add("sma200", optional_metric(d.sma200))
+                         .add("support", optional_metric(d.support))
+                         .add("resistance", optional_metric(d.resistance))
+                         .add("price_history_count", d.prices.size())
+                         .add("distance_from_sma20_pct", optional_metric(percent_distance(d.current_price, d.sma20)))
+                         .add("distance_from_sma50_pct", optional_metric(percent_distance(d.current_price, d.sma50)))
+                         .add("distance_from_sma200_pct", optional_metric(percent_distance(d.current_price, d.sma200)))
+                         .take();
 }
 
 // The first of a pair of keys whose value is present and truthy, else the second key's value.
