@@ -98,9 +98,12 @@ MultiTimeframe multi_timeframe(const Json& row) {
     m.spread = static_cast<double>(largest) - static_cast<double>(smallest);
 
     double bonus = 0.0;
-    if (m.spread <= 8) bonus = 5.0;
-    else if (m.spread <= 15) bonus = 2.0;
-    else if (m.spread >= 30) bonus = -6.0;
+    if (m.spread <= 8)
+        bonus = 5.0;
+    else if (m.spread <= 15)
+        bonus = 2.0;
+    else if (m.spread >= 30)
+        bonus = -6.0;
 
     m.score = clamp_score(weighted + bonus);
     const double counted = static_cast<double>(std::min<std::size_t>(m.used_count, 4));
@@ -248,7 +251,8 @@ AnalyticsResult ConsolidationAnalyzer::analyze(const Json& row) const {
     };
     result.metrics = ObjectBuilder(5)
                          .add("price_range_pct", c.range_pct)
-                         .add("compression_score", c.compression_is_score ? Json(static_cast<int>(c.compression)) : Json(c.compression))
+                         .add("compression_score",
+                              c.compression_is_score ? Json(static_cast<int>(c.compression)) : Json(c.compression))
                          .add("range_contraction", c.contraction)
                          .add("higher_lows", c.higher_lows)
                          .add("breakout_ready", c.ready)

@@ -83,8 +83,8 @@ Volatility volatility(const Json& row) {
     v.keltner = reader.real("keltner_squeeze_score", std::max(0.0, setup - 4));
     const double velocity = reader.real("expansion_velocity", std::max(0.0, trend - 55));
 
-    v.compression = clamp_score((100 - std::min(100.0, v.atr_percentile)) * 0.35 + clamp_score(50 + v.atr_contraction) * 0.25 +
-                                v.bollinger * 0.22 + v.keltner * 0.18);
+    v.compression = clamp_score((100 - std::min(100.0, v.atr_percentile)) * 0.35 +
+                                clamp_score(50 + v.atr_contraction) * 0.25 + v.bollinger * 0.22 + v.keltner * 0.18);
     v.expansion_probability = clamp_score(v.compression * 0.45 + trend * 0.25 + clamp_score(50 + velocity) * 0.15 +
                                           setup * 0.15 + (ready ? 6 : 0) - (v.extended ? 18 : 0));
     v.score = clamp_score(v.compression * 0.55 + v.expansion_probability * 0.45);
@@ -100,9 +100,10 @@ Breakout breakout(const Json& row, const BreakoutScores& s) {
     const bool extended = reader.flag("extended");
     const bool ready = reader.flag("breakout_ready");
     Breakout b;
-    b.probability = clamp_score(s.multi_timeframe_score * 0.16 + s.relative_strength_score * 0.16 + s.volume_score * 0.16 +
-                                s.consolidation_score * 0.18 + s.institutional_score * 0.13 + s.volatility_score * 0.11 +
-                                s.market_support * 0.06 + s.sector_support * 0.04 + (ready ? 5 : -4) - (extended ? 20 : 0));
+    b.probability =
+        clamp_score(s.multi_timeframe_score * 0.16 + s.relative_strength_score * 0.16 + s.volume_score * 0.16 +
+                    s.consolidation_score * 0.18 + s.institutional_score * 0.13 + s.volatility_score * 0.11 +
+                    s.market_support * 0.06 + s.sector_support * 0.04 + (ready ? 5 : -4) - (extended ? 20 : 0));
     const auto [low, high] = std::minmax({s.multi_timeframe_score, s.relative_strength_score, s.volume_score,
                                           s.consolidation_score, s.institutional_score, s.volatility_score});
     b.dispersion = high - low;

@@ -26,9 +26,9 @@ int vorn_score(const std::array<double, 7>& scores) {
 }
 
 int trade_readiness(const DecisionInputs& in, bool extended) {
-    int readiness = clamp_score(in.breakout_score * 0.32 + in.consolidation_score * 0.23 + in.volume_score * 0.17 +
-                                in.multi_timeframe_score * 0.13 + in.institutional_score * 0.10 +
-                                in.expansion_probability * 0.05);
+    int readiness =
+        clamp_score(in.breakout_score * 0.32 + in.consolidation_score * 0.23 + in.volume_score * 0.17 +
+                    in.multi_timeframe_score * 0.13 + in.institutional_score * 0.10 + in.expansion_probability * 0.05);
     if (extended) readiness = clamp_score(readiness - 24);
     if (in.breakout_trigger_status != "Ready" && in.breakout_trigger_status != "Triggered")
         readiness = clamp_score(readiness - 10);
@@ -106,17 +106,20 @@ std::vector<std::string> decision_evidence(const DecisionInputs& in) {
     });
     std::vector<std::string> evidence;
     evidence.reserve(4);
-    for (std::size_t i = 0; i < 4; ++i) evidence.push_back(std::string(candidates[i].text) + std::to_string(candidates[i].value));
+    for (std::size_t i = 0; i < 4; ++i)
+        evidence.push_back(std::string(candidates[i].text) + std::to_string(candidates[i].value));
     return evidence;
 }
 
 std::string verdict(const DecisionResult& d, bool extended) {
-    std::vector<std::string> first_two(d.market_dna.begin(),
-                                       d.market_dna.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, d.market_dna.size())));
+    std::vector<std::string> first_two(
+        d.market_dna.begin(),
+        d.market_dna.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, d.market_dna.size())));
     const std::string identity = to_lower_ascii(join(first_two, ", "));
     const std::string opening = d.opportunity_tier + " " + identity;
     if (extended)
-        return opening + " opportunity, but the move is extended. Wait for a controlled reset before considering entry.";
+        return opening +
+               " opportunity, but the move is extended. Wait for a controlled reset before considering entry.";
     if (d.trade_readiness >= 80)
         return opening + " setup with strong confirmation. Ready for disciplined execution while respecting " +
                to_lower_ascii(d.risk_level) + " risk.";

@@ -93,7 +93,8 @@ bool OpportunityIntelligenceEngine::has_stored_score(const Json& row) {
     if (!row.is_object()) return false;
     const RowReader reader(row);
     const Json* source = reader.find("vorn_score_source");
-    if (source == nullptr || !source->is_string() || source->get_ref<const std::string&>() != VORN_SCORE_SOURCE) return false;
+    if (source == nullptr || !source->is_string() || source->get_ref<const std::string&>() != VORN_SCORE_SOURCE)
+        return false;
     return std::all_of(REQUIRED_STORED_FIELDS.begin(), REQUIRED_STORED_FIELDS.end(),
                        [&](std::string_view key) { return reader.present(key); });
 }
@@ -168,7 +169,8 @@ OpportunityIntelligenceEngine::Scoring OpportunityIntelligenceEngine::_score(con
     s.entry_status = note.entry_status;
     s.phase_one = round_half_even(s.multi.score * 0.3 + s.relative.score * 0.25 + s.volume.score * 0.25 +
                                   s.consolidation.score * 0.2);
-    s.phase_two = round_half_even(s.institutional.score * 0.35 + s.volatility.score * 0.25 + s.breakout.probability * 0.4);
+    s.phase_two =
+        round_half_even(s.institutional.score * 0.35 + s.volatility.score * 0.25 + s.breakout.probability * 0.4);
 
     DecisionInputs inputs;
     inputs.multi_timeframe_score = s.multi.score;

@@ -24,7 +24,7 @@ class OpportunityIntelligenceEngine final {
 public:
     static constexpr std::string_view VORN_SCORE_SOURCE = "decision_engine_v1";
     static constexpr std::array<std::string_view, 9> REQUIRED_STORED_FIELDS = {
-        "vorn_score",       "market_dna",        "risk_level",        "risk_score",          "trade_readiness",
+        "vorn_score",      "market_dna",       "risk_level",        "risk_score",          "trade_readiness",
         "traders_verdict", "opportunity_tier", "decision_evidence", "decision_confidence",
     };
 

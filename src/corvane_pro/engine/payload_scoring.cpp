@@ -24,7 +24,8 @@ Json scored_row(Json&& row, const OpportunityIntelligenceEngine& engine, const P
     return with_fields(row, engine.analyze(row));
 }
 
-void score_rows_in_place(Json& rows, const OpportunityIntelligenceEngine& engine, const PayloadScoringOptions& options) {
+void score_rows_in_place(Json& rows, const OpportunityIntelligenceEngine& engine,
+                         const PayloadScoringOptions& options) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         try {
             rows[i] = scored_row(std::move(rows[i]), engine, options);
@@ -36,7 +37,8 @@ void score_rows_in_place(Json& rows, const OpportunityIntelligenceEngine& engine
 
 }  // namespace
 
-Json score_payload_rows(Json document, const OpportunityIntelligenceEngine& engine, const PayloadScoringOptions& options) {
+Json score_payload_rows(Json document, const OpportunityIntelligenceEngine& engine,
+                        const PayloadScoringOptions& options) {
     Json* rows = &document;
     if (document.is_object()) {
         const auto found = document.find("scanner_results");
