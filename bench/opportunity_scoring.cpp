@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "corvane_pro/engine/opportunity_engine.h"
@@ -80,6 +81,29 @@ void BM_EnsureScored10000MovedRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
 }
 BENCHMARK(BM_EnsureScored10000MovedRows)->Unit(benchmark::kMillisecond);
+
+// The engine is stateless, so rows can also be shared out among threads (one engine for all).
+void BM_EnsureScored10000RowsOnFourThreads(benchmark::State& state) {
+    const std::vector<Json> rows = scanner_rows();
+    const corvane::OpportunityIntelligenceEngine engine;
+    constexpr std::size_t threads = 4;
+    for (auto _ : state) {
+        std::vector<Json> scored(rows.size());
+        std::vector<std::thread> workers;
+        for (std::size_t t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                for (std::size_t i = t; i < rows.size(); i += threads) scored[i] = engine.ensure_scored(rows[i]);
+            });
+        }
+        for (std::thread& worker : workers) worker.join();
+        benchmark::DoNotOptimize(scored.data());
+        state.PauseTiming();
+        scored.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
+}
+BENCHMARK(BM_EnsureScored10000RowsOnFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every later pass over a saved payload: rows with a stored score are only copied.
 void BM_EnsureScoredStoredRows(benchmark::State& state) {
