@@ -131,6 +131,13 @@ MarketSimServer::~MarketSimServer() { stop(); }
 void MarketSimServer::start() {
     if (m->thread.joinable()) return;
     httplib::Server& server = m->server;
+    // The library's default SO_REUSEPORT would let a second simulator share a busy port and
+    // split the requests between two markets; plain address reuse still allows quick restarts.
+    server.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    server.set_tcp_nodelay(true);  // headers and body go out in separate writes
     server.set_keep_alive_max_count(100000);
     server.set_keep_alive_timeout(60);
     server.set_pre_routing_handler(
