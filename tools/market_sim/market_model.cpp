@@ -61,8 +61,20 @@ const char* feed_text(Feed feed) {
 Day MarketModel::epoch() { return Day{year{2019} / January / 2}; }
 
 MarketModel::MarketModel(std::uint64_t seed, int asset_count, Day requested_date, int rejected_count)
-    : m_universe(seed, std::clamp(asset_count, 1, MAX_ASSETS), std::max(rejected_count, 0)) {
-    if (asset_count < 1 || asset_count > MAX_ASSETS) {
+    : MarketModel(ListingSettings{seed, asset_count, rejected_count}, requested_date) {}
+
+namespace {
+
+ListingSettings bounded(ListingSettings settings) {
+    settings.asset_count = std::clamp(settings.asset_count, 1, MAX_ASSETS);
+    settings.rejected_count = std::max(settings.rejected_count, 0);
+    return settings;
+}
+
+}  // namespace
+
+MarketModel::MarketModel(const ListingSettings& listing, Day requested_date) : m_universe(bounded(listing)) {
+    if (listing.asset_count < 1 || listing.asset_count > MAX_ASSETS) {
         throw std::invalid_argument("the asset count must be between 1 and " + std::to_string(MAX_ASSETS));
     }
     if (requested_date < epoch()) throw std::invalid_argument("the session date must be " + iso_date(epoch()) + " or later");

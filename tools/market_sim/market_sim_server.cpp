@@ -73,13 +73,23 @@ bool counts_for_faults(const std::string& path) {
 
 Day default_date(std::chrono::system_clock::time_point now) { return latest_weekday_on_or_before(new_york_date(now)); }
 
+ListingSettings listing_settings(const MarketSimOptions& options) {
+    ListingSettings settings;
+    settings.seed = options.seed;
+    settings.asset_count = options.symbols;
+    settings.rejected_count = options.rejected.value_or(default_rejected_count(options.symbols));
+    settings.plain = options.plain_listing;
+    settings.tickers = options.tickers;
+    settings.recent_listing_bars = options.recent_listing_bars;
+    return settings;
+}
+
 }  // namespace
 
 struct MarketSimServer::Impl {
     Impl(MarketSimOptions settings, std::chrono::system_clock::time_point now)
         : options(std::move(settings)),
-          model(options.seed, options.symbols, options.date.value_or(default_date(now)),
-                options.rejected.value_or(default_rejected_count(options.symbols))),
+          model(listing_settings(options), options.date.value_or(default_date(now))),
           faults(options.faults) {}
 
     void record(const httplib::Request& request, const httplib::Response& response) {

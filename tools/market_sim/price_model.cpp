@@ -101,6 +101,7 @@ PriceModel::PriceModel(const SimUniverse& universe, int last_session)
 PriceModel::~PriceModel() = default;
 
 int PriceModel::listing_start(const SimAsset& asset) const {
+    if (asset.listing && asset.listing->pinned_bars > 0) return std::max(0, m_last_session - asset.listing->pinned_bars + 1);
     if (!asset.listing || m_last_session < asset.listing->phase) return 0;
     const int cycles = (m_last_session - asset.listing->phase) / asset.listing->period;
     return asset.listing->phase + cycles * asset.listing->period;

@@ -12,7 +12,8 @@ TEST(SimOptions, ReadsTheCommandLine) {
         {"--port", "8123", "--symbols", "8000", "--seed", "42", "--date", "2025-06-16", "--key", "PK1", "--secret", "S1",
          "--deny-feed", "sip=403", "--deny-bars-feed", "iex=422", "--burst", "429:2:10:50@/v2/stocks/bars", "--latency", "5",
          "--empty-snapshots", "iex", "--repeat-page-token", "--reject-env", "live", "--account-status", "ACCOUNT_UPDATED",
-         "--rejected", "3", "--port-file", "/tmp/p", "--verbose"});
+         "--rejected", "3", "--port-file", "/tmp/p", "--verbose", "--plain-listing", "--tickers", "aapl,MSFT",
+         "--recent-listings", "29,150"});
     const MarketSimOptions& o = parsed.options;
     EXPECT_FALSE(parsed.help);
     EXPECT_EQ(o.port, 8123);
@@ -24,6 +25,9 @@ TEST(SimOptions, ReadsTheCommandLine) {
     EXPECT_EQ(o.rejected, 3);
     EXPECT_EQ(o.port_file, "/tmp/p");
     EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.plain_listing);
+    EXPECT_EQ(o.tickers, (std::vector<std::string>{"AAPL", "MSFT"}));
+    EXPECT_EQ(o.recent_listing_bars, (std::vector<int>{29, 150}));
     EXPECT_EQ(o.faults.snapshot_denials, (std::vector<FeedDenial>{{"sip", 403}}));
     EXPECT_EQ(o.faults.bars_denials, (std::vector<FeedDenial>{{"iex", 422}}));
     EXPECT_EQ(o.faults.bursts, (std::vector<BurstRule>{{429, 2, 10, 50, "/v2/stocks/bars"}}));
@@ -64,6 +68,7 @@ TEST(SimOptions, RefusesBadValuesNamingTheOption) {
         {{"--burst", "503@bars"}, "path"},
         {{"--empty-snapshots", "none"}, "--empty-snapshots"},
         {{"--reject-env", "demo"}, "--reject-env"},
+        {{"--recent-listings", "29,x"}, "--recent-listings"},
         {{"--frobnicate"}, "unknown option"},
     };
     for (const Case& c : cases) {
