@@ -188,7 +188,7 @@ std::vector<NewsStory> MarketModel::news(const SimAsset& asset) const {
     const std::vector<int> splits = m_prices->split_sessions(asset);
     const std::string name = short_name(asset);
     std::vector<NewsStory> stories;
-    for (std::size_t i = 1; i < path.size(); ++i) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
         const EconomicBar& bar = path[i];
         if (bar.session < first) continue;
         SimRandom random(hash_words({asset.key, static_cast<std::uint64_t>(bar.session), 0x4E3D5}));
@@ -200,10 +200,11 @@ std::vector<NewsStory> MarketModel::news(const SimAsset& asset) const {
         NewsStory story;
         story.symbol = asset.symbol;
         story.id = 10000000 + random.next() % 89999999;
-        const double move = bar.close / path[i - 1].close - 1.0;
+        const double move = bar.close / (i > 0 ? path[i - 1].close : bar.open) - 1.0;
         double average_volume = 0.0;
         const std::size_t from = i >= 20 ? i - 20 : 0;
         for (std::size_t k = from; k < i; ++k) average_volume += path[k].volume / static_cast<double>(i - from);
+        if (i == 0) average_volume = bar.volume;
         if (listed) {
             story.headline = name + " begins trading on " + asset.exchange;
         } else if (split != splits.end()) {
@@ -221,7 +222,10 @@ std::vector<NewsStory> MarketModel::news(const SimAsset& asset) const {
                             iso_date(m_sessions[static_cast<std::size_t>(bar.session)]) + ".";
         }
         const Day day = m_sessions[static_cast<std::size_t>(bar.session)];
-        story.created_at = new_york_time(day, 7 + random.below(11), random.below(60), random.below(60));
+        // Reports on the day's move come after the close; other stories at any time of the day.
+        const bool about_the_move = std::abs(move) > 0.01 && !listed && split == splits.end();
+        story.created_at = about_the_move ? new_york_time(day, 16, 5 + random.below(50), random.below(60))
+                                          : new_york_time(day, 7 + random.below(11), random.below(60), random.below(60));
         story.updated_at = random.chance(0.3) ? story.created_at + minutes{5 + random.below(120)} : story.created_at;
         story.has_url = random.chance(0.9);
         stories.push_back(std::move(story));

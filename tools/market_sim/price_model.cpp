@@ -14,7 +14,9 @@ constexpr double MEAN_REVERSION = 0.006;       // daily pull of the log price to
 constexpr double CONSOLIDATION_PULL = 0.15;    // daily pull toward the level a range started at
 constexpr double MAX_DAILY_MOVE = 0.3;         // bound of one session's log return
 constexpr double SHOCK_CHANCE = 0.004;         // earnings-style gaps
-constexpr int CHECKPOINT_LOOKBACK = 330;       // sessions replayed from the cached walk state
+// Sessions before the last one at which each walk's state is cached: requests replay at most
+// a few hundred sessions for a history window, a few dozen for snapshots and catch-ups.
+constexpr int CHECKPOINT_LOOKBACKS[] = {330, 120, 30};
 
 int duration(SimRandom& random, int low, int high) { return low + random.below(high - low + 1); }
 
@@ -78,6 +80,10 @@ struct PriceModel::WalkState {
     int age = 0;          // sessions since the listing started
 };
 
+struct PriceModel::Checkpoints {
+    std::vector<WalkState> states;  // at the checkpoint sessions from the listing start on
+};
+
 MarketFactors::MarketFactors(std::uint64_t seed, int session_count) {
     SimRandom market(hash_words({seed, 0x3A4B}));
     m_market = regime_series(market, session_count, 0.0007, 0.009, 30, 120);
@@ -94,9 +100,12 @@ double MarketFactors::sector(int sector, int session) const {
 PriceModel::PriceModel(const SimUniverse& universe, int last_session)
     : m_universe(universe),
       m_last_session(last_session),
-      m_checkpoint(std::max(0, last_session - CHECKPOINT_LOOKBACK)),
       m_factors(universe.seed(), last_session + 1),
-      m_checkpoints(universe.assets().size()) {}
+      m_checkpoints(universe.assets().size()) {
+    for (const int lookback : CHECKPOINT_LOOKBACKS) {
+        if (last_session - lookback > 0) m_checkpoint_sessions.push_back(last_session - lookback);
+    }
+}
 
 PriceModel::~PriceModel() = default;
 
@@ -142,18 +151,23 @@ EconomicBar advance(PriceModel::WalkState& state, const SimAsset& asset, const M
 
 }  // namespace
 
-PriceModel::WalkState PriceModel::checkpoint_state(const SimAsset& asset) const {
-    WalkState walk = start_state(asset, 0);
-    while (walk.session < m_checkpoint) advance(walk, asset, m_factors);
-    return walk;
+PriceModel::Checkpoints PriceModel::compute_checkpoints(const SimAsset& asset) const {
+    Checkpoints checkpoints;
+    const int start = listing_start(asset);
+    WalkState walk = start_state(asset, start);
+    for (const int session : m_checkpoint_sessions) {
+        if (session < start) continue;
+        while (walk.session < session) advance(walk, asset, m_factors);
+        checkpoints.states.push_back(walk);
+    }
+    return checkpoints;
 }
 
 void PriceModel::prepare(unsigned threads) {
-    if (m_checkpoint == 0) return;
     const std::vector<SimAsset>& assets = m_universe.assets();
     const auto work = [&](std::size_t begin, std::size_t step) {
         for (std::size_t i = begin; i < assets.size(); i += step) {
-            if (listing_start(assets[i]) == 0) m_checkpoints[i] = std::make_unique<WalkState>(checkpoint_state(assets[i]));
+            m_checkpoints[i] = std::make_unique<Checkpoints>(compute_checkpoints(assets[i]));
         }
     };
     const std::size_t count = std::clamp<std::size_t>(threads, 1, 32);
@@ -163,15 +177,15 @@ void PriceModel::prepare(unsigned threads) {
     for (std::thread& worker : workers) worker.join();
 }
 
-PriceModel::WalkState PriceModel::state_before(const SimAsset& asset, int start, int first) const {
-    WalkState state;
-    if (start == 0 && first >= m_checkpoint && m_checkpoint > 0) {
+PriceModel::WalkState PriceModel::state_before(const SimAsset& asset, int first) const {
+    WalkState state = start_state(asset, listing_start(asset));
+    {
         std::lock_guard lock(m_cache_mutex);
         auto& cached = m_checkpoints[static_cast<std::size_t>(asset.index)];
-        if (!cached) cached = std::make_unique<WalkState>(checkpoint_state(asset));
-        state = *cached;
-    } else {
-        state = start_state(asset, start);
+        if (!cached) cached = std::make_unique<Checkpoints>(compute_checkpoints(asset));
+        for (const WalkState& checkpoint : cached->states) {
+            if (checkpoint.session <= first) state = checkpoint;
+        }
     }
     while (state.session < first) advance(state, asset, m_factors);
     return state;
@@ -183,7 +197,7 @@ std::vector<EconomicBar> PriceModel::path(const SimAsset& asset, int first, int 
     first = std::max(first, start);
     last = std::min(last, m_last_session);
     if (first > last) return bars;
-    WalkState state = state_before(asset, start, first);
+    WalkState state = state_before(asset, first);
     bars.reserve(static_cast<std::size_t>(last - first + 1));
     while (state.session <= last) bars.push_back(advance(state, asset, m_factors));
     return bars;

@@ -58,18 +58,19 @@ public:
     std::vector<int> split_sessions(const SimAsset& asset) const;
 
     struct WalkState;
+    struct Checkpoints;
 
 private:
     WalkState start_state(const SimAsset& asset, int start) const;
-    WalkState state_before(const SimAsset& asset, int start, int first) const;
-    WalkState checkpoint_state(const SimAsset& asset) const;
+    WalkState state_before(const SimAsset& asset, int first) const;
+    Checkpoints compute_checkpoints(const SimAsset& asset) const;
 
     const SimUniverse& m_universe;
     int m_last_session;
-    int m_checkpoint;
+    std::vector<int> m_checkpoint_sessions;  // ascending
     MarketFactors m_factors;
     mutable std::mutex m_cache_mutex;
-    mutable std::vector<std::unique_ptr<WalkState>> m_checkpoints;
+    mutable std::vector<std::unique_ptr<Checkpoints>> m_checkpoints;  // per asset, filled once
 };
 
 }  // namespace corvane::market_sim
