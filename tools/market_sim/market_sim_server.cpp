@@ -152,7 +152,8 @@ void MarketSimServer::start() {
     server.set_keep_alive_timeout(60);
     server.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) { return m->before_routing(request, response); });
-    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) { m->record(request, response); });
+    // Recorded before the answer is written, so a client that has its answer finds its request.
+    server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) { m->record(request, response); });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty()) send_error(response, response.status, response.status == 404 ? "Not Found" : "request failed");
     });
