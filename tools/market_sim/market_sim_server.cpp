@@ -26,7 +26,7 @@ std::string form_decode(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() + 0 && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
             out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
             i += 2;
         } else {
@@ -149,7 +149,9 @@ void MarketSimServer::start() {
     });
     server.set_tcp_nodelay(true);  // headers and body go out in separate writes
     server.set_keep_alive_max_count(100000);
-    server.set_keep_alive_timeout(60);
+    // An idle connection holds a worker, and stop() waits for the workers, so idle
+    // connections are closed after a few seconds; clients simply reconnect.
+    server.set_keep_alive_timeout(5);
     server.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) { return m->before_routing(request, response); });
     // Recorded before the answer is written, so a client that has its answer finds its request.
