@@ -49,19 +49,37 @@ RegimeShape shape_of(Regime regime) {
     return {1.0, 1.0};
 }
 
-// A factor series whose mean switches between a rising, a falling and a flat phase.
-std::vector<double> regime_series(SimRandom& random, int count, double drift, double noise, int low, int high) {
-    std::vector<double> values(static_cast<std::size_t>(count));
+// A factor series whose mean switches between a rising, a falling and a flat phase; its
+// noise follows the volatility climate.
+std::vector<double> regime_series(SimRandom& random, const std::vector<double>& climate, double drift, double noise, int low,
+                                  int high) {
+    std::vector<double> values(climate.size());
     double mean = 0.0;
     int remaining = 0;
-    for (int session = 0; session < count; ++session) {
+    for (std::size_t session = 0; session < climate.size(); ++session) {
         if (remaining == 0) {
             const double roll = random.uniform();
             mean = roll < 0.45 ? drift : roll < 0.75 ? -1.3 * drift : 0.0;
             remaining = duration(random, low, high);
         }
         --remaining;
-        values[static_cast<std::size_t>(session)] = mean + noise * random.normal();
+        values[session] = mean + noise * climate[session] * random.normal();
+    }
+    return values;
+}
+
+std::vector<double> volatility_climate(SimRandom& random, int count) {
+    std::vector<double> values(static_cast<std::size_t>(count));
+    double level = 1.0;
+    int remaining = 0;
+    for (int session = 0; session < count; ++session) {
+        if (remaining == 0) {
+            const double roll = random.uniform();
+            level = roll < 0.35 ? 0.6 : roll < 0.8 ? 1.0 : 1.6;
+            remaining = duration(random, 40, 150);
+        }
+        --remaining;
+        values[static_cast<std::size_t>(session)] = level;
     }
     return values;
 }
@@ -85,11 +103,14 @@ struct PriceModel::Checkpoints {
 };
 
 MarketFactors::MarketFactors(std::uint64_t seed, int session_count) {
+    SimRandom climate(hash_words({seed, 0xC11A}));
+    m_volatility = volatility_climate(climate, session_count);
     SimRandom market(hash_words({seed, 0x3A4B}));
-    m_market = regime_series(market, session_count, 0.0007, 0.009, 30, 120);
+    m_market = regime_series(market, m_volatility, 0.0007, 0.008, 30, 120);
+    const std::vector<double> steady(static_cast<std::size_t>(session_count), 1.0);
     for (int sector = 0; sector < SECTOR_COUNT; ++sector) {
         SimRandom random(hash_words({seed, 0x5EC7, static_cast<std::uint64_t>(sector)}));
-        m_sectors.push_back(regime_series(random, session_count, 0.0006, 0.006, 20, 90));
+        m_sectors.push_back(regime_series(random, steady, 0.0006, 0.006, 20, 90));
     }
 }
 
@@ -222,7 +243,7 @@ EconomicBar advance(PriceModel::WalkState& state, const SimAsset& asset, const M
     if (state.remaining <= 0) enter_regime(state, random);
     --state.remaining;
     const RegimeShape shape = shape_of(state.regime);
-    const double sigma = asset.daily_volatility * shape.volatility;
+    const double sigma = asset.daily_volatility * shape.volatility * factors.volatility(state.session);
     const double market = asset.market_beta * factors.market(state.session);
     double move = state.drift + MEAN_REVERSION * (std::log(asset.base_price) - state.log_value) + market +
                   asset.sector_beta * factors.sector(asset.sector, state.session) + sigma * random.normal();

@@ -22,16 +22,19 @@ struct EconomicBar {
     double trades = 0;
 };
 
-// The common and sector return of every session, shared by all assets.
+// The common and sector return of every session, shared by all assets, and the market's
+// volatility climate (calm, normal or stressed), which scales every asset's own swings.
 class MarketFactors final {
 public:
     MarketFactors(std::uint64_t seed, int session_count);
     double market(int session) const { return m_market[static_cast<std::size_t>(session)]; }
+    double volatility(int session) const { return m_volatility[static_cast<std::size_t>(session)]; }
     double sector(int sector, int session) const;
     int session_count() const { return static_cast<int>(m_market.size()); }
 
 private:
     std::vector<double> m_market;
+    std::vector<double> m_volatility;
     std::vector<std::vector<double>> m_sectors;
 };
 

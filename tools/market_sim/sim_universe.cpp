@@ -179,7 +179,7 @@ void set_price_parameters(SimAsset& asset, SimRandom& random) {
     const bool penny = roll < 0.08;
     asset.base_price = penny ? random.log_between(0.4, 2.0) : roll < 0.80 ? random.log_between(2.5, 55.0)
                                                                            : random.log_between(55.0, 700.0);
-    asset.daily_volatility = random.log_between(0.012, 0.05) * (penny ? 1.5 : 1.0);
+    asset.daily_volatility = random.log_between(0.007, 0.03) * (penny ? 1.5 : 1.0);
     asset.market_beta = random.between(0.5, 1.6);
     asset.sector_beta = random.between(0.4, 1.2);
     asset.base_volume = random.log_between(40e3, 25e6) * (penny ? 3.0 : 1.0);
