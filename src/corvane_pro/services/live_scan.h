@@ -1,7 +1,8 @@
 // The live scanner: every request to the brokerage's trading and market-data APIs (pacing,
 // retries, readable failures), the choice of one market-data feed per scan, the asset list,
-// and the synchronisation of the daily-bar history into the local cache. A scanner is created
-// for one scan and then used by one worker thread at a time; nothing in it is shared.
+// the synchronisation of the daily-bar history into the local cache, and the two scans built
+// on them (the full exchange scan and the Corvane List scan). A scanner is created for one
+// scan and then used by one worker thread at a time; nothing in it is shared.
 #pragma once
 
 #include <array>
@@ -15,11 +16,17 @@
 #include <string_view>
 #include <vector>
 
+#include <QDateTime>
+
+#include "corvane_pro/engine/opportunity_engine.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/daily_bar.h"
 #include "corvane_pro/services/endpoints.h"
 #include "corvane_pro/services/historical_bar_cache.h"
+#include "corvane_pro/services/market_snapshot.h"
 #include "corvane_pro/services/scan_preferences.h"
+#include "corvane_pro/services/vorncore_payload.h"
+#include "corvane_pro/universe/models.h"
 #include "corvane_pro/utils/clock.h"
 #include "corvane_pro/utils/http_client.h"
 #include "corvane_pro/utils/json_io.h"
@@ -52,6 +59,15 @@ struct HistorySyncResult {
     Json details;
 };
 
+// A symbol inside the price range with traded volume, as candidate selection ranks it.
+struct OpportunityCandidate {
+    std::string symbol;
+    double volume = 0.0;
+    double price = 0.0;
+
+    bool operator==(const OpportunityCandidate&) const = default;
+};
+
 class AlpacaLiveScanner final {
 public:
     static constexpr int API_REQUESTS_PER_MINUTE = 180;
@@ -71,6 +87,9 @@ public:
     static constexpr std::size_t MIN_HISTORY_BARS = 30;
     static constexpr std::size_t SMA200_BARS = 200;
 
+    static constexpr std::size_t SNAPSHOT_BATCH = 75;
+    static constexpr std::size_t FAVORITES_LIMIT = 100;
+
     // Fails with "Alpaca credentials are required to run a live scan." when the trimmed key
     // or secret is empty (after the default cache has been opened, as the state is filled in
     // order). The timeout is in seconds per request.
@@ -84,6 +103,8 @@ public:
     const ScanPreferences& preferences() const { return m_preferences; }
     const std::optional<std::string>& market_data_feed() const { return m_market_data_feed; }
     const std::shared_ptr<HistoricalBarCache>& history_cache() const { return m_history_cache; }
+    const MarketSnapshotService& market_snapshot_service() const { return m_market_snapshot_service; }
+    const OpportunityIntelligenceEngine& opportunity_engine() const { return m_opportunity_engine; }
     const ServiceEndpoints& endpoints() const { return m_endpoints; }
     const std::string& trading_base() const { return m_endpoints.alpaca_paper; }  // TRADING_BASE
     const std::string& data_base() const { return m_endpoints.alpaca_data; }      // DATA_BASE
@@ -114,13 +135,45 @@ public:
     // by halving the batch and skipped.
     BarHistory _load_bar_batch(const std::vector<std::string>& symbols, const std::string& start);
 
+    // --- the scans ---------------------------------------------------------------------------
+    // The full payload of the universe's exchange scan. Progress may be empty (discarded).
+    Json scan(const MarketUniverse& universe, const ScanProgress& progress = {});
+    // The Corvane List payload; the symbols are cleaned (trimmed, upper-cased, plain, first
+    // occurrence) and at most 100 may remain.
+    Json scan_favorites(const std::vector<std::string>& symbols, const ScanProgress& progress = {});
+
+    // Snapshots of one batch keyed as the service keys them, in the order received. Selects
+    // the feed first when none is chosen yet; a failed request is halved until the refused
+    // symbols stand alone, and only a single symbol's failure is passed on.
+    Json _load_snapshot_batch(const std::vector<std::string>& symbols);
+    // Symbols priced inside the range with volume above zero, highest volume first.
+    std::vector<OpportunityCandidate> _select_opportunity_candidates(const Json& snapshots) const;
+    // The first eight keys of the payload's market_data.
+    PriceProvenance _market_data_metadata(const Json& rows, const QDateTime& completed_at) const;
+    // The raw scanner row of one symbol, judged at the wall clock's now; nothing below 30 closes.
+    std::optional<Json> _score_symbol(const std::string& symbol, const BarSeries& bars, const Json* snapshot) const;
+
 private:
+    // Every batch's snapshots merged in batch order, and the messages of the failed batches.
+    struct SnapshotRound {
+        Json snapshots = Json::object();
+        std::vector<std::string> failures;
+    };
+    // The batches of both scans: a failed batch is logged at warning as "{failure_label} n/count
+    // failed: message"; after each batch progress is 8 plus its share of `span` points, with
+    // "{progress_label} n/count…".
+    SnapshotRound _load_snapshots(const std::vector<std::string>& symbols, const ScanProgress& progress,
+                                  std::string_view failure_label, int span, std::string_view progress_label);
+    QDateTime _local_now() const;
+
     HttpRequest _request(const std::string& url, const HttpFields& query) const;
     BarHistory _load_bar_pages(const std::vector<std::string>& symbols, const std::string& start);
 
     ApiCredentials m_credentials;
     double m_timeout;
     ScanPreferences m_preferences;
+    MarketSnapshotService m_market_snapshot_service;
+    OpportunityIntelligenceEngine m_opportunity_engine;
     std::optional<std::string> m_market_data_feed;
     std::shared_ptr<HistoricalBarCache> m_history_cache;
     std::deque<double> m_request_window;  // monotonic start times of recent requests, oldest first

@@ -1,0 +1,272 @@
+// The full exchange scan and the steps it shares with the Corvane List scan: snapshot batches
+// (halved until a refused ticker stands alone), candidate selection, the price provenance of
+// the finished rows and row scoring. Runs on the scan's worker thread.
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/live_scan_pipeline.h"
+#include "corvane_pro/services/market_time.h"
+#include "corvane_pro/services/symbol_scoring.h"
+#include "corvane_pro/universe/adapters.h"
+#include "corvane_pro/utils/error_name.h"
+#include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/numeric.h"
+#include "corvane_pro/utils/text.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr int SNAPSHOT_START_PERCENT = 8;
+constexpr int FULL_SNAPSHOT_SPAN = 32;
+constexpr int FULL_HISTORY_START = 42;
+constexpr int FULL_HISTORY_SPAN = 40;
+constexpr std::size_t FAILURE_SUMMARY_NOTES = 3;
+
+Logger logger() { return get_logger("corvane_pro.live_scan"); }
+
+std::string thousands(std::size_t count) { return format_thousands(static_cast<std::int64_t>(count)); }
+
+std::string message_or_type(const std::exception& error) {
+    const std::string message = error.what();
+    return message.empty() ? error_class_name(error) : message;
+}
+
+void report(const ScanProgress& progress, int percent, const std::string& text) {
+    if (progress) progress(percent, text);
+}
+
+// An entry of the service's answer: a null or non-object one holds nothing.
+const Json* snapshot_object(const Json& snapshot) { return snapshot.is_object() ? &snapshot : nullptr; }
+
+const Json* section(const Json* snapshot, const char* key) {
+    if (snapshot == nullptr) return nullptr;
+    const auto found = snapshot->find(key);
+    return found != snapshot->end() && found->is_object() ? &*found : nullptr;
+}
+
+double field_number(const Json* object, const char* key) {
+    if (object == nullptr) return 0.0;
+    const auto found = object->find(key);
+    return found == object->end() ? 0.0 : AlpacaLiveScanner::_number(*found);
+}
+
+double vorn_score_of(const Json& row) { return AlpacaLiveScanner::_number(row.value("vorn_score", Json())); }
+
+}  // namespace
+
+// --- shared steps ------------------------------------------------------------------------
+
+std::string failure_summary(const std::vector<std::string>& failures) {
+    if (failures.empty()) return "No snapshot payloads were returned.";
+    const std::vector<std::string> first(failures.begin(),
+                                         failures.begin() + static_cast<std::ptrdiff_t>(
+                                                                std::min(failures.size(), FAILURE_SUMMARY_NOTES)));
+    return join(first, " | ");
+}
+
+Json sort_rows_by_vorn_score(std::vector<Json> rows) {
+    // Stable: equal scores keep the candidates' order (volume order in the full scan).
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Json& a, const Json& b) { return vorn_score_of(a) > vorn_score_of(b); });
+    Json sorted = Json::array();
+    for (Json& row : rows) sorted.push_back(std::move(row));
+    return sorted;
+}
+
+Json AlpacaLiveScanner::_load_snapshot_batch(const std::vector<std::string>& symbols) {
+    // A failed selection concerns the feed, not a symbol: splitting cannot help.
+    if (!m_market_data_feed) _select_market_data_feed(symbols);
+    try {
+        Json answer = _get_json(data_base() + "/v2/stocks/snapshots",
+                                {{"symbols", join(symbols, ",")}, {"feed", *m_market_data_feed}});
+        return answer.is_object() ? answer : Json::object();
+    } catch (const LiveScanError&) {
+        if (symbols.size() <= MIN_BATCH_SPLIT) throw;
+    }
+    // One refused ticker makes the service refuse the whole request: halve until it stands alone.
+    const auto middle = static_cast<std::ptrdiff_t>(symbols.size() / 2);
+    Json merged = Json::object();
+    for (const std::vector<std::string>& half : {std::vector<std::string>(symbols.begin(), symbols.begin() + middle),
+                                                 std::vector<std::string>(symbols.begin() + middle, symbols.end())}) {
+        try {
+            Json part = _load_snapshot_batch(half);
+            for (auto& [symbol, snapshot] : part.items()) merged[symbol] = std::move(snapshot);
+        } catch (const LiveScanError& error) {
+            logger().warning("Skipping rejected snapshot symbol/batch {}: {}", join(half, ","), error.what());
+        }
+    }
+    return merged;
+}
+
+AlpacaLiveScanner::SnapshotRound AlpacaLiveScanner::_load_snapshots(const std::vector<std::string>& symbols,
+                                                                    const ScanProgress& progress,
+                                                                    std::string_view failure_label, int span,
+                                                                    std::string_view progress_label) {
+    SnapshotRound round;
+    const auto batches = _batches(symbols, SNAPSHOT_BATCH);
+    for (std::size_t index = 0; index < batches.size(); ++index) {
+        const std::size_t number = index + 1;
+        try {
+            Json batch = _load_snapshot_batch(batches[index]);
+            for (auto& [symbol, snapshot] : batch.items()) round.snapshots[symbol] = std::move(snapshot);
+        } catch (const LiveScanError& error) {
+            const std::string message = message_or_type(error);
+            round.failures.push_back(message);
+            logger().warning("{} {}/{} failed: {}", failure_label, number, batches.size(), message);
+        }
+        const double share = static_cast<double>(number) / static_cast<double>(batches.size()) * span;
+        report(progress, SNAPSHOT_START_PERCENT + static_cast<int>(round_half_even(share)),
+               fmt::format("{} {}/{}\u2026", progress_label, number, batches.size()));
+    }
+    return round;
+}
+
+std::vector<OpportunityCandidate> AlpacaLiveScanner::_select_opportunity_candidates(const Json& snapshots) const {
+    std::vector<OpportunityCandidate> candidates;
+    if (!snapshots.is_object()) return candidates;
+    for (const auto& [symbol, entry] : snapshots.items()) {
+        const Json* snapshot = snapshot_object(entry);
+        const Json* daily_bar = section(snapshot, "dailyBar");
+        const double trade_price = field_number(section(snapshot, "latestTrade"), "p");
+        const double price = trade_price != 0.0 ? trade_price : field_number(daily_bar, "c");
+        const double volume = field_number(daily_bar, "v");
+        if (price < m_preferences.min_price) continue;
+        if (m_preferences.max_price && price > *m_preferences.max_price) continue;
+        if (!(volume > 0.0)) continue;
+        candidates.push_back({symbol, volume, price});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const OpportunityCandidate& a, const OpportunityCandidate& b) { return a.volume > b.volume; });
+    return candidates;
+}
+
+PriceProvenance AlpacaLiveScanner::_market_data_metadata(const Json& rows, const QDateTime& completed_at) const {
+    return market_data_metadata(rows, m_market_data_feed, _feed_label(), format_iso_datetime(completed_at));
+}
+
+std::optional<Json> AlpacaLiveScanner::_score_symbol(const std::string& symbol, const BarSeries& bars,
+                                                     const Json* snapshot) const {
+    return score_symbol(symbol, bars, snapshot, m_market_data_feed, _feed_label(), m_wall_clock->now_utc());
+}
+
+QDateTime AlpacaLiveScanner::_local_now() const {
+    const auto since_epoch = m_wall_clock->now_utc().time_since_epoch();
+    const auto msecs = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
+}
+
+// --- the full scan -------------------------------------------------------------------------
+
+namespace {
+
+struct UniverseAssets {
+    std::vector<std::string> symbols;                     // plain symbols, symbol order, each once
+    std::unordered_map<std::string, std::string> exchange;  // symbol -> Exchange value text
+    AssetNames names;
+};
+
+UniverseAssets universe_assets(const std::vector<MarketAsset>& accepted) {
+    UniverseAssets result;
+    std::unordered_set<std::string> seen;
+    for (const MarketAsset& asset : accepted) {
+        result.exchange[asset.symbol] = to_text(asset.exchange);
+        result.names[asset.symbol] = asset.name;
+        // A listing reported twice must not weigh twice in the exchange-wide readings.
+        if (AlpacaLiveScanner::_plain_symbol(asset.symbol) && seen.insert(asset.symbol).second)
+            result.symbols.push_back(asset.symbol);
+    }
+    return result;
+}
+
+void refuse_unsupported_preset(UniversePreset preset) {
+    if (preset == UniversePreset::FOREX)
+        throw LiveScanError(
+            "Forex scanning is coming soon. Select NASDAQ, NYSE, NASDAQ + NYSE, or All US Listed.");
+    if (preset == UniversePreset::CRYPTO)
+        throw LiveScanError(
+            "Crypto scanning is not enabled in this prototype and is coming soon. Select NASDAQ, NYSE, NASDAQ + NYSE, "
+            "or All US Listed.");
+}
+
+}  // namespace
+
+Json AlpacaLiveScanner::scan(const MarketUniverse& universe, const ScanProgress& progress) {
+    refuse_unsupported_preset(universe.preset);
+    const std::string market_name = universe.display_name();
+
+    report(progress, 3, "Loading the selected market universe\u2026");
+    const UniverseAssets assets = universe_assets(universe.filter_assets(from_alpaca(_load_assets())));
+    if (assets.exchange.empty()) throw LiveScanError("No active tradable assets were returned for " + market_name + ".");
+    const std::vector<std::string>& symbols = assets.symbols;
+
+    report(progress, SNAPSHOT_START_PERCENT,
+           "Checking live snapshots for " + thousands(symbols.size()) + " symbols\u2026");
+    const SnapshotRound round = _load_snapshots(symbols, progress, "Snapshot batch", FULL_SNAPSHOT_SPAN,
+                                                "Loaded snapshots");
+    if (round.snapshots.empty())
+        throw LiveScanError("Alpaca returned no usable live snapshots for " + market_name + ". The exchange contained " +
+                            thousands(symbols.size()) + " eligible symbols. Details: " + failure_summary(round.failures));
+
+    const std::vector<OpportunityCandidate> candidates = _select_opportunity_candidates(round.snapshots);
+    if (candidates.empty())
+        throw LiveScanError("No candidates in the configured price range " + m_preferences.range_label() +
+                            " with usable " + _feed_label() + " data were available for " + market_name + ".");
+
+    HistorySyncResult history = _synchronize_history(symbols, progress, FULL_HISTORY_START, FULL_HISTORY_SPAN, true);
+
+    report(progress, 84, "Calculating full-exchange market intelligence\u2026");
+    const QDateTime now = _local_now();
+    MarketSnapshot snapshot;
+    try {
+        snapshot = m_market_snapshot_service.build(market_name, symbols, history.bars, assets.names, now);
+    } catch (const LiveScanError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw LiveScanError(error.what());
+    }
+
+    report(progress, 89, "Scoring " + thousands(candidates.size()) + " filtered opportunities\u2026");
+    const SymbolScorer scorer(m_market_data_feed, _feed_label(), m_wall_clock->now_utc());
+    std::vector<Json> rows;
+    for (const OpportunityCandidate& candidate : candidates) {
+        const auto bars = history.bars.find(candidate.symbol);
+        if (bars == history.bars.end() || bars->second.size() < MIN_HISTORY_BARS) continue;
+        const auto entry = round.snapshots.find(candidate.symbol);
+        std::optional<Json> row = scorer.score_symbol(candidate.symbol, bars->second, snapshot_object(*entry));
+        if (!row) continue;
+        const auto exchange = assets.exchange.find(candidate.symbol);
+        (*row)["exchange"] = exchange == assets.exchange.end() ? std::string() : exchange->second;
+        rows.push_back(m_opportunity_engine.ensure_scored(*row));
+    }
+    if (rows.empty())
+        throw LiveScanError("Full-exchange history was returned, but no filtered candidates had enough usable bars.");
+
+    FullPayloadParts parts;
+    parts.generated_at = format_iso_datetime(now);
+    parts.rows = sort_rows_by_vorn_score(std::move(rows));
+    parts.figures = {static_cast<std::int64_t>(symbols.size()), static_cast<std::int64_t>(candidates.size()),
+                     m_preferences.min_price, m_preferences.max_price};
+    parts.market_data = MarketDataSection::from_json(history.details);
+    parts.market_data.prices = _market_data_metadata(parts.rows, now);
+    const std::size_t row_count = parts.rows.size();
+    const std::int64_t analysed = snapshot.market.value("stocks_analyzed", std::int64_t{0});
+    parts.snapshot = std::move(snapshot);
+    Json payload = assemble_full_payload(parts);
+
+    logger().info(
+        "Build 46 separation complete market={} exchange_count={} snapshot_analyzed={} scan_candidates={} "
+        "scan_results={} price_range={}",
+        market_name, symbols.size(), analysed, candidates.size(), row_count, m_preferences.range_label());
+    report(progress, 100,
+           "Live scan complete: " + thousands(row_count) + " opportunities from " +
+               format_thousands(analysed) + " exchange stocks.");
+    return payload;
+}
+
+}  // namespace corvane

@@ -1,0 +1,263 @@
+// The full exchange scan end to end against the simulated market: batches and progress, the
+// payload's shape, refused tickers and failing batches, presets refused before any request,
+// and the catch-up of the next session.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/numeric.h"
+#include "sim_rig.h"
+
+namespace corvane {
+namespace {
+
+using test::ProgressLog;
+
+constexpr const char* WINDOW_START = "2024-07-28T00:00:00Z";  // 2025-06-13 minus 320 days
+
+market_sim::MarketSimOptions simulator(int symbols, int rejected) {
+    market_sim::MarketSimOptions options;
+    options.symbols = symbols;
+    options.seed = 7;
+    options.rejected = rejected;
+    return options;
+}
+
+// The requests that opened a batch (not the follow-up pages), their symbol counts in order.
+std::vector<std::size_t> batch_sizes(const std::vector<market_sim::SimRequest>& requests) {
+    std::vector<std::size_t> sizes;
+    for (const auto& request : requests)
+        if (test::query_value(request, "page_token").empty()) sizes.push_back(test::symbols_of(request).size());
+    return sizes;
+}
+
+std::vector<std::string> keys_of(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) keys.push_back(item.key());
+    return keys;
+}
+
+// Plain stocks around a refused ticker: `before` that sort ahead of it and `after` behind it,
+// so the refused one takes a known place in the scan's symbol order.
+std::vector<std::string> around_refused(const market_sim::MarketSimServer& sim, std::size_t before,
+                                        std::size_t after, std::string& refused) {
+    for (const auto& asset : sim.model().universe().assets())
+        if (asset.rejected && refused.empty()) refused = asset.symbol;
+    std::vector<std::string> lower, higher;
+    for (const std::string& symbol : test::plain_stocks(sim, 100000)) {
+        if (symbol < refused && lower.size() < before) lower.push_back(symbol);
+        if (symbol > refused && higher.size() < after) higher.push_back(symbol);
+    }
+    EXPECT_EQ(lower.size(), before);
+    EXPECT_EQ(higher.size(), after);
+    lower.push_back(refused);
+    lower.insert(lower.end(), higher.begin(), higher.end());
+    return lower;
+}
+
+class FullScan : public ::testing::Test {
+protected:
+    test::LogWatch log;
+};
+
+TEST_F(FullScan, A160SymbolUniverseReportsEveryStepOfThreeSnapshotBatchesAndThreeBarTasks) {
+    test::SimRig rig(simulator(400, 0));
+    const auto universe = test::custom_universe(test::plain_stocks(*rig.sim, 160));
+    ProgressLog progress;
+    const Json payload = rig.scanner()->scan(universe, test::record_to(progress));
+
+    const Json& market = payload["market"];
+    const std::string history = "First scan: preparing the 320-day historical market database";
+    const ProgressLog expected = {
+        {3, "Loading the selected market universe\u2026"},
+        {8, "Checking live snapshots for 160 symbols\u2026"},
+        {19, "Loaded snapshots 1/3\u2026"},
+        {29, "Loaded snapshots 2/3\u2026"},
+        {40, "Loaded snapshots 3/3\u2026"},
+        {42, history + " for 160 symbols\u2026"},
+        {55, history + " 1/3 \u2022 0s elapsed\u2026"},
+        {69, history + " 2/3 \u2022 0s elapsed\u2026"},
+        {82, history + " 3/3 \u2022 0s elapsed\u2026"},
+        {84, "Calculating full-exchange market intelligence\u2026"},
+        {89, "Scoring " + std::to_string(market["price_volume_candidates"].get<int>()) + " filtered opportunities\u2026"},
+        {100, "Live scan complete: " + std::to_string(market["scan_results_count"].get<int>()) +
+                  " opportunities from " + std::to_string(market["stocks_analyzed"].get<int>()) + " exchange stocks."},
+    };
+    EXPECT_EQ(progress, expected);
+
+    // The feed probe (first five symbols), then one request per batch of 75.
+    const auto snapshots = test::requests_to(*rig.sim, "/v2/stocks/snapshots");
+    EXPECT_EQ(batch_sizes(snapshots), (std::vector<std::size_t>{5, 75, 75, 10}));
+    for (const auto& request : snapshots) EXPECT_EQ(test::query_value(request, "feed"), "sip");
+    const auto bars = test::requests_to(*rig.sim, "/v2/stocks/bars");
+    EXPECT_EQ(batch_sizes(bars), (std::vector<std::size_t>{75, 75, 10}));
+    for (const auto& request : bars) EXPECT_EQ(test::query_value(request, "start"), WINDOW_START);
+    EXPECT_EQ(payload["market_data"]["historical_cache_mode"], "initial");
+    EXPECT_EQ(market["exchange_universe_count"], 160);
+    EXPECT_EQ(market["universe_symbols_checked"], 160);
+    EXPECT_TRUE(rig.cache->last_complete_sync("sip").has_value());
+}
+
+TEST_F(FullScan, PayloadCarriesOneCompletionTimeSortedRowsAndItsKeysInOrder) {
+    test::SimRig rig(simulator(400, 1));
+    const Json payload = rig.scanner()->scan(MarketUniverse::from_preset(UniversePreset::NASDAQ_NYSE));
+
+    EXPECT_EQ(keys_of(payload), (std::vector<std::string>{"generated_at", "user_name", "market_data", "market",
+                                                          "sectors", "scanner_results", "portfolio"}));
+    EXPECT_EQ(payload["generated_at"], "2025-06-13T22:00:00+00:00");
+    EXPECT_EQ(payload["market"]["snapshot_updated_at"], payload["generated_at"]);
+    EXPECT_EQ(payload["market_data"]["scan_completed_at"], payload["generated_at"]);
+    EXPECT_EQ(payload["user_name"], "Tobren");
+    EXPECT_EQ(keys_of(payload["market"]),
+              (std::vector<std::string>{
+                  "name", "stocks_analyzed", "exchange_universe_count", "snapshot_analyzed_count",
+                  "snapshot_updated_at", "intelligence_scope", "breadth_pct", "above_20dma_pct", "above_50dma_pct",
+                  "new_highs", "new_lows", "up_volume_pct", "volatility_index", "index_trend_score",
+                  "institutional_participation_score", "universe_symbols_checked", "price_volume_candidates",
+                  "scan_results_count", "scan_min_price", "scan_max_price", "market_data_feed",
+                  "market_data_feed_label", "market_data_as_of", "market_data_disclaimer", "stale_price_count"}));
+    EXPECT_EQ(keys_of(payload["market_data"]),
+              (std::vector<std::string>{"provider", "feed", "feed_label", "scan_completed_at", "latest_price_as_of",
+                                        "oldest_price_as_of", "stale_price_count", "disclaimer", "historical_feed",
+                                        "historical_cache_mode", "historical_foundation_days",
+                                        "historical_adjustment", "historical_cache_rows_updated",
+                                        "historical_symbols_qualified", "historical_coverage_pct",
+                                        "sma200_symbols_qualified", "sma200_coverage_pct"}));
+    EXPECT_EQ(payload["market"]["name"], "NASDAQ + NYSE");
+    EXPECT_EQ(payload["market"]["market_data_as_of"], payload["market_data"]["latest_price_as_of"]);
+
+    const Json& rows = payload["scanner_results"];
+    ASSERT_GT(rows.size(), 10u);
+    EXPECT_EQ(payload["market"]["scan_results_count"], rows.size());
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_GE(rows[i - 1]["vorn_score"].get<int>(), rows[i]["vorn_score"].get<int>()) << i;
+    std::set<std::string> exchanges;
+    for (const Json& row : rows) {
+        EXPECT_FALSE(row.contains("rank"));
+        exchanges.insert(row["exchange"].get<std::string>());
+        EXPECT_GE(row["history_sessions"].get<int>(), 30);
+    }
+    // Both exchanges of the preset label their rows.
+    EXPECT_EQ(exchanges, (std::set<std::string>{"NASDAQ", "NYSE"}));
+}
+
+TEST_F(FullScan, RefusedTickerIsIsolatedAndEveryOtherSymbolOfItsBatchIsScanned) {
+    test::SimRig rig(simulator(2000, 1));
+    std::string refused;
+    const auto symbols = around_refused(*rig.sim, 40, 34, refused);  // one batch of 75, refused at index 40
+    const Json payload = rig.scanner()->scan(test::custom_universe(symbols));
+
+    // Depth first: 75 refused; 37 answered; 38 refused, its 19 refused, 9 refused, 4 refused,
+    // 2 answered, 2 refused, 1 answered, the ticker alone refused; then 5, 10 and 19 answered.
+    std::vector<std::size_t> sizes;
+    std::set<std::string> answered;
+    const auto snapshots = test::requests_to(*rig.sim, "/v2/stocks/snapshots");
+    for (std::size_t i = 0; i < snapshots.size(); ++i) {
+        const auto batch = test::symbols_of(snapshots[i]);
+        sizes.push_back(batch.size());
+        const bool names_refused = std::find(batch.begin(), batch.end(), refused) != batch.end();
+        EXPECT_EQ(snapshots[i].status, names_refused ? 400 : 200) << i;
+        if (i > 0 && !names_refused) answered.insert(batch.begin(), batch.end());
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{5, 75, 37, 38, 19, 9, 4, 2, 2, 1, 1, 5, 10, 19}));
+    std::set<std::string> others(symbols.begin(), symbols.end());
+    others.erase(refused);
+    EXPECT_EQ(answered, others);
+    EXPECT_EQ(log.lines_with("Skipping rejected snapshot symbol/batch " + refused + ": HTTP 400").size(), 1u);
+    EXPECT_EQ(log.lines_with("Skipping rejected history symbol " + refused + ": HTTP 400").size(), 1u);
+
+    EXPECT_EQ(payload["market"]["exchange_universe_count"], 75);
+    EXPECT_LE(payload["market"]["stocks_analyzed"].get<int>(), 74);
+    for (const Json& row : payload["scanner_results"]) EXPECT_NE(row["symbol"], refused);
+}
+
+TEST_F(FullScan, FailedSnapshotBatchIsOnlyLoggedWhileOthersDeliver) {
+    test::SimRig rig(simulator(2000, 1));
+    std::string refused;
+    // The refused ticker is among the five feed probes of the first batch, so choosing the
+    // feed fails there (a 400 says nothing about the feed) and the batch is not split.
+    const auto symbols = around_refused(*rig.sim, 2, 157, refused);
+    ProgressLog progress;
+    const Json payload = rig.scanner()->scan(test::custom_universe(symbols), test::record_to(progress));
+
+    const auto failed = log.lines_with("| WARNING | corvane_pro.live_scan | Snapshot batch 1/3 failed: HTTP 400: ");
+    EXPECT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(log.lines_with("Snapshot batch 2/3 failed").empty());
+    const auto snapshots = test::requests_to(*rig.sim, "/v2/stocks/snapshots");
+    // Probe of batch 1 refused; batch 2 probes, then batches 2 and 3 are read.
+    EXPECT_EQ(batch_sizes(snapshots), (std::vector<std::size_t>{5, 5, 75, 10}));
+    EXPECT_EQ(progress[2], (std::pair<int, std::string>{19, "Loaded snapshots 1/3\u2026"}));
+    // The first batch's symbols have no snapshot, so none of them is a candidate.
+    std::vector<std::string> in_scan_order = symbols;
+    std::sort(in_scan_order.begin(), in_scan_order.end());
+    const std::set<std::string> first_batch(in_scan_order.begin(), in_scan_order.begin() + 75);
+    for (const Json& row : payload["scanner_results"]) EXPECT_FALSE(first_batch.contains(row["symbol"].get<std::string>()));
+    EXPECT_GT(payload["scanner_results"].size(), 0u);
+}
+
+TEST_F(FullScan, SnapshotFailureSummaryNamesTheFirstThreeFailures) {
+    auto options = simulator(400, 0);
+    options.faults.empty_snapshot_feeds = {"all"};
+    test::SimRig rig(options);
+    const auto universe = test::custom_universe(test::plain_stocks(*rig.sim, 160));
+    EXPECT_EQ(test::scan_failure([&] { rig.scanner()->scan(universe); }),
+              "Alpaca returned no usable live snapshots for Custom. The exchange contained 160 eligible symbols. "
+              "Details: Alpaca did not provide an available stock market-data feed. sip: no snapshot data returned | "
+              "delayed_sip: no snapshot data returned | iex: no snapshot data returned | Alpaca did not provide an "
+              "available stock market-data feed. sip: no snapshot data returned | delayed_sip: no snapshot data "
+              "returned | iex: no snapshot data returned | Alpaca did not provide an available stock market-data "
+              "feed. sip: no snapshot data returned | delayed_sip: no snapshot data returned | iex: no snapshot data "
+              "returned");
+    EXPECT_TRUE(test::requests_to(*rig.sim, "/v2/stocks/bars").empty());
+}
+
+TEST_F(FullScan, ForexAndCryptoAreRefusedBeforeAnyRequest) {
+    const std::vector<std::pair<UniversePreset, std::string>> cases = {
+        {UniversePreset::FOREX, "Forex scanning is coming soon. Select NASDAQ, NYSE, NASDAQ + NYSE, or All US Listed."},
+        {UniversePreset::CRYPTO,
+         "Crypto scanning is not enabled in this prototype and is coming soon. Select NASDAQ, NYSE, NASDAQ + NYSE, or "
+         "All US Listed."},
+    };
+    test::SimRig rig(simulator(50, 0));
+    for (const auto& [preset, message] : cases) {
+        ProgressLog progress;
+        EXPECT_EQ(test::scan_failure([&] { rig.scanner()->scan(MarketUniverse::from_preset(preset), test::record_to(progress)); }),
+                  message);
+        EXPECT_TRUE(progress.empty());
+    }
+    EXPECT_TRUE(rig.sim->requests().empty());
+}
+
+TEST_F(FullScan, NextSessionIsACatchUpThatRefetchesOnlyTheOverlapAndMatchesAFreshScan) {
+    test::SimRig rig(simulator(400, 1));
+    const auto universe = MarketUniverse::from_preset(UniversePreset::NASDAQ);
+    rig.scanner()->scan(universe);
+    rig.move_to(test::NEXT_SESSION);
+    ProgressLog progress;
+    Json caught_up = rig.scanner()->scan(universe, test::record_to(progress));
+
+    // Known symbols from a week before the first scan's completion, at midnight UTC.
+    const auto bars = test::requests_to(*rig.sim, "/v2/stocks/bars");
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(test::query_value(bars[0], "start"), "2025-06-06T00:00:00Z");
+    EXPECT_GT(test::symbols_of(bars[0]).size(), 100u);
+    EXPECT_TRUE(test::query_value(bars[0], "page_token").empty());
+    for (const auto& request : bars) EXPECT_TRUE(test::query_value(request, "page_token").empty());
+    EXPECT_EQ(caught_up["market_data"]["historical_cache_mode"], "catch-up");
+    EXPECT_EQ(progress[5].second.rfind("Updating new and missing historical market data for ", 0), 0u);
+    const int catch_up_rows = caught_up["market_data"]["historical_cache_rows_updated"].get<int>();
+
+    // The cache now holds what a first scan of the new session downloads.
+    test::SimRig fresh(simulator(400, 1), test::NEXT_SESSION);
+    Json first = fresh.scanner()->scan(universe);
+    EXPECT_LT(catch_up_rows * 10, first["market_data"]["historical_cache_rows_updated"].get<int>());
+    for (Json* payload : {&caught_up, &first}) {
+        (*payload)["market_data"].erase("historical_cache_mode");
+        (*payload)["market_data"].erase("historical_cache_rows_updated");
+    }
+    EXPECT_EQ(caught_up, first);
+}
+
+}  // namespace
+}  // namespace corvane

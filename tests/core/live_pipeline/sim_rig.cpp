@@ -1,0 +1,140 @@
+#include "sim_rig.h"
+
+#include <fstream>
+
+#include "corvane_pro/universe/adapters.h"
+#include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/paths.h"
+
+namespace corvane::test {
+
+namespace {
+
+market_sim::Day day_of(const std::string& session) {
+    const auto day = market_sim::parse_iso_date(session);
+    if (!day) throw std::invalid_argument("not a date: " + session);
+    return *day;
+}
+
+}  // namespace
+
+std::unique_ptr<market_sim::MarketSimServer> start_simulator(market_sim::MarketSimOptions options,
+                                                             const std::string& session) {
+    options.port = 0;
+    options.date = day_of(session);
+    auto sim = std::make_unique<market_sim::MarketSimServer>(std::move(options));
+    sim->start();
+    return sim;
+}
+
+ServiceEndpoints endpoints_of(const market_sim::MarketSimServer& sim) {
+    return ServiceEndpoints{sim.paper_url(), sim.live_url(), sim.base_url(), sim.base_url()};
+}
+
+UtcTime evening_of(const std::string& session) {
+    return UtcTime(std::chrono::sys_days(day_of(session))) + std::chrono::hours(22);
+}
+
+SimRig::SimRig(market_sim::MarketSimOptions sim_options, const std::string& session)
+    : options(std::move(sim_options)),
+      sim(start_simulator(options, session)),
+      clock(std::make_shared<FakeClock>(evening_of(session))),
+      cache(std::make_shared<HistoricalBarCache>(dir / "market_history.sqlite3")) {}
+
+void SimRig::move_to(const std::string& session) {
+    sim->stop();
+    sim = start_simulator(options, session);
+    clock->set_wall(evening_of(session));
+}
+
+std::unique_ptr<AlpacaLiveScanner> SimRig::scanner(std::optional<ScanPreferences> preferences) {
+    ScannerDependencies dependencies;
+    dependencies.endpoints = endpoints_of(*sim);
+    dependencies.clock = clock;
+    dependencies.sleeper = clock;
+    dependencies.wall_clock = clock;
+    return std::make_unique<AlpacaLiveScanner>(ApiCredentials{"PKSIMKEY", "sim-secret", ""}, std::nullopt,
+                                               preferences, cache, std::move(dependencies));
+}
+
+ScanProgress record_to(ProgressLog& log) {
+    return [&log](int percent, const std::string& text) { log.emplace_back(percent, text); };
+}
+
+std::vector<market_sim::SimRequest> requests_to(const market_sim::MarketSimServer& sim, const std::string& path) {
+    std::vector<market_sim::SimRequest> matching;
+    for (market_sim::SimRequest& request : sim.requests())
+        if (request.path == path) matching.push_back(std::move(request));
+    return matching;
+}
+
+std::string query_value(const market_sim::SimRequest& request, const std::string& key) {
+    for (const auto& [name, value] : request.query)
+        if (name == key) return value;
+    return "";
+}
+
+std::vector<std::string> symbols_of(const market_sim::SimRequest& request) {
+    const std::string joined = query_value(request, "symbols");
+    std::vector<std::string> symbols;
+    std::size_t start = 0;
+    while (start <= joined.size() && !joined.empty()) {
+        const auto comma = joined.find(',', start);
+        symbols.push_back(joined.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return symbols;
+}
+
+MarketUniverse custom_universe(const std::vector<std::string>& symbols) {
+    MarketUniverse universe = MarketUniverse::from_preset(UniversePreset::CUSTOM);
+    universe.custom_symbols = symbols;
+    return universe;
+}
+
+std::vector<std::string> plain_stocks(const market_sim::MarketSimServer& sim, std::size_t count) {
+    // Read the listing as the scanner does, so every symbol returned passes its universe filter.
+    HttpRequest request;
+    request.url = sim.paper_url() + "/v2/assets";
+    request.query = {{"status", "active"}, {"asset_class", "us_equity"}};
+    request.headers = {{"APCA-API-KEY-ID", "PKSIMKEY"}, {"APCA-API-SECRET-KEY", "sim-secret"}};
+    const HttpResponse response = make_http_client()->get(request);
+    std::vector<std::string> symbols;
+    for (const MarketAsset& asset : from_alpaca(parse_json(response.body))) {
+        if (symbols.size() == count) break;
+        const market_sim::SimAsset* simulated = sim.model().universe().find(asset.symbol);
+        if (asset.asset_class != AssetClass::COMMON_STOCK || !asset.active || !asset.tradable || simulated == nullptr ||
+            simulated->rejected || !AlpacaLiveScanner::_plain_symbol(asset.symbol))
+            continue;
+        symbols.push_back(asset.symbol);
+    }
+    return symbols;
+}
+
+std::string scan_failure(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const LiveScanError& error) {
+        return error.what();
+    }
+    return "(no LiveScanError)";
+}
+
+LogWatch::LogWatch() {
+    configure_logging();
+    std::error_code error;
+    const auto size = std::filesystem::file_size(logs_dir() / LOG_FILE_NAME, error);
+    m_start = error ? 0 : size;
+}
+
+std::vector<std::string> LogWatch::lines_with(const std::string& text) const {
+    std::vector<std::string> lines;
+    std::ifstream file(logs_dir() / LOG_FILE_NAME);
+    file.seekg(static_cast<std::streamoff>(m_start));
+    for (std::string line; std::getline(file, line);)
+        if (line.find(text) != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace corvane::test

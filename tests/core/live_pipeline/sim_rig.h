@@ -1,0 +1,72 @@
+// A scanner wired to an in-process market simulator, a fake clock and a bar cache in a
+// temporary folder, plus helpers the scan tests share. Test thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "corvane_pro/services/live_scan.h"
+#include "market_sim_server.h"
+#include "support/fake_clock.h"
+#include "support/temp_dir.h"
+
+namespace corvane::test {
+
+// The session the simulated market closes on, a Friday, and the next trading day.
+inline constexpr const char* SESSION = "2025-06-13";
+inline constexpr const char* NEXT_SESSION = "2025-06-16";
+
+// A simulator on its own port for one session; the options' date is set from `session`.
+std::unique_ptr<market_sim::MarketSimServer> start_simulator(market_sim::MarketSimOptions options,
+                                                             const std::string& session = SESSION);
+
+ServiceEndpoints endpoints_of(const market_sim::MarketSimServer& sim);
+
+// 22:00 UTC on the day: after the New York close, so no price is judged stale.
+UtcTime evening_of(const std::string& session);
+
+class SimRig final {
+public:
+    explicit SimRig(market_sim::MarketSimOptions options, const std::string& session = SESSION);
+
+    // Moves the simulated market (and the wall clock) to another session on the same history.
+    void move_to(const std::string& session);
+    std::unique_ptr<AlpacaLiveScanner> scanner(std::optional<ScanPreferences> preferences = std::nullopt);
+
+    market_sim::MarketSimOptions options;
+    std::unique_ptr<market_sim::MarketSimServer> sim;
+    std::shared_ptr<FakeClock> clock;
+    TempDir dir;
+    std::shared_ptr<HistoricalBarCache> cache;
+};
+
+using ProgressLog = std::vector<std::pair<int, std::string>>;
+ScanProgress record_to(ProgressLog& log);
+
+// The requests to a path, in order.
+std::vector<market_sim::SimRequest> requests_to(const market_sim::MarketSimServer& sim, const std::string& path);
+std::string query_value(const market_sim::SimRequest& request, const std::string& key);
+std::vector<std::string> symbols_of(const market_sim::SimRequest& request);
+
+// A Custom universe of exactly these symbols (common stocks, tradable, active).
+MarketUniverse custom_universe(const std::vector<std::string>& symbols);
+// The first `count` plain common stocks of the simulated listing that the service does not
+// refuse, in listing order.
+std::vector<std::string> plain_stocks(const market_sim::MarketSimServer& sim, std::size_t count);
+
+// The message of the LiveScanError the action throws, or a note that it threw none.
+std::string scan_failure(const std::function<void()>& action);
+
+// The log lines written after the watch was made (logging is configured on the way).
+class LogWatch final {
+public:
+    LogWatch();
+    std::vector<std::string> lines_with(const std::string& text) const;
+
+private:
+    std::uintmax_t m_start = 0;
+};
+
+}  // namespace corvane::test
