@@ -1,10 +1,16 @@
 #include "corvane_pro/core/window.h"
 
 #include <QLabel>
+#include <QThread>
 #include <QStatusBar>
 #include <QTime>
 
+#include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/data/data_validation_error.h"
+#include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/navigation/router.h"
 #include "corvane_pro/release.h"
 #include "corvane_pro/screens/state_screen.h"
@@ -46,11 +52,19 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     m_universe_manager = std::make_unique<MarketUniverseManager>(settings_dir() / MARKET_UNIVERSE_FILE);
     m_scan_preferences_store = std::make_unique<ScanPreferencesStore>(settings_dir() / SCAN_PREFERENCES_FILE);
     m_scan_preferences = m_scan_preferences_store->load();
+    m_favorites_store = std::make_unique<PortfolioFavoritesStore>(settings_dir() / "portfolio_favorites.json");
     m_favorites_input_path = writable_data_path("portfolio_favorites_scan.json");
     m_live_input_path = writable_data_path("vorncore.live.json");
 
+    const std::filesystem::path initial_input =
+        std::filesystem::exists(m_live_input_path) ? m_live_input_path : bundled_data_path("vorncore.sample.json");
+    const std::filesystem::path generated = writable_data_path("morning_intelligence.generated.json");
+    m_provider = std::make_unique<VornCoreMorningProvider>(initial_input, schema_path("morning_intelligence.schema.json"), generated);
+    get_logger("corvane_pro.window").info("Market Intelligence output: {}", generated.string());
+
     m_router = new ScreenRouter(this);
     setCentralWidget(m_router);
+    _build_menus();
     _build_status_bar();
     _load_morning_screen();
 }
@@ -67,7 +81,19 @@ void CorvaneMainWindow::_build_status_bar() {
     _refresh_provider_status();
 }
 
-CorvaneMainWindow::~CorvaneMainWindow() = default;
+CorvaneMainWindow::~CorvaneMainWindow() {
+    // A running scan is asked to stop at its next progress report and waited for, so no
+    // thread outlives the window; its payload is never published, so no file is half-written.
+    for (auto [thread, worker] : {std::pair{m_scan_thread, m_scan_worker}, std::pair{m_favorites_thread, m_favorites_worker}}) {
+        if (thread == nullptr || !thread->isRunning()) continue;
+        if (worker != nullptr) {
+            worker->disconnect(this);
+            worker->request_stop();
+        }
+        thread->quit();
+        thread->wait();
+    }
+}
 
 void CorvaneMainWindow::_refresh_provider_status() {
     bool configured = false;
@@ -121,13 +147,37 @@ void CorvaneMainWindow::_remove_screen(const QString& name) { m_router->remove_s
 
 void CorvaneMainWindow::_load_morning_screen() {
     for (const char* name : {"morning", "command_center", "error"}) _remove_screen(QString::fromLatin1(name));
-    // The dashboards join here with the morning intelligence provider.
-    auto* screen = new StateScreen(QStringLiteral("Market Intelligence unavailable"),
-                                   QStringLiteral("No market intelligence has been loaded yet."),
-                                   [this] { _load_morning_screen(); });
-    m_router->add_named_screen(QStringLiteral("error"), screen);
-    m_router->show_screen(QStringLiteral("error"));
+    MorningIntelligenceData data;
+    try {
+        data = m_provider->load();
+    } catch (const DataValidationError& error) {
+        get_logger("corvane_pro.window").exception("Market Intelligence refresh failed", error);
+        auto* screen = new StateScreen(QStringLiteral("Market Intelligence unavailable"), QString::fromStdString(error.what()),
+                                       [this] { _load_morning_screen(); });
+        m_router->add_named_screen(QStringLiteral("error"), screen);
+        m_router->show_screen(QStringLiteral("error"));
+        return;
+    }
+    const bool live = m_provider->input_path() == m_live_input_path;
+    if (live) m_latest_raw_scan = m_provider->latest_raw();
+    _install_data_screens(data, live ? QStringLiteral("cached live intelligence") : QStringLiteral("sample intelligence ready"));
 }
+
+void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& data, const QString& status_text,
+                                              const QString& target_screen) {
+    _remove_screen(QStringLiteral("morning"));
+    _remove_screen(QStringLiteral("command_center"));
+    DashboardActions actions{[this] { _open_command_center(); }, [this] { _open_morning(); },
+                             [this] { _refresh_market_data(); }, [this] { _run_live_scan(); }};
+    m_morning_screen = new MorningIntelligenceScreen(data, actions, m_router);
+    m_router->add_named_screen(QStringLiteral("morning"), m_morning_screen);
+    m_router->add_named_screen(QStringLiteral("command_center"), new CommandCenterScreen(data, actions, m_router));
+    m_router->show_screen(target_screen);
+    _stamp_status(status_text);
+}
+
+void CorvaneMainWindow::_open_command_center() { m_router->show_screen(QStringLiteral("command_center")); }
+void CorvaneMainWindow::_open_morning() { m_router->show_screen(QStringLiteral("morning")); }
 
 void CorvaneMainWindow::_stamp_status(const QString& scan_text) {
     _show_universe_chip();
