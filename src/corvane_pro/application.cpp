@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/security/credentials.h"
 #include "corvane_pro/release.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
@@ -105,6 +107,24 @@ void apply_application_identity(QCoreApplication& application) {
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(RELEASE_NAME));
 }
 
+bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_dialog) {
+    const Logger log = get_logger("corvane_pro.application");
+    ApiCredentials credentials;
+    try {
+        credentials = store.load();
+    } catch (const CredentialStoreError& error) {
+        log.warning("Credential vault could not be read: {}", error.what());
+    }
+    if (credentials.is_complete()) return true;
+    ApiSetupDialog dialog(store, nullptr, true);
+    const int result = run_dialog ? run_dialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) {
+        log.info("First-run API setup was not completed");
+        return false;
+    }
+    return true;
+}
+
 int run(int argc, char** argv) {
     const std::filesystem::path log_path = configure_logging();
     CrashHandler::install(log_path);
@@ -117,8 +137,9 @@ int run(int argc, char** argv) {
 
     try {
         // Terms acceptance joins here with the legal store and its acceptance dialog.
-        // The credential gate joins here with the credential vault and the setup dialog.
-        CorvaneMainWindow window;
+        CredentialStore credential_store;
+        if (!pass_credential_gate(credential_store)) return 0;
+        CorvaneMainWindow window(&credential_store);
         window.show();
         const int code = application.exec();
         log.info("Corvane Pro closed with exit code {}", code);

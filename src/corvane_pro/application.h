@@ -38,6 +38,17 @@ public:
 // Sets the four identity properties on the application object.
 void apply_application_identity(QCoreApplication& application);
 
+class ApiSetupDialog;
+class CredentialStore;
+
+// Shows the dialog and returns its result; tests answer the dialog through their own runner.
+using SetupDialogRunner = std::function<int(ApiSetupDialog& dialog)>;
+
+// The start-up credential step: true when the vault holds complete keys, or the API setup
+// dialog (cancelling allowed) ended accepted. A vault that cannot be read is logged and
+// counts as holding no keys.
+bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_dialog = {});
+
 int run(int argc, char** argv);
 
 }  // namespace corvane

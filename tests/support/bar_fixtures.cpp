@@ -1,9 +1,9 @@
 #include "support/bar_fixtures.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <string>
-
-#include <fmt/format.h>
 
 namespace corvane::test {
 

@@ -1,13 +1,13 @@
 #include "support/market_server.h"
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <httplib.h>
-
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <stdexcept>
 
@@ -27,7 +27,8 @@ Route route_of(const std::string& path) {
 
 void reply(httplib::Response& response, int status, const std::string& body) {
     response.status = status;
-    if (!body.empty()) response.set_content(body, "application/json");
+    // With a charset the type is not one httplib compresses: tests need no brotli round trips.
+    if (!body.empty()) response.set_content(body, "application/json; charset=utf-8");
 }
 
 std::string message_body(const std::string& message) { return Json{{"message", message}}.dump(); }
@@ -52,9 +53,8 @@ std::vector<std::string> RecordedRequest::symbols() const {
 
 MarketServer::MarketServer() : m_server(std::make_unique<httplib::Server>()) {
     m_server->set_tcp_nodelay(true);  // small answers go out at once, not after a delayed ACK
-    m_server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        handle(request, response);
-    });
+    m_server->Get(".*",
+                  [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); });
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0) throw std::runtime_error("The local market server could not bind a port.");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
@@ -198,10 +198,14 @@ void MarketServer::handle(const httplib::Request& request, httplib::Response& re
     if (answer_fault(recorded.route, recorded, response)) return;
     switch (recorded.route) {
         case Route::PaperAssets:
-        case Route::LiveAssets: return reply(response, 200, m_assets.dump());
-        case Route::Snapshots: return answer_snapshots(recorded, response);
-        case Route::Bars: return answer_bars(recorded, response);
-        case Route::Other: return reply(response, 404, message_body("Not Found"));
+        case Route::LiveAssets:
+            return reply(response, 200, m_assets.dump());
+        case Route::Snapshots:
+            return answer_snapshots(recorded, response);
+        case Route::Bars:
+            return answer_bars(recorded, response);
+        case Route::Other:
+            return reply(response, 404, message_body("Not Found"));
     }
 }
 
@@ -257,23 +261,31 @@ void MarketServer::answer_bars(const RecordedRequest& recorded, httplib::Respons
             if (bar.value("t", std::string()) >= start) rows.emplace_back(&found->first, &bar);
     }
     std::size_t limit = m_max_page_rows;
-    if (const std::string requested = recorded.param("limit"); !requested.empty())
-        limit = std::min<std::size_t>(limit, std::max(1, std::stoi(requested)));
+    if (const std::string requested = recorded.param("limit"); !requested.empty()) {
+        std::size_t asked = limit;
+        std::from_chars(requested.data(), requested.data() + requested.size(), asked);
+        limit = std::min(limit, std::max<std::size_t>(1, asked));
+    }
     std::size_t offset = 0;
-    if (const std::string token = recorded.param("page_token"); starts_with(token, "page-"))
-        offset = std::stoul(token.substr(5));
+    if (const std::string token = recorded.param("page_token"); starts_with(token, "page-")) {
+        const std::string digits = token.substr(5);
+        std::from_chars(digits.data(), digits.data() + digits.size(), offset);  // anything else: from the start
+    }
     Json bars = Json::object();
     const std::size_t end = std::min(rows.size(), offset + limit);
     for (std::size_t i = offset; i < end; ++i) bars[*rows[i].first].push_back(*rows[i].second);
     Json body = {{"bars", bars}, {"next_page_token", nullptr}};
-    if (m_repeated_token) body["next_page_token"] = "page-repeated";
-    else if (end < rows.size()) body["next_page_token"] = "page-" + std::to_string(end);
+    if (m_repeated_token)
+        body["next_page_token"] = "page-repeated";
+    else if (end < rows.size())
+        body["next_page_token"] = "page-" + std::to_string(end);
     reply(response, 200, body.dump());
 }
 
 Json bar_json(const std::string& time, double open, double high, double low, double close, double volume,
               long long trades, double vwap) {
-    return {{"t", time}, {"o", open}, {"h", high}, {"l", low}, {"c", close}, {"v", volume}, {"n", trades}, {"vw", vwap}};
+    return {{"t", time},  {"o", open},   {"h", high},   {"l", low},
+            {"c", close}, {"v", volume}, {"n", trades}, {"vw", vwap}};
 }
 
 ClosedPort::ClosedPort() {

@@ -30,10 +30,10 @@ enum class Route { PaperAssets, LiveAssets, Snapshots, Bars, Other };
 
 struct RecordedRequest {
     Route route = Route::Other;
-    std::string path;    // as sent, with the environment prefix
-    std::string target;  // path and query exactly as sent (still encoded)
+    std::string path;                                        // as sent, with the environment prefix
+    std::string target;                                      // path and query exactly as sent (still encoded)
     std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
-    std::map<std::string, std::string> headers;               // names lower-cased
+    std::map<std::string, std::string> headers;              // names lower-cased
 
     // The first value of a query key, empty when absent.
     std::string param(const std::string& key) const;

@@ -1,11 +1,10 @@
 // corvane-cli score: passes every row of a VornCore payload, or of a JSON array of scanner
 // rows, through the opportunity engine and writes the same document in the payload's form.
-#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command.h"
@@ -104,9 +103,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
     Json scored;
     try {
-        const Json document = parse_json(read_input(arguments, in));
+        Json document = parse_json(read_input(arguments, in));
         const OpportunityIntelligenceEngine engine;
-        scored = score_payload_rows(document, engine, {arguments.force});
+        scored = score_payload_rows(std::move(document), engine, {arguments.force});
     } catch (const JsonFileError& error) {
         return fail(err, EXIT_USAGE, error.what());
     } catch (const Json::parse_error& error) {

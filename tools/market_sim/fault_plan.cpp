@@ -42,8 +42,8 @@ BurstRule parse_burst_rule(std::string_view text) {
         start = colon + 1;
     }
     if (parts.size() > 4) throw std::invalid_argument("a burst is STATUS[:COUNT[:AFTER[:EVERY]]][@PATH]");
-    rule.status = read_count(parts[0], "a burst's status", 400);
-    if (rule.status > 599) throw std::invalid_argument("a burst's status must be between 400 and 599");
+    rule.status = read_count(parts[0], "a burst's status", 0);
+    if (rule.status < 400 || rule.status > 599) throw std::invalid_argument("a burst's status must be between 400 and 599");
     if (parts.size() > 1) rule.count = read_count(parts[1], "a burst's count", 1);
     if (parts.size() > 2) rule.after = read_count(parts[2], "a burst's start", 0);
     if (parts.size() > 3) {

@@ -61,8 +61,20 @@ const char* feed_text(Feed feed) {
 Day MarketModel::epoch() { return Day{year{2019} / January / 2}; }
 
 MarketModel::MarketModel(std::uint64_t seed, int asset_count, Day requested_date, int rejected_count)
-    : m_universe(seed, std::clamp(asset_count, 1, MAX_ASSETS), std::max(rejected_count, 0)) {
-    if (asset_count < 1 || asset_count > MAX_ASSETS) {
+    : MarketModel(ListingSettings{seed, asset_count, rejected_count}, requested_date) {}
+
+namespace {
+
+ListingSettings bounded(ListingSettings settings) {
+    settings.asset_count = std::clamp(settings.asset_count, 1, MAX_ASSETS);
+    settings.rejected_count = std::max(settings.rejected_count, 0);
+    return settings;
+}
+
+}  // namespace
+
+MarketModel::MarketModel(const ListingSettings& listing, Day requested_date) : m_universe(bounded(listing)) {
+    if (listing.asset_count < 1 || listing.asset_count > MAX_ASSETS) {
         throw std::invalid_argument("the asset count must be between 1 and " + std::to_string(MAX_ASSETS));
     }
     if (requested_date < epoch()) throw std::invalid_argument("the session date must be " + iso_date(epoch()) + " or later");
@@ -176,7 +188,7 @@ std::vector<NewsStory> MarketModel::news(const SimAsset& asset) const {
     const std::vector<int> splits = m_prices->split_sessions(asset);
     const std::string name = short_name(asset);
     std::vector<NewsStory> stories;
-    for (std::size_t i = 1; i < path.size(); ++i) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
         const EconomicBar& bar = path[i];
         if (bar.session < first) continue;
         SimRandom random(hash_words({asset.key, static_cast<std::uint64_t>(bar.session), 0x4E3D5}));
@@ -188,10 +200,11 @@ std::vector<NewsStory> MarketModel::news(const SimAsset& asset) const {
         NewsStory story;
         story.symbol = asset.symbol;
         story.id = 10000000 + random.next() % 89999999;
-        const double move = bar.close / path[i - 1].close - 1.0;
+        const double move = bar.close / (i > 0 ? path[i - 1].close : bar.open) - 1.0;
         double average_volume = 0.0;
         const std::size_t from = i >= 20 ? i - 20 : 0;
         for (std::size_t k = from; k < i; ++k) average_volume += path[k].volume / static_cast<double>(i - from);
+        if (i == 0) average_volume = bar.volume;
         if (listed) {
             story.headline = name + " begins trading on " + asset.exchange;
         } else if (split != splits.end()) {
@@ -209,7 +222,10 @@ std::vector<NewsStory> MarketModel::news(const SimAsset& asset) const {
                             iso_date(m_sessions[static_cast<std::size_t>(bar.session)]) + ".";
         }
         const Day day = m_sessions[static_cast<std::size_t>(bar.session)];
-        story.created_at = new_york_time(day, 7 + random.below(11), random.below(60), random.below(60));
+        // Reports on the day's move come after the close; other stories at any time of the day.
+        const bool about_the_move = std::abs(move) > 0.01 && !listed && split == splits.end();
+        story.created_at = about_the_move ? new_york_time(day, 16, 5 + random.below(50), random.below(60))
+                                          : new_york_time(day, 7 + random.below(11), random.below(60), random.below(60));
         story.updated_at = random.chance(0.3) ? story.created_at + minutes{5 + random.below(120)} : story.created_at;
         story.has_url = random.chance(0.9);
         stories.push_back(std::move(story));

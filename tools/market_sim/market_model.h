@@ -73,6 +73,7 @@ public:
 
     // `requested_date` is moved back to the latest trading day on or before it. Throws
     // std::invalid_argument for a date before the epoch or an asset count out of range.
+    MarketModel(const ListingSettings& listing, Day requested_date);
     MarketModel(std::uint64_t seed, int asset_count, Day requested_date, int rejected_count);
 
     const SimUniverse& universe() const { return m_universe; }

@@ -26,7 +26,7 @@ std::string form_decode(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() + 0 && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
             out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
             i += 2;
         } else {
@@ -73,13 +73,23 @@ bool counts_for_faults(const std::string& path) {
 
 Day default_date(std::chrono::system_clock::time_point now) { return latest_weekday_on_or_before(new_york_date(now)); }
 
+ListingSettings listing_settings(const MarketSimOptions& options) {
+    ListingSettings settings;
+    settings.seed = options.seed;
+    settings.asset_count = options.symbols;
+    settings.rejected_count = options.rejected.value_or(default_rejected_count(options.symbols));
+    settings.plain = options.plain_listing;
+    settings.tickers = options.tickers;
+    settings.recent_listing_bars = options.recent_listing_bars;
+    return settings;
+}
+
 }  // namespace
 
 struct MarketSimServer::Impl {
     Impl(MarketSimOptions settings, std::chrono::system_clock::time_point now)
         : options(std::move(settings)),
-          model(options.seed, options.symbols, options.date.value_or(default_date(now)),
-                options.rejected.value_or(default_rejected_count(options.symbols))),
+          model(listing_settings(options), options.date.value_or(default_date(now))),
           faults(options.faults) {}
 
     void record(const httplib::Request& request, const httplib::Response& response) {
@@ -131,11 +141,21 @@ MarketSimServer::~MarketSimServer() { stop(); }
 void MarketSimServer::start() {
     if (m->thread.joinable()) return;
     httplib::Server& server = m->server;
+    // The library's default SO_REUSEPORT would let a second simulator share a busy port and
+    // split the requests between two markets; plain address reuse still allows quick restarts.
+    server.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    server.set_tcp_nodelay(true);  // headers and body go out in separate writes
     server.set_keep_alive_max_count(100000);
-    server.set_keep_alive_timeout(60);
+    // An idle connection holds a worker, and stop() waits for the workers, so idle
+    // connections are closed after a few seconds; clients simply reconnect.
+    server.set_keep_alive_timeout(5);
     server.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) { return m->before_routing(request, response); });
-    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) { m->record(request, response); });
+    // Recorded before the answer is written, so a client that has its answer finds its request.
+    server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) { m->record(request, response); });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty()) send_error(response, response.status, response.status == 404 ? "Not Found" : "request failed");
     });

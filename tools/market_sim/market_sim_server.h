@@ -39,6 +39,8 @@ public:
     // Binds 127.0.0.1 (port 0: any free one) and serves on a background thread; returns once
     // the server accepts connections. Throws std::runtime_error when the port cannot be bound.
     void start();
+    // Waits for the workers; one still holding an idle client connection lets go within about
+    // five seconds, so close clients first.
     void stop();
 
     int port() const;

@@ -14,7 +14,9 @@ constexpr double MEAN_REVERSION = 0.006;       // daily pull of the log price to
 constexpr double CONSOLIDATION_PULL = 0.15;    // daily pull toward the level a range started at
 constexpr double MAX_DAILY_MOVE = 0.3;         // bound of one session's log return
 constexpr double SHOCK_CHANCE = 0.004;         // earnings-style gaps
-constexpr int CHECKPOINT_LOOKBACK = 330;       // sessions replayed from the cached walk state
+// Sessions before the last one at which each walk's state is cached: requests replay at most
+// a few hundred sessions for a history window, a few dozen for snapshots and catch-ups.
+constexpr int CHECKPOINT_LOOKBACKS[] = {330, 120, 30};
 
 int duration(SimRandom& random, int low, int high) { return low + random.below(high - low + 1); }
 
@@ -47,19 +49,37 @@ RegimeShape shape_of(Regime regime) {
     return {1.0, 1.0};
 }
 
-// A factor series whose mean switches between a rising, a falling and a flat phase.
-std::vector<double> regime_series(SimRandom& random, int count, double drift, double noise, int low, int high) {
-    std::vector<double> values(static_cast<std::size_t>(count));
+// A factor series whose mean switches between a rising, a falling and a flat phase; its
+// noise follows the volatility climate.
+std::vector<double> regime_series(SimRandom& random, const std::vector<double>& climate, double drift, double noise, int low,
+                                  int high) {
+    std::vector<double> values(climate.size());
     double mean = 0.0;
     int remaining = 0;
-    for (int session = 0; session < count; ++session) {
+    for (std::size_t session = 0; session < climate.size(); ++session) {
         if (remaining == 0) {
             const double roll = random.uniform();
             mean = roll < 0.45 ? drift : roll < 0.75 ? -1.3 * drift : 0.0;
             remaining = duration(random, low, high);
         }
         --remaining;
-        values[static_cast<std::size_t>(session)] = mean + noise * random.normal();
+        values[session] = mean + noise * climate[session] * random.normal();
+    }
+    return values;
+}
+
+std::vector<double> volatility_climate(SimRandom& random, int count) {
+    std::vector<double> values(static_cast<std::size_t>(count));
+    double level = 1.0;
+    int remaining = 0;
+    for (int session = 0; session < count; ++session) {
+        if (remaining == 0) {
+            const double roll = random.uniform();
+            level = roll < 0.35 ? 0.6 : roll < 0.8 ? 1.0 : 1.6;
+            remaining = duration(random, 40, 150);
+        }
+        --remaining;
+        values[static_cast<std::size_t>(session)] = level;
     }
     return values;
 }
@@ -78,12 +98,19 @@ struct PriceModel::WalkState {
     int age = 0;          // sessions since the listing started
 };
 
+struct PriceModel::Checkpoints {
+    std::vector<WalkState> states;  // at the checkpoint sessions from the listing start on
+};
+
 MarketFactors::MarketFactors(std::uint64_t seed, int session_count) {
+    SimRandom climate(hash_words({seed, 0xC11A}));
+    m_volatility = volatility_climate(climate, session_count);
     SimRandom market(hash_words({seed, 0x3A4B}));
-    m_market = regime_series(market, session_count, 0.0007, 0.009, 30, 120);
+    m_market = regime_series(market, m_volatility, 0.0007, 0.008, 30, 120);
+    const std::vector<double> steady(static_cast<std::size_t>(session_count), 1.0);
     for (int sector = 0; sector < SECTOR_COUNT; ++sector) {
         SimRandom random(hash_words({seed, 0x5EC7, static_cast<std::uint64_t>(sector)}));
-        m_sectors.push_back(regime_series(random, session_count, 0.0006, 0.006, 20, 90));
+        m_sectors.push_back(regime_series(random, steady, 0.0006, 0.006, 20, 90));
     }
 }
 
@@ -94,13 +121,17 @@ double MarketFactors::sector(int sector, int session) const {
 PriceModel::PriceModel(const SimUniverse& universe, int last_session)
     : m_universe(universe),
       m_last_session(last_session),
-      m_checkpoint(std::max(0, last_session - CHECKPOINT_LOOKBACK)),
       m_factors(universe.seed(), last_session + 1),
-      m_checkpoints(universe.assets().size()) {}
+      m_checkpoints(universe.assets().size()) {
+    for (const int lookback : CHECKPOINT_LOOKBACKS) {
+        if (last_session - lookback > 0) m_checkpoint_sessions.push_back(last_session - lookback);
+    }
+}
 
 PriceModel::~PriceModel() = default;
 
 int PriceModel::listing_start(const SimAsset& asset) const {
+    if (asset.listing && asset.listing->pinned_bars > 0) return std::max(0, m_last_session - asset.listing->pinned_bars + 1);
     if (!asset.listing || m_last_session < asset.listing->phase) return 0;
     const int cycles = (m_last_session - asset.listing->phase) / asset.listing->period;
     return asset.listing->phase + cycles * asset.listing->period;
@@ -141,18 +172,23 @@ EconomicBar advance(PriceModel::WalkState& state, const SimAsset& asset, const M
 
 }  // namespace
 
-PriceModel::WalkState PriceModel::checkpoint_state(const SimAsset& asset) const {
-    WalkState walk = start_state(asset, 0);
-    while (walk.session < m_checkpoint) advance(walk, asset, m_factors);
-    return walk;
+PriceModel::Checkpoints PriceModel::compute_checkpoints(const SimAsset& asset) const {
+    Checkpoints checkpoints;
+    const int start = listing_start(asset);
+    WalkState walk = start_state(asset, start);
+    for (const int session : m_checkpoint_sessions) {
+        if (session < start) continue;
+        while (walk.session < session) advance(walk, asset, m_factors);
+        checkpoints.states.push_back(walk);
+    }
+    return checkpoints;
 }
 
 void PriceModel::prepare(unsigned threads) {
-    if (m_checkpoint == 0) return;
     const std::vector<SimAsset>& assets = m_universe.assets();
     const auto work = [&](std::size_t begin, std::size_t step) {
         for (std::size_t i = begin; i < assets.size(); i += step) {
-            if (listing_start(assets[i]) == 0) m_checkpoints[i] = std::make_unique<WalkState>(checkpoint_state(assets[i]));
+            m_checkpoints[i] = std::make_unique<Checkpoints>(compute_checkpoints(assets[i]));
         }
     };
     const std::size_t count = std::clamp<std::size_t>(threads, 1, 32);
@@ -162,15 +198,15 @@ void PriceModel::prepare(unsigned threads) {
     for (std::thread& worker : workers) worker.join();
 }
 
-PriceModel::WalkState PriceModel::state_before(const SimAsset& asset, int start, int first) const {
-    WalkState state;
-    if (start == 0 && first >= m_checkpoint && m_checkpoint > 0) {
+PriceModel::WalkState PriceModel::state_before(const SimAsset& asset, int first) const {
+    WalkState state = start_state(asset, listing_start(asset));
+    {
         std::lock_guard lock(m_cache_mutex);
         auto& cached = m_checkpoints[static_cast<std::size_t>(asset.index)];
-        if (!cached) cached = std::make_unique<WalkState>(checkpoint_state(asset));
-        state = *cached;
-    } else {
-        state = start_state(asset, start);
+        if (!cached) cached = std::make_unique<Checkpoints>(compute_checkpoints(asset));
+        for (const WalkState& checkpoint : cached->states) {
+            if (checkpoint.session <= first) state = checkpoint;
+        }
     }
     while (state.session < first) advance(state, asset, m_factors);
     return state;
@@ -182,7 +218,7 @@ std::vector<EconomicBar> PriceModel::path(const SimAsset& asset, int first, int 
     first = std::max(first, start);
     last = std::min(last, m_last_session);
     if (first > last) return bars;
-    WalkState state = state_before(asset, start, first);
+    WalkState state = state_before(asset, first);
     bars.reserve(static_cast<std::size_t>(last - first + 1));
     while (state.session <= last) bars.push_back(advance(state, asset, m_factors));
     return bars;
@@ -207,7 +243,7 @@ EconomicBar advance(PriceModel::WalkState& state, const SimAsset& asset, const M
     if (state.remaining <= 0) enter_regime(state, random);
     --state.remaining;
     const RegimeShape shape = shape_of(state.regime);
-    const double sigma = asset.daily_volatility * shape.volatility;
+    const double sigma = asset.daily_volatility * shape.volatility * factors.volatility(state.session);
     const double market = asset.market_beta * factors.market(state.session);
     double move = state.drift + MEAN_REVERSION * (std::log(asset.base_price) - state.log_value) + market +
                   asset.sector_beta * factors.sector(asset.sector, state.session) + sigma * random.normal();

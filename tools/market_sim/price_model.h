@@ -22,16 +22,19 @@ struct EconomicBar {
     double trades = 0;
 };
 
-// The common and sector return of every session, shared by all assets.
+// The common and sector return of every session, shared by all assets, and the market's
+// volatility climate (calm, normal or stressed), which scales every asset's own swings.
 class MarketFactors final {
 public:
     MarketFactors(std::uint64_t seed, int session_count);
     double market(int session) const { return m_market[static_cast<std::size_t>(session)]; }
+    double volatility(int session) const { return m_volatility[static_cast<std::size_t>(session)]; }
     double sector(int sector, int session) const;
     int session_count() const { return static_cast<int>(m_market.size()); }
 
 private:
     std::vector<double> m_market;
+    std::vector<double> m_volatility;
     std::vector<std::vector<double>> m_sectors;
 };
 
@@ -58,18 +61,19 @@ public:
     std::vector<int> split_sessions(const SimAsset& asset) const;
 
     struct WalkState;
+    struct Checkpoints;
 
 private:
     WalkState start_state(const SimAsset& asset, int start) const;
-    WalkState state_before(const SimAsset& asset, int start, int first) const;
-    WalkState checkpoint_state(const SimAsset& asset) const;
+    WalkState state_before(const SimAsset& asset, int first) const;
+    Checkpoints compute_checkpoints(const SimAsset& asset) const;
 
     const SimUniverse& m_universe;
     int m_last_session;
-    int m_checkpoint;
+    std::vector<int> m_checkpoint_sessions;  // ascending
     MarketFactors m_factors;
     mutable std::mutex m_cache_mutex;
-    mutable std::vector<std::unique_ptr<WalkState>> m_checkpoints;
+    mutable std::vector<std::unique_ptr<Checkpoints>> m_checkpoints;  // per asset, filled once
 };
 
 }  // namespace corvane::market_sim

@@ -1,5 +1,6 @@
 #include "sim_options.h"
 
+#include <cctype>
 #include <charconv>
 #include <stdexcept>
 
@@ -16,6 +17,17 @@ T read_number(const std::string& option, const std::string& text, T minimum, T m
                                     std::to_string(maximum) + ", not '" + text + "'");
     }
     return value;
+}
+
+std::vector<std::string> split_list(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return parts;
+        start = comma + 1;
+    }
 }
 
 }  // namespace
@@ -38,6 +50,10 @@ std::string usage_text() {
            "  --finnhub-token T    the only Finnhub token accepted (default: any non-empty token)\n"
            "  --rejected N         tickers the data API refuses (default 1 per 400 assets)\n"
            "  --verbose            print every request (path and query) on standard error\n"
+           "  --plain-listing      list only active, tradable NASDAQ common stocks\n"
+           "  --tickers A,B,...    tickers of the first assets (plain common stocks)\n"
+           "  --recent-listings N,...  sessions each of the first recent listings has traded on\n"
+           "                       the session date (they otherwise follow a yearly cycle)\n"
            "\n"
            "fault options:\n"
            "  --deny-feed FEED[=403|422]       snapshots refuse that feed (repeatable)\n"
@@ -79,6 +95,17 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
         else if (option == "--finnhub-token") options.finnhub_token = value();
         else if (option == "--rejected") options.rejected = read_number<int>(option, value(), 0, 1000);
         else if (option == "--verbose") options.verbose = true;
+        else if (option == "--plain-listing") options.plain_listing = true;
+        else if (option == "--tickers") {
+            for (std::string ticker : split_list(value())) {
+                for (char& c : ticker) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                options.tickers.push_back(ticker);
+            }
+        } else if (option == "--recent-listings") {
+            for (const std::string& count : split_list(value())) {
+                options.recent_listing_bars.push_back(read_number<int>(option, count, 1, 5000));
+            }
+        }
         else if (option == "--deny-feed") options.faults.snapshot_denials.push_back(parse_feed_denial(value()));
         else if (option == "--deny-bars-feed") options.faults.bars_denials.push_back(parse_feed_denial(value()));
         else if (option == "--burst") options.faults.bursts.push_back(parse_burst_rule(value()));

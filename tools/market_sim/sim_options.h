@@ -21,6 +21,9 @@ struct MarketSimOptions {
     std::string secret;           // empty: any secret is accepted
     std::string finnhub_token;    // empty: any token is accepted
     std::optional<int> rejected;  // refused tickers; absent: default_rejected_count
+    bool plain_listing = false;   // every asset an active, tradable NASDAQ common stock
+    std::vector<std::string> tickers;      // tickers of the first assets
+    std::vector<int> recent_listing_bars;  // sessions of the first recent listings on the session date
     FaultSettings faults;
     std::string port_file;        // where the chosen port is written, if anywhere
     bool verbose = false;         // one line per request on standard error

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "sim_random.h"
@@ -178,7 +179,7 @@ void set_price_parameters(SimAsset& asset, SimRandom& random) {
     const bool penny = roll < 0.08;
     asset.base_price = penny ? random.log_between(0.4, 2.0) : roll < 0.80 ? random.log_between(2.5, 55.0)
                                                                            : random.log_between(55.0, 700.0);
-    asset.daily_volatility = random.log_between(0.012, 0.05) * (penny ? 1.5 : 1.0);
+    asset.daily_volatility = random.log_between(0.007, 0.03) * (penny ? 1.5 : 1.0);
     asset.market_beta = random.between(0.5, 1.6);
     asset.sector_beta = random.between(0.4, 1.2);
     asset.base_volume = random.log_between(40e3, 25e6) * (penny ? 3.0 : 1.0);
@@ -210,6 +211,12 @@ std::vector<int> rejected_indices(int asset_count, int rejected_count) {
     return indices;
 }
 
+bool well_formed_ticker(const std::string& ticker) {
+    if (ticker.empty() || ticker.size() > 6) return false;
+    return std::all_of(ticker.begin(), ticker.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'; });
+}
+
 }  // namespace
 
 const char* sector_title(int sector) {
@@ -221,9 +228,19 @@ int default_rejected_count(int asset_count) {
     return std::max(1, asset_count / 400);
 }
 
-SimUniverse::SimUniverse(std::uint64_t seed, int asset_count, int rejected_count) : m_seed(seed) {
+SimUniverse::SimUniverse(std::uint64_t seed, int asset_count, int rejected_count)
+    : SimUniverse(ListingSettings{seed, asset_count, rejected_count}) {}
+
+SimUniverse::SimUniverse(const ListingSettings& settings) : m_seed(settings.seed) {
+    const std::uint64_t seed = settings.seed;
+    const int asset_count = settings.asset_count;
+    const int rejected_count = settings.rejected_count;
     m_assets.reserve(static_cast<std::size_t>(std::max(asset_count, 0)));
     std::unordered_set<std::string> taken;
+    for (const std::string& ticker : settings.tickers) {
+        if (!well_formed_ticker(ticker)) throw std::invalid_argument("'" + ticker + "' is not a ticker of 1 to 6 letters, digits, '.' or '-'");
+        if (!taken.insert(ticker).second) throw std::invalid_argument("the ticker " + ticker + " is given twice");
+    }
     const std::vector<int> refused = rejected_indices(asset_count, rejected_count);
     const int listing_offset = static_cast<int>(hash_words({seed, 0x11571}) % LISTING_PERIOD);
     for (int index = 0; index < asset_count; ++index) {
@@ -245,10 +262,16 @@ SimUniverse::SimUniverse(std::uint64_t seed, int asset_count, int rejected_count
         set_price_parameters(asset, random);
         asset.thin = index % THIN_STRIDE == THIN_OFFSET;
         asset.minute_bar_after_trade = index % LATE_MINUTE_BAR_STRIDE == LATE_MINUTE_BAR_OFFSET;
+        const bool named = static_cast<std::size_t>(index) < settings.tickers.size();
+        if (settings.plain || named) make_plain_common_stock(asset, random, brand);
+        if (settings.plain) asset.exchange = "NASDAQ";
 
         if (index % RECENT_LISTING_STRIDE == RECENT_LISTING_OFFSET) {
             const int rank = index / RECENT_LISTING_STRIDE;
             asset.listing = ListingCycle{(listing_offset + rank * LISTING_AGE_STEP) % LISTING_PERIOD, LISTING_PERIOD};
+            if (static_cast<std::size_t>(rank) < settings.recent_listing_bars.size()) {
+                asset.listing->pinned_bars = std::max(1, settings.recent_listing_bars[static_cast<std::size_t>(rank)]);
+            }
             make_plain_common_stock(asset, random, brand);
         } else if (index % SPLIT_STRIDE == SPLIT_OFFSET) {
             asset.split = SplitCycle{1 + random.below(SPLIT_PERIOD - 1), SPLIT_PERIOD, 2 + random.below(3)};
@@ -259,8 +282,8 @@ SimUniverse::SimUniverse(std::uint64_t seed, int asset_count, int rejected_count
             asset.exchange = "NASDAQ";
         }
 
-        std::string symbol = ticker_for(asset.kind, asset.name, random);
-        while (taken.count(symbol) != 0) symbol = ticker_for(asset.kind, asset.name, random);
+        std::string symbol = named ? settings.tickers[static_cast<std::size_t>(index)] : ticker_for(asset.kind, asset.name, random);
+        while (!named && taken.count(symbol) != 0) symbol = ticker_for(asset.kind, asset.name, random);
         taken.insert(symbol);
         asset.symbol = symbol;
         m_by_symbol.emplace(symbol, index);

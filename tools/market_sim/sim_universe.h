@@ -26,6 +26,7 @@ const char* sector_title(int sector);  // "Technology", ..., "Broad Market"
 struct ListingCycle {
     int phase = 0;
     int period = 0;
+    int pinned_bars = 0;  // above 0: the listing has exactly this many sessions on the session date
     bool operator==(const ListingCycle&) const = default;
 };
 
@@ -69,8 +70,19 @@ struct SimAsset {
 // How many tickers are refused by the data API when the caller does not say.
 int default_rejected_count(int asset_count);
 
+struct ListingSettings {
+    std::uint64_t seed = 1;
+    int asset_count = 2000;
+    int rejected_count = 0;
+    bool plain = false;                    // every asset an active, tradable NASDAQ common stock
+    std::vector<std::string> tickers;      // tickers of the first assets, in order
+    std::vector<int> recent_listing_bars;  // sessions of the first recent listings on the session date
+};
+
 class SimUniverse final {
 public:
+    // Throws std::invalid_argument for a given ticker that is malformed or repeated.
+    explicit SimUniverse(const ListingSettings& settings);
     SimUniverse(std::uint64_t seed, int asset_count, int rejected_count);
 
     const std::vector<SimAsset>& assets() const { return m_assets; }

@@ -17,6 +17,7 @@ void ScanWorker::run() {
     const Logger log = get_logger("corvane_pro.window");
     try {
         Json payload = m_job([this](int percent, const std::string& text) {
+            if (m_stop_requested) throw ScanStopped();
             Q_EMIT progress(percent, QString::fromStdString(text));
         });
         Q_EMIT complete(payload);

@@ -5,7 +5,9 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <stdexcept>
 
 #include "corvane_pro/utils/json_io.h"
 
@@ -18,6 +20,12 @@ using ScanProgress = std::function<void(int percent, const std::string& text)>;
 // The scan itself: called once on the worker thread; returns the payload or throws.
 using ScanJob = std::function<Json(const ScanProgress& progress)>;
 
+// Thrown from a progress report after request_stop(): ends the scan without publishing it.
+class ScanStopped final : public std::runtime_error {
+public:
+    ScanStopped() : std::runtime_error("The scan was stopped because Corvane Pro is closing.") {}
+};
+
 class ScanWorker final : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +34,8 @@ public:
 
     // Runs the job; never lets an error escape.
     void run();
+    // Asks the job to stop at its next progress report (used when the window closes). Any thread.
+    void request_stop() { m_stop_requested = true; }
 
 Q_SIGNALS:
     void progress(int percent, const QString& text);
@@ -35,6 +45,7 @@ Q_SIGNALS:
 private:
     ScanJob m_job;
     QString m_failure_log;
+    std::atomic<bool> m_stop_requested{false};
 };
 
 }  // namespace corvane

@@ -1,10 +1,16 @@
 #include "corvane_pro/core/window.h"
 
 #include <QLabel>
+#include <QThread>
 #include <QStatusBar>
 #include <QTime>
 
+#include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/data/data_validation_error.h"
+#include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/navigation/router.h"
 #include "corvane_pro/release.h"
 #include "corvane_pro/screens/state_screen.h"
@@ -33,49 +39,148 @@ QString status_clock_text(const QTime& time) {
         .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
-CorvaneMainWindow::CorvaneMainWindow(QWidget* parent) : QMainWindow(parent) {
+CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
+    : QMainWindow(parent), m_credential_store(credential_store) {
+    if (m_credential_store == nullptr) {
+        m_owned_credential_store = std::make_unique<CredentialStore>();
+        m_credential_store = m_owned_credential_store.get();
+    }
     setWindowTitle(QString::fromUtf8(RELEASE_NAME) + QStringLiteral(" \u2014 Market Intelligence\u2122"));
     resize(1536, 900);
     setMinimumSize(1050, 640);
 
+    m_universe_manager = std::make_unique<MarketUniverseManager>(settings_dir() / MARKET_UNIVERSE_FILE);
+    m_scan_preferences_store = std::make_unique<ScanPreferencesStore>(settings_dir() / SCAN_PREFERENCES_FILE);
+    m_scan_preferences = m_scan_preferences_store->load();
+    m_favorites_store = std::make_unique<PortfolioFavoritesStore>(settings_dir() / "portfolio_favorites.json");
     m_favorites_input_path = writable_data_path("portfolio_favorites_scan.json");
     m_live_input_path = writable_data_path("vorncore.live.json");
 
+    const std::filesystem::path initial_input =
+        std::filesystem::exists(m_live_input_path) ? m_live_input_path : bundled_data_path("vorncore.sample.json");
+    const std::filesystem::path generated = writable_data_path("morning_intelligence.generated.json");
+    m_provider = std::make_unique<VornCoreMorningProvider>(initial_input, schema_path("morning_intelligence.schema.json"), generated);
+    get_logger("corvane_pro.window").info("Market Intelligence output: {}", generated.string());
+
     m_router = new ScreenRouter(this);
     setCentralWidget(m_router);
+    _build_menus();
     _build_status_bar();
     _load_morning_screen();
 }
 
 void CorvaneMainWindow::_build_status_bar() {
     m_api_chip = make_chip(QStringLiteral("APIs: checking"), this);
-    m_universe_chip = make_chip(QStringLiteral("Universe: NASDAQ"), this);
+    m_universe_chip = make_chip(QString(), this);
+    _show_universe_chip();
     m_scan_chip = make_chip(QStringLiteral("Scan: cached intelligence"), this);
-    m_price_chip = make_chip(QStringLiteral("Price: $2.00 \u2013 $50.00"), this);
+    m_price_chip = make_chip(QStringLiteral("Price: ") + QString::fromStdString(m_scan_preferences.range_label()), this);
     m_updated_chip = make_chip(QStringLiteral("Updated: \u2014"), this);
     for (QLabel* chip : {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip})
         statusBar()->addPermanentWidget(chip);
     _refresh_provider_status();
 }
 
+CorvaneMainWindow::~CorvaneMainWindow() {
+    // A running scan is asked to stop at its next progress report and waited for, so no
+    // thread outlives the window; its payload is never published, so no file is half-written.
+    for (auto [thread, worker] : {std::pair{m_scan_thread, m_scan_worker}, std::pair{m_favorites_thread, m_favorites_worker}}) {
+        if (thread == nullptr || !thread->isRunning()) continue;
+        if (worker != nullptr) {
+            worker->disconnect(this);
+            worker->request_stop();
+        }
+        thread->quit();
+        thread->wait();
+    }
+}
+
 void CorvaneMainWindow::_refresh_provider_status() {
-    // Joins the credential vault: "APIs: configured" once complete keys are stored.
-    m_api_chip->setText(QStringLiteral("APIs: setup required"));
+    bool configured = false;
+    try {
+        configured = m_credential_store->load().is_complete();
+    } catch (const std::exception&) {
+        configured = false;
+    }
+    m_api_chip->setText(configured ? QStringLiteral("APIs: configured") : QStringLiteral("APIs: setup required"));
+}
+
+void CorvaneMainWindow::_show_universe_chip() {
+    m_universe_chip->setText(QStringLiteral("Universe: ") + QString::fromStdString(m_universe_manager->active().display_name()));
+}
+
+bool CorvaneMainWindow::_change_universe(const QString& preset_text) {
+    UniversePreset preset;
+    try {
+        preset = from_text<UniversePreset>(preset_text.toStdString());
+    } catch (const std::invalid_argument&) {
+        _show_readable_error(QStringLiteral("Market selection unavailable"), QStringLiteral("Unknown market selection: ") + preset_text);
+        return false;
+    }
+    return _change_universe(preset);
+}
+
+bool CorvaneMainWindow::_change_universe(UniversePreset preset) {
+    if (preset == UniversePreset::FOREX || preset == UniversePreset::CRYPTO) {
+        const QString name = QString::fromStdString(to_text(preset));
+        _show_readable_info(name + QStringLiteral(" \u2014 Coming Soon"),
+                            name + QStringLiteral(" scanning is planned for a future Corvane Pro release. Please select "
+                                                  "NASDAQ, NYSE, NASDAQ + NYSE, or All US Listed for now."));
+        return false;
+    }
+    if (preset == m_universe_manager->active().preset) return true;
+    const MarketUniverse universe = m_universe_manager->select_preset(preset);
+    const QString name = QString::fromStdString(universe.display_name());
+    _show_universe_chip();
+    m_scan_chip->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
+    statusBar()->showMessage(
+        name + QStringLiteral(" selected. Choose Refresh Dashboard for saved data or Run Live Scan for new data."), 7000);
+    get_logger("corvane_pro.window").info("Universe selection saved: {}", universe.display_name());
+    return true;
+}
+
+std::filesystem::path CorvaneMainWindow::_market_cache_path() const {
+    return writable_data_path(market_payload_file_name(to_text(m_universe_manager->active().preset)));
 }
 
 void CorvaneMainWindow::_remove_screen(const QString& name) { m_router->remove_screens(name); }
 
 void CorvaneMainWindow::_load_morning_screen() {
     for (const char* name : {"morning", "command_center", "error"}) _remove_screen(QString::fromLatin1(name));
-    // The dashboards join here with the morning intelligence provider.
-    auto* screen = new StateScreen(QStringLiteral("Market Intelligence unavailable"),
-                                   QStringLiteral("No market intelligence has been loaded yet."),
-                                   [this] { _load_morning_screen(); });
-    m_router->add_named_screen(QStringLiteral("error"), screen);
-    m_router->show_screen(QStringLiteral("error"));
+    MorningIntelligenceData data;
+    try {
+        data = m_provider->load();
+    } catch (const DataValidationError& error) {
+        get_logger("corvane_pro.window").exception("Market Intelligence refresh failed", error);
+        auto* screen = new StateScreen(QStringLiteral("Market Intelligence unavailable"), QString::fromStdString(error.what()),
+                                       [this] { _load_morning_screen(); });
+        m_router->add_named_screen(QStringLiteral("error"), screen);
+        m_router->show_screen(QStringLiteral("error"));
+        return;
+    }
+    const bool live = m_provider->input_path() == m_live_input_path;
+    if (live) m_latest_raw_scan = m_provider->latest_raw();
+    _install_data_screens(data, live ? QStringLiteral("cached live intelligence") : QStringLiteral("sample intelligence ready"));
 }
 
+void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& data, const QString& status_text,
+                                              const QString& target_screen) {
+    _remove_screen(QStringLiteral("morning"));
+    _remove_screen(QStringLiteral("command_center"));
+    DashboardActions actions{[this] { _open_command_center(); }, [this] { _open_morning(); },
+                             [this] { _refresh_market_data(); }, [this] { _run_live_scan(); }};
+    m_morning_screen = new MorningIntelligenceScreen(data, actions, m_router);
+    m_router->add_named_screen(QStringLiteral("morning"), m_morning_screen);
+    m_router->add_named_screen(QStringLiteral("command_center"), new CommandCenterScreen(data, actions, m_router));
+    m_router->show_screen(target_screen);
+    _stamp_status(status_text);
+}
+
+void CorvaneMainWindow::_open_command_center() { m_router->show_screen(QStringLiteral("command_center")); }
+void CorvaneMainWindow::_open_morning() { m_router->show_screen(QStringLiteral("morning")); }
+
 void CorvaneMainWindow::_stamp_status(const QString& scan_text) {
+    _show_universe_chip();
     m_scan_chip->setText(QStringLiteral("Scan: ") + scan_text);
     m_updated_chip->setText(QStringLiteral("Updated: ") + status_clock_text(QTime::currentTime()));
 }

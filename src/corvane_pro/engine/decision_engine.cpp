@@ -1,6 +1,7 @@
 #include "corvane_pro/engine/decision_engine.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/numeric.h"
@@ -25,9 +26,9 @@ int vorn_score(const std::array<double, 7>& scores) {
 }
 
 int trade_readiness(const DecisionInputs& in, bool extended) {
-    int readiness = clamp_score(in.breakout_score * 0.32 + in.consolidation_score * 0.23 + in.volume_score * 0.17 +
-                                in.multi_timeframe_score * 0.13 + in.institutional_score * 0.10 +
-                                in.expansion_probability * 0.05);
+    int readiness =
+        clamp_score(in.breakout_score * 0.32 + in.consolidation_score * 0.23 + in.volume_score * 0.17 +
+                    in.multi_timeframe_score * 0.13 + in.institutional_score * 0.10 + in.expansion_probability * 0.05);
     if (extended) readiness = clamp_score(readiness - 24);
     if (in.breakout_trigger_status != "Ready" && in.breakout_trigger_status != "Triggered")
         readiness = clamp_score(readiness - 10);
@@ -79,35 +80,46 @@ std::vector<std::string> market_dna(const DecisionInputs& in, bool extended) {
     return tags;
 }
 
+struct EvidenceCandidate {
+    int value;
+    std::string_view text;  // the text before the value
+};
+
 std::vector<std::string> decision_evidence(const DecisionInputs& in) {
     const int control = 100 - in.distribution_risk;
-    std::vector<std::pair<int, std::string>> candidates = {
-        {in.multi_timeframe_score, "Multi-timeframe alignment " + std::to_string(in.multi_timeframe_score)},
-        {in.relative_strength_score, "Relative strength " + std::to_string(in.relative_strength_score)},
-        {in.volume_score, "Volume intelligence " + std::to_string(in.volume_score)},
-        {in.consolidation_score, "Consolidation quality " + std::to_string(in.consolidation_score)},
-        {in.institutional_score, "Institutional activity " + std::to_string(in.institutional_score)},
-        {in.volatility_score, "Volatility expansion " + std::to_string(in.volatility_score)},
-        {in.breakout_score, "Breakout probability " + std::to_string(in.breakout_score)},
-        {control, "Distribution control " + std::to_string(control)},
-    };
-    // Highest value first; equal values by text in descending character-code order.
-    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first > b.first;
-        return a.second > b.second;
+    std::array<EvidenceCandidate, 8> candidates = {{
+        {in.multi_timeframe_score, "Multi-timeframe alignment "},
+        {in.relative_strength_score, "Relative strength "},
+        {in.volume_score, "Volume intelligence "},
+        {in.consolidation_score, "Consolidation quality "},
+        {in.institutional_score, "Institutional activity "},
+        {in.volatility_score, "Volatility expansion "},
+        {in.breakout_score, "Breakout probability "},
+        {control, "Distribution control "},
+    }};
+    // Highest value first; equal values by text in descending character-code order. With equal
+    // values the texts differ only before the value (no leading text is a prefix of another),
+    // so comparing the leading texts orders them the same.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const EvidenceCandidate& a, const EvidenceCandidate& b) {
+        if (a.value != b.value) return a.value > b.value;
+        return a.text > b.text;
     });
     std::vector<std::string> evidence;
-    for (std::size_t i = 0; i < 4; ++i) evidence.push_back(std::move(candidates[i].second));
+    evidence.reserve(4);
+    for (std::size_t i = 0; i < 4; ++i)
+        evidence.push_back(std::string(candidates[i].text) + std::to_string(candidates[i].value));
     return evidence;
 }
 
 std::string verdict(const DecisionResult& d, bool extended) {
-    std::vector<std::string> first_two(d.market_dna.begin(),
-                                       d.market_dna.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, d.market_dna.size())));
+    std::vector<std::string> first_two(
+        d.market_dna.begin(),
+        d.market_dna.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, d.market_dna.size())));
     const std::string identity = to_lower_ascii(join(first_two, ", "));
     const std::string opening = d.opportunity_tier + " " + identity;
     if (extended)
-        return opening + " opportunity, but the move is extended. Wait for a controlled reset before considering entry.";
+        return opening +
+               " opportunity, but the move is extended. Wait for a controlled reset before considering entry.";
     if (d.trade_readiness >= 80)
         return opening + " setup with strong confirmation. Ready for disciplined execution while respecting " +
                to_lower_ascii(d.risk_level) + " risk.";

@@ -18,8 +18,8 @@ struct DecisionResult {
     std::vector<std::string> market_dna;  // 1 to 4 tags
     std::string opportunity_tier;         // "Elite", "A+", "A", "B", "C" or "Watch"
     int decision_confidence = 0;
-    int risk_score = 0;                   // higher is riskier
-    std::string risk_level;               // "Low", "Moderate", "High" or "Very High"
+    int risk_score = 0;      // higher is riskier
+    std::string risk_level;  // "Low", "Moderate", "High" or "Very High"
     std::string traders_verdict;
     std::vector<std::string> decision_evidence;  // 4 texts
 

@@ -1,7 +1,11 @@
 #include "corvane_pro/engine/opportunity_engine.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
+#include "corvane_pro/engine/analytics_readings.h"
+#include "corvane_pro/engine/object_builder.h"
 #include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/numeric.h"
 
@@ -9,26 +13,27 @@ namespace corvane {
 
 namespace {
 
-Json text_list(const std::vector<std::string>& texts) {
+Json text_list(std::vector<std::string>&& texts) {
     Json list = Json::array();
-    for (const std::string& text : texts) list.push_back(text);
+    list.get_ref<Json::array_t&>().reserve(texts.size());
+    for (std::string& text : texts) list.push_back(std::move(text));
     return list;
 }
 
-std::vector<std::string> reasons(const Json& row, const AnalyticsResult& multi, const AnalyticsResult& relative,
-                                 const AnalyticsResult& volume, const AnalyticsResult& consolidation) {
+Json reasons(const RowReader& reader, int relative_score, int volume_score, std::string_view consolidation_label,
+             std::string_view multi_label) {
     const std::array<std::pair<bool, const char*>, 5> tests = {{
-        {relative.score >= 90, "Exceptional relative strength"},
-        {RowReader(row).flag("institutional_accumulation"), "Institutional accumulation"},
-        {volume.score >= 85, "Volume confirms demand"},
-        {consolidation.label == "Breakout Ready", "Breakout-ready structure"},
-        {multi.label == "Aligned", "Multi-timeframe trend alignment"},
+        {relative_score >= 90, "Exceptional relative strength"},
+        {reader.flag("institutional_accumulation"), "Institutional accumulation"},
+        {volume_score >= 85, "Volume confirms demand"},
+        {consolidation_label == "Breakout Ready", "Breakout-ready structure"},
+        {multi_label == "Aligned", "Multi-timeframe trend alignment"},
     }};
-    std::vector<std::string> kept;
+    Json kept = Json::array();
     for (const auto& [applies, text] : tests) {
-        if (applies && kept.size() < 4) kept.emplace_back(text);
+        if (applies && kept.size() < 4) kept.push_back(text);
     }
-    if (kept.empty()) kept.emplace_back("Improving technical structure");
+    if (kept.empty()) kept.push_back("Improving technical structure");
     return kept;
 }
 
@@ -37,141 +42,205 @@ struct RiskNote {
     const char* entry_status;
 };
 
-RiskNote risk_note(const Json& row, const AnalyticsResult& multi) {
-    const RowReader reader(row);
+RiskNote risk_note(const RowReader& reader, std::string_view multi_label) {
     if (reader.flag("extended")) return {"Extended move; wait for a controlled reset.", "Wait"};
     if (!reader.flag("breakout_ready")) return {"Needs confirmation above resistance.", "Watch"};
-    if (multi.label == "Conflicted") return {"Timeframes conflict; require stronger confirmation.", "Watch"};
+    if (multi_label == "Conflicted") return {"Timeframes conflict; require stronger confirmation.", "Watch"};
     return {"Failure risk increases if breakout volume fades.", "Ready"};
 }
 
-Json components_json(const IntelligenceResult& intelligence) {
+Json components_json(std::vector<ScoreComponent>&& components) {
     Json list = Json::array();
-    for (const ScoreComponent& component : intelligence.components) {
-        Json item = Json::object();
-        item["name"] = component.name;
-        item["score"] = component.score;
-        item["weight"] = component.weight;
-        item["weighted_points"] = round_to(component.weighted_points(), 2);
-        item["explanation"] = component.explanation;
-        list.push_back(std::move(item));
+    list.get_ref<Json::array_t&>().reserve(components.size());
+    for (ScoreComponent& component : components) {
+        const double points = round_to(component.weighted_points(), 2);
+        list.push_back(ObjectBuilder(5)
+                           .add("name", std::move(component.name))
+                           .add("score", component.score)
+                           .add("weight", component.weight)
+                           .add("weighted_points", points)
+                           .add("explanation", std::move(component.explanation))
+                           .take());
     }
     return list;
 }
 
-int metric_integer(const AnalyticsResult& result, const char* key) {
-    return static_cast<int>(integer_of(result.metrics.at(key), key));
+// Whether the row already holds one of the scored fields (a row from an older scorer).
+bool holds_a_scored_field(const Json& row) {
+    static const std::vector<std::string_view> sorted = [] {
+        std::vector<std::string_view> keys(OpportunityIntelligenceEngine::SCORED_FIELDS.begin(),
+                                           OpportunityIntelligenceEngine::SCORED_FIELDS.end());
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }();
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (std::binary_search(sorted.begin(), sorted.end(), std::string_view(it.key()))) return true;
+    }
+    return false;
 }
 
 }  // namespace
+
+Json with_fields(const Json& row, Json fields) {
+    ObjectBuilder builder(row.size() + fields.size());
+    builder.add_all(row);
+    Json result = builder.take();
+    for (auto it = fields.begin(); it != fields.end(); ++it) result[it.key()] = std::move(*it);
+    return result;
+}
 
 bool OpportunityIntelligenceEngine::has_stored_score(const Json& row) {
     if (!row.is_object()) return false;
     const RowReader reader(row);
     const Json* source = reader.find("vorn_score_source");
-    if (source == nullptr || !source->is_string() || source->get_ref<const std::string&>() != VORN_SCORE_SOURCE) return false;
+    if (source == nullptr || !source->is_string() || source->get_ref<const std::string&>() != VORN_SCORE_SOURCE)
+        return false;
     return std::all_of(REQUIRED_STORED_FIELDS.begin(), REQUIRED_STORED_FIELDS.end(),
                        [&](std::string_view key) { return reader.present(key); });
 }
 
+struct OpportunityIntelligenceEngine::Scoring {
+    analytics_readings::MultiTimeframe multi;
+    analytics_readings::RelativeStrength relative;
+    IntelligenceResult intelligence;
+    analytics_readings::Volume volume;
+    analytics_readings::Consolidation consolidation;
+    analytics_readings::Institutional institutional;
+    analytics_readings::Volatility volatility;
+    analytics_readings::Breakout breakout;
+    Json reasons;
+    const char* risk = "";
+    const char* entry_status = "";
+    double phase_one = 0.0;
+    double phase_two = 0.0;
+    DecisionResult decision;
+};
+
 Json OpportunityIntelligenceEngine::ensure_scored(const Json& row) const {
     if (has_stored_score(row)) return row;
-    Json scored = analyze(row);  // before copying: a failure leaves nothing half-done
-    Json result = row;
-    for (auto& [key, value] : scored.items()) result[key] = std::move(value);
-    return result;
+    if (!row.is_object() || holds_a_scored_field(row)) return with_fields(row, analyze(row));
+    Scoring scoring = _score(row);
+    // The usual case, a row scored for the first time: the fields follow the row's own keys.
+    ObjectBuilder scored(row.size() + SCORED_FIELDS.size());
+    scored.add_all(row);
+    _emit(std::move(scoring), scored);
+    return scored.take();
+}
+
+Json OpportunityIntelligenceEngine::ensure_scored(Json&& row) const {
+    if (has_stored_score(row)) return std::move(row);
+    if (!row.is_object() || holds_a_scored_field(row)) return with_fields(row, analyze(row));
+    Scoring scoring = _score(row);  // before the row is taken over: a failure leaves it as it was
+    ObjectBuilder scored(std::move(row), SCORED_FIELDS.size());
+    _emit(std::move(scoring), scored);
+    return scored.take();
 }
 
 Json OpportunityIntelligenceEngine::analyze(const Json& row) const {
-    const AnalyticsResult multi = m_multi_timeframe.analyze(row);
-    const AnalyticsResult relative = m_relative_strength.analyze(row);
-    const IntelligenceResult intelligence = m_relative_strength_intelligence.analyze(row);
-    const AnalyticsResult volume = m_volume.analyze(row);
-    const AnalyticsResult consolidation = m_consolidation.analyze(row);
-    const AnalyticsResult institutional = m_institutional.analyze(row);
-    const AnalyticsResult volatility = m_volatility.analyze(row);
-    BreakoutScores breakout_scores;
-    breakout_scores.multi_timeframe_score = multi.score;
-    breakout_scores.relative_strength_score = relative.score;
-    breakout_scores.volume_score = volume.score;
-    breakout_scores.consolidation_score = consolidation.score;
-    breakout_scores.institutional_score = institutional.score;
-    breakout_scores.volatility_score = volatility.score;
-    const AnalyticsResult breakout = m_breakout.analyze(row, breakout_scores);
+    ObjectBuilder fields(SCORED_FIELDS.size());
+    _emit(_score(row), fields);
+    return fields.take();
+}
 
-    const RiskNote note = risk_note(row, multi);
-    const double phase_one = round_half_even(multi.score * 0.3 + relative.score * 0.25 + volume.score * 0.25 +
-                                             consolidation.score * 0.2);
-    const double phase_two = round_half_even(institutional.score * 0.35 + volatility.score * 0.25 + breakout.score * 0.4);
+OpportunityIntelligenceEngine::Scoring OpportunityIntelligenceEngine::_score(const Json& row) const {
+    namespace readings = analytics_readings;
+    Scoring s;
+    // The engines' numeric cores: their evidence texts and metrics are not stored in the row.
+    s.multi = readings::multi_timeframe(row);
+    s.relative = readings::relative_strength(row);
+    s.intelligence = m_relative_strength_intelligence.analyze(row);
+    s.volume = readings::volume(row);
+    s.consolidation = readings::consolidation(row);
+    s.institutional = readings::institutional(row);
+    s.volatility = readings::volatility(row);
+    BreakoutScores breakout_scores;
+    breakout_scores.multi_timeframe_score = s.multi.score;
+    breakout_scores.relative_strength_score = s.relative.score;
+    breakout_scores.volume_score = s.volume.score;
+    breakout_scores.consolidation_score = s.consolidation.score;
+    breakout_scores.institutional_score = s.institutional.score;
+    breakout_scores.volatility_score = s.volatility.score;
+    s.breakout = readings::breakout(row, breakout_scores);
+
+    const RowReader reader(row);
+    s.reasons = reasons(reader, s.relative.score, s.volume.score, s.consolidation.label, s.multi.label);
+    const RiskNote note = risk_note(reader, s.multi.label);
+    s.risk = note.risk;
+    s.entry_status = note.entry_status;
+    s.phase_one = round_half_even(s.multi.score * 0.3 + s.relative.score * 0.25 + s.volume.score * 0.25 +
+                                  s.consolidation.score * 0.2);
+    s.phase_two =
+        round_half_even(s.institutional.score * 0.35 + s.volatility.score * 0.25 + s.breakout.probability * 0.4);
 
     DecisionInputs inputs;
-    inputs.multi_timeframe_score = multi.score;
-    inputs.multi_timeframe_confidence = multi.confidence;
-    inputs.multi_timeframe_label = multi.label;
-    inputs.relative_strength_score = relative.score;
-    inputs.volume_score = volume.score;
-    inputs.consolidation_score = consolidation.score;
-    inputs.institutional_score = institutional.score;
-    inputs.institutional_confidence = institutional.confidence;
-    inputs.distribution_risk = metric_integer(institutional, "distribution_risk");
-    inputs.volatility_score = volatility.score;
-    inputs.volatility_confidence = volatility.confidence;
-    inputs.expansion_probability = metric_integer(volatility, "expansion_probability");
-    inputs.breakout_score = breakout.score;
-    inputs.breakout_confidence = breakout.confidence;
-    inputs.breakout_trigger_status = breakout.metrics.at("trigger_status").get<std::string>();
-    const DecisionResult decision = m_decision.analyze(row, inputs);
+    inputs.multi_timeframe_score = s.multi.score;
+    inputs.multi_timeframe_confidence = s.multi.confidence;
+    inputs.multi_timeframe_label = s.multi.label;
+    inputs.relative_strength_score = s.relative.score;
+    inputs.volume_score = s.volume.score;
+    inputs.consolidation_score = s.consolidation.score;
+    inputs.institutional_score = s.institutional.score;
+    inputs.institutional_confidence = s.institutional.confidence;
+    inputs.distribution_risk = s.institutional.distribution_risk;
+    inputs.volatility_score = s.volatility.score;
+    inputs.volatility_confidence = s.volatility.confidence;
+    inputs.expansion_probability = s.volatility.expansion_probability;
+    inputs.breakout_score = s.breakout.probability;
+    inputs.breakout_confidence = s.breakout.confidence;
+    inputs.breakout_trigger_status = s.breakout.trigger_status;
+    s.decision = m_decision.analyze(row, inputs);
+    return s;
+}
 
-    Json fields = Json::object();
-    fields["vorn_score"] = decision.vorn_score;
-    fields["vorn_score_source"] = VORN_SCORE_SOURCE;
-    fields["reasons"] = text_list(reasons(row, multi, relative, volume, consolidation));
-    fields["risk"] = note.risk;
-    fields["trend_alignment"] = multi.label;
-    fields["entry_status"] = note.entry_status;
-    fields["multi_timeframe_score"] = multi.score;
-    fields["relative_strength_score"] = relative.score;
-    fields["relative_strength_intelligence_score"] = intelligence.score;
-    fields["relative_strength_intelligence_classification"] = intelligence.classification;
-    fields["relative_strength_intelligence_confidence"] = intelligence.confidence_score;
-    fields["relative_strength_intelligence_confidence_label"] = to_text(intelligence.confidence);
-    fields["relative_strength_intelligence_lifecycle"] = to_text(intelligence.lifecycle);
-    fields["relative_strength_intelligence_summary"] = intelligence.summary;
-    fields["relative_strength_intelligence_evidence"] = text_list(intelligence.evidence);
-    fields["relative_strength_intelligence_concerns"] = text_list(intelligence.concerns);
-    fields["relative_strength_intelligence_primary_risk"] = intelligence.primary_risk;
-    fields["relative_strength_intelligence_confirmation"] = intelligence.confirmation;
-    fields["relative_strength_intelligence_invalidation"] = intelligence.invalidation;
-    fields["relative_strength_intelligence_components"] = components_json(intelligence);
-    fields["volume_intelligence_score"] = volume.score;
-    fields["consolidation_score"] = consolidation.score;
-    fields["sprint3_phase_one_score"] = whole_number(phase_one);
-    fields["multi_timeframe_confidence"] = multi.confidence;
-    fields["relative_strength_label"] = relative.label;
-    fields["volume_intelligence_label"] = volume.label;
-    fields["consolidation_label"] = consolidation.label;
-    fields["institutional_activity_score"] = institutional.score;
-    fields["institutional_activity_confidence"] = institutional.confidence;
-    fields["institutional_activity_label"] = institutional.label;
-    fields["distribution_risk"] = inputs.distribution_risk;
-    fields["volatility_expansion_score"] = volatility.score;
-    fields["volatility_expansion_confidence"] = volatility.confidence;
-    fields["volatility_expansion_label"] = volatility.label;
-    fields["expansion_probability"] = inputs.expansion_probability;
-    fields["breakout_probability"] = breakout.score;
-    fields["breakout_confidence"] = breakout.confidence;
-    fields["breakout_probability_label"] = breakout.label;
-    fields["breakout_trigger_status"] = inputs.breakout_trigger_status;
-    fields["sprint3_phase_two_score"] = whole_number(phase_two);
-    fields["trade_readiness"] = decision.trade_readiness;
-    fields["market_dna"] = text_list(decision.market_dna);
-    fields["opportunity_tier"] = decision.opportunity_tier;
-    fields["decision_confidence"] = decision.decision_confidence;
-    fields["risk_score"] = decision.risk_score;
-    fields["risk_level"] = decision.risk_level;
-    fields["traders_verdict"] = decision.traders_verdict;
-    fields["decision_evidence"] = text_list(decision.decision_evidence);
-    return fields;
+void OpportunityIntelligenceEngine::_emit(Scoring&& s, ObjectBuilder& fields) {
+    fields.add("vorn_score", s.decision.vorn_score);
+    fields.add("vorn_score_source", VORN_SCORE_SOURCE);
+    fields.add("reasons", std::move(s.reasons));
+    fields.add("risk", s.risk);
+    fields.add("trend_alignment", s.multi.label);
+    fields.add("entry_status", s.entry_status);
+    fields.add("multi_timeframe_score", s.multi.score);
+    fields.add("relative_strength_score", s.relative.score);
+    fields.add("relative_strength_intelligence_score", s.intelligence.score);
+    fields.add("relative_strength_intelligence_classification", std::move(s.intelligence.classification));
+    fields.add("relative_strength_intelligence_confidence", s.intelligence.confidence_score);
+    fields.add("relative_strength_intelligence_confidence_label", to_text(s.intelligence.confidence));
+    fields.add("relative_strength_intelligence_lifecycle", to_text(s.intelligence.lifecycle));
+    fields.add("relative_strength_intelligence_summary", std::move(s.intelligence.summary));
+    fields.add("relative_strength_intelligence_evidence", text_list(std::move(s.intelligence.evidence)));
+    fields.add("relative_strength_intelligence_concerns", text_list(std::move(s.intelligence.concerns)));
+    fields.add("relative_strength_intelligence_primary_risk", std::move(s.intelligence.primary_risk));
+    fields.add("relative_strength_intelligence_confirmation", std::move(s.intelligence.confirmation));
+    fields.add("relative_strength_intelligence_invalidation", std::move(s.intelligence.invalidation));
+    fields.add("relative_strength_intelligence_components", components_json(std::move(s.intelligence.components)));
+    fields.add("volume_intelligence_score", s.volume.score);
+    fields.add("consolidation_score", s.consolidation.score);
+    fields.add("sprint3_phase_one_score", whole_number(s.phase_one));
+    fields.add("multi_timeframe_confidence", s.multi.confidence);
+    fields.add("relative_strength_label", s.relative.label);
+    fields.add("volume_intelligence_label", s.volume.label);
+    fields.add("consolidation_label", s.consolidation.label);
+    fields.add("institutional_activity_score", s.institutional.score);
+    fields.add("institutional_activity_confidence", s.institutional.confidence);
+    fields.add("institutional_activity_label", s.institutional.label);
+    fields.add("distribution_risk", s.institutional.distribution_risk);
+    fields.add("volatility_expansion_score", s.volatility.score);
+    fields.add("volatility_expansion_confidence", s.volatility.confidence);
+    fields.add("volatility_expansion_label", s.volatility.label);
+    fields.add("expansion_probability", s.volatility.expansion_probability);
+    fields.add("breakout_probability", s.breakout.probability);
+    fields.add("breakout_confidence", s.breakout.confidence);
+    fields.add("breakout_probability_label", s.breakout.label);
+    fields.add("breakout_trigger_status", s.breakout.trigger_status);
+    fields.add("sprint3_phase_two_score", whole_number(s.phase_two));
+    fields.add("trade_readiness", s.decision.trade_readiness);
+    fields.add("market_dna", text_list(std::move(s.decision.market_dna)));
+    fields.add("opportunity_tier", std::move(s.decision.opportunity_tier));
+    fields.add("decision_confidence", s.decision.decision_confidence);
+    fields.add("risk_score", s.decision.risk_score);
+    fields.add("risk_level", std::move(s.decision.risk_level));
+    fields.add("traders_verdict", std::move(s.decision.traders_verdict));
+    fields.add("decision_evidence", text_list(std::move(s.decision.decision_evidence)));
 }
 
 }  // namespace corvane

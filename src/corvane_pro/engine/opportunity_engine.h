@@ -14,12 +14,70 @@
 
 namespace corvane {
 
+class ObjectBuilder;
+
+// A copy of a row (an object) with `fields` added or replaced; the row's own keys keep their
+// places and new keys follow in the order of `fields`.
+Json with_fields(const Json& row, Json fields);
+
 class OpportunityIntelligenceEngine final {
 public:
     static constexpr std::string_view VORN_SCORE_SOURCE = "decision_engine_v1";
     static constexpr std::array<std::string_view, 9> REQUIRED_STORED_FIELDS = {
-        "vorn_score",       "market_dna",        "risk_level",        "risk_score",          "trade_readiness",
+        "vorn_score",      "market_dna",       "risk_level",        "risk_score",          "trade_readiness",
         "traders_verdict", "opportunity_tier", "decision_evidence", "decision_confidence",
+    };
+
+    // The keys analyze returns, in their order.
+    static constexpr std::array<std::string_view, 48> SCORED_FIELDS = {
+        "vorn_score",
+        "vorn_score_source",
+        "reasons",
+        "risk",
+        "trend_alignment",
+        "entry_status",
+        "multi_timeframe_score",
+        "relative_strength_score",
+        "relative_strength_intelligence_score",
+        "relative_strength_intelligence_classification",
+        "relative_strength_intelligence_confidence",
+        "relative_strength_intelligence_confidence_label",
+        "relative_strength_intelligence_lifecycle",
+        "relative_strength_intelligence_summary",
+        "relative_strength_intelligence_evidence",
+        "relative_strength_intelligence_concerns",
+        "relative_strength_intelligence_primary_risk",
+        "relative_strength_intelligence_confirmation",
+        "relative_strength_intelligence_invalidation",
+        "relative_strength_intelligence_components",
+        "volume_intelligence_score",
+        "consolidation_score",
+        "sprint3_phase_one_score",
+        "multi_timeframe_confidence",
+        "relative_strength_label",
+        "volume_intelligence_label",
+        "consolidation_label",
+        "institutional_activity_score",
+        "institutional_activity_confidence",
+        "institutional_activity_label",
+        "distribution_risk",
+        "volatility_expansion_score",
+        "volatility_expansion_confidence",
+        "volatility_expansion_label",
+        "expansion_probability",
+        "breakout_probability",
+        "breakout_confidence",
+        "breakout_probability_label",
+        "breakout_trigger_status",
+        "sprint3_phase_two_score",
+        "trade_readiness",
+        "market_dna",
+        "opportunity_tier",
+        "decision_confidence",
+        "risk_score",
+        "risk_level",
+        "traders_verdict",
+        "decision_evidence",
     };
 
     // True when the row carries this engine version's marker and every required stored field.
@@ -28,18 +86,21 @@ public:
     // A copy of the row; unless it already has a stored score, updated with analyze(row).
     // The given row is never changed. Throws RowValueError for a value no engine can read.
     Json ensure_scored(const Json& row) const;
+    // The same for a row the caller hands over (std::move), which saves copying its values.
+    Json ensure_scored(Json&& row) const;
 
     // The 48 scored fields, in their fixed order, as a new mapping. Does not change the row.
     Json analyze(const Json& row) const;
 
 private:
-    MultiTimeframeEngine m_multi_timeframe;
-    RelativeStrengthEngine m_relative_strength;
-    VolumeIntelligenceEngine m_volume;
-    ConsolidationAnalyzer m_consolidation;
-    InstitutionalActivityEngine m_institutional;
-    VolatilityExpansionEngine m_volatility;
-    BreakoutProbabilityEngine m_breakout;
+    struct Scoring;  // every engine's result for one row
+    // Runs the engines on the row; all reading (and every error) happens here.
+    Scoring _score(const Json& row) const;
+    // Appends the 48 fields to `fields`, which must not hold any of them yet.
+    static void _emit(Scoring&& scoring, ObjectBuilder& fields);
+
+    // The seven analytics engines run through their numeric cores (analytics_readings.h),
+    // which give the same scores without the evidence texts that a row does not store.
     RelativeStrengthIntelligenceEngine m_relative_strength_intelligence;
     DecisionEngine m_decision;
 };

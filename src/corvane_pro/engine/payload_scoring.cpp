@@ -1,5 +1,7 @@
 #include "corvane_pro/engine/payload_scoring.h"
 
+#include <utility>
+
 #include "corvane_pro/engine/row_reader.h"
 
 namespace corvane {
@@ -16,41 +18,38 @@ std::string row_name(const Json& row, std::size_t index) {
     return name;
 }
 
-Json scored_row(const Json& row, const OpportunityIntelligenceEngine& engine, const PayloadScoringOptions& options) {
-    if (!options.force) return engine.ensure_scored(row);
-    Json fields = engine.analyze(row);
-    Json result = row;
-    for (auto& [key, value] : fields.items()) result[key] = std::move(value);
-    return result;
+// A row that fails is left as it was, so its error can still name it.
+Json scored_row(Json&& row, const OpportunityIntelligenceEngine& engine, const PayloadScoringOptions& options) {
+    if (!options.force) return engine.ensure_scored(std::move(row));
+    return with_fields(row, engine.analyze(row));
 }
 
-Json scored_rows(const Json& rows, const OpportunityIntelligenceEngine& engine, const PayloadScoringOptions& options) {
-    Json result = Json::array();
+void score_rows_in_place(Json& rows, const OpportunityIntelligenceEngine& engine,
+                         const PayloadScoringOptions& options) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         try {
-            result.push_back(scored_row(rows[i], engine, options));
+            rows[i] = scored_row(std::move(rows[i]), engine, options);
         } catch (const RowValueError& error) {
             throw PayloadScoringError(row_name(rows[i], i) + ": " + error.what());
         }
     }
-    return result;
 }
 
 }  // namespace
 
-Json score_payload_rows(const Json& document, const OpportunityIntelligenceEngine& engine,
+Json score_payload_rows(Json document, const OpportunityIntelligenceEngine& engine,
                         const PayloadScoringOptions& options) {
-    if (document.is_array()) return scored_rows(document, engine, options);
-    if (!document.is_object())
+    Json* rows = &document;
+    if (document.is_object()) {
+        const auto found = document.find("scanner_results");
+        if (found == document.end()) return document;
+        rows = &*found;
+        if (!rows->is_array()) throw PayloadScoringError("\"scanner_results\" is not a list of scanner rows");
+    } else if (!document.is_array()) {
         throw PayloadScoringError("expected a VornCore payload (a JSON object) or a JSON array of scanner rows");
-    const auto rows = document.find("scanner_results");
-    if (rows != document.end() && !rows->is_array())
-        throw PayloadScoringError("\"scanner_results\" is not a list of scanner rows");
-    // Rebuilt key by key so the rows are copied once and every key keeps its place.
-    Json result = Json::object();
-    for (auto it = document.begin(); it != document.end(); ++it)
-        result[it.key()] = it.key() == "scanner_results" ? scored_rows(*it, engine, options) : *it;
-    return result;
+    }
+    score_rows_in_place(*rows, engine, options);
+    return document;
 }
 
 }  // namespace corvane

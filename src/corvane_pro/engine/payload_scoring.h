@@ -25,7 +25,9 @@ struct PayloadScoringOptions {
 
 // The document with every row passed through ensure_scored (or always analysed with force).
 // A payload's rows are its `scanner_results`; a payload without them is returned unchanged.
-Json score_payload_rows(const Json& document, const OpportunityIntelligenceEngine& engine,
+// Pass the document with std::move when it is not needed afterwards: its rows are then
+// scored without being copied.
+Json score_payload_rows(Json document, const OpportunityIntelligenceEngine& engine,
                         const PayloadScoringOptions& options = {});
 
 }  // namespace corvane

@@ -20,8 +20,8 @@ std::string shown(const Json& value) {
 }
 
 [[noreturn]] void fail(std::string_view key, std::string_view wanted, const Json& value) {
-    throw RowValueError(std::string(key), "cannot read \"" + std::string(key) + "\" as " + std::string(wanted) +
-                                              ": " + shown(value));
+    throw RowValueError(std::string(key),
+                        "cannot read \"" + std::string(key) + "\" as " + std::string(wanted) + ": " + shown(value));
 }
 
 // Python-like float(text): surrounding white space and a leading '+' are allowed.
@@ -106,16 +106,24 @@ std::int64_t integer_of(const Json& value, std::string_view key) {
 
 bool flag_of(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::null: return false;
-        case Json::value_t::boolean: return value.get<bool>();
-        case Json::value_t::number_integer: return value.get<std::int64_t>() != 0;
-        case Json::value_t::number_unsigned: return value.get<std::uint64_t>() != 0;
-        case Json::value_t::number_float: return value.get<double>() != 0.0;
-        case Json::value_t::string: return !value.get_ref<const std::string&>().empty();
+        case Json::value_t::null:
+            return false;
+        case Json::value_t::boolean:
+            return value.get<bool>();
+        case Json::value_t::number_integer:
+            return value.get<std::int64_t>() != 0;
+        case Json::value_t::number_unsigned:
+            return value.get<std::uint64_t>() != 0;
+        case Json::value_t::number_float:
+            return value.get<double>() != 0.0;
+        case Json::value_t::string:
+            return !value.get_ref<const std::string&>().empty();
         case Json::value_t::array:
         case Json::value_t::object:
-        case Json::value_t::binary: return !value.empty();
-        default: return false;
+        case Json::value_t::binary:
+            return !value.empty();
+        default:
+            return false;
     }
 }
 

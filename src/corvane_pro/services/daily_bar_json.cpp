@@ -46,9 +46,12 @@ Json real_json(double value) { return is_missing(value) ? Json(nullptr) : Json(v
 
 double bar_real(const Json& value) {
     double result = MISSING_VALUE;
-    if (value.is_number()) result = value.get<double>();
-    else if (value.is_boolean()) result = value.get<bool>() ? 1.0 : 0.0;
-    else if (value.is_string()) result = real_from_text(value.get_ref<const std::string&>());
+    if (value.is_number())
+        result = value.get<double>();
+    else if (value.is_boolean())
+        result = value.get<bool>() ? 1.0 : 0.0;
+    else if (value.is_string())
+        result = real_from_text(value.get_ref<const std::string&>());
     return std::isfinite(result) ? result : MISSING_VALUE;
 }
 

@@ -246,7 +246,8 @@ std::string HistoricalBarCache::foundation_adjustment(const std::optional<std::s
 }
 
 bool HistoricalBarCache::has_current_foundation(const std::optional<std::string>& feed) const {
-    if (feed) return foundation_days(feed) >= HISTORY_FOUNDATION_DAYS && foundation_adjustment(feed) == HISTORY_ADJUSTMENT;
+    if (feed)
+        return foundation_days(feed) >= HISTORY_FOUNDATION_DAYS && foundation_adjustment(feed) == HISTORY_ADJUSTMENT;
     sqlite::Connection db(m_path);
     sqlite::Transaction transaction(db);
     bool current = false;
@@ -282,8 +283,8 @@ std::set<std::string> HistoricalBarCache::symbols_with_bars(const std::vector<st
     sqlite::Transaction transaction(db);
     for (std::size_t start = 0; start < wanted.size(); start += CACHE_SYMBOL_CHUNK) {
         const std::size_t count = std::min(CACHE_SYMBOL_CHUNK, wanted.size() - start);
-        sqlite::Statement query(db, "SELECT DISTINCT symbol FROM daily_bars WHERE feed = ? AND symbol IN (" +
-                                        placeholders(count) + ")");
+        sqlite::Statement query(
+            db, "SELECT DISTINCT symbol FROM daily_bars WHERE feed = ? AND symbol IN (" + placeholders(count) + ")");
         query.bind_text(1, feed);
         for (std::size_t i = 0; i < count; ++i) query.bind_text(static_cast<int>(i + 2), wanted[start + i]);
         while (query.step()) found.emplace(query.text(0));
@@ -292,53 +293,78 @@ std::set<std::string> HistoricalBarCache::symbols_with_bars(const std::vector<st
     return found;
 }
 
+std::map<std::string, std::string> HistoricalBarCache::latest_bar_times(const std::vector<std::string>& symbols,
+                                                                        const std::string& feed) const {
+    std::map<std::string, std::string> latest;
+    const std::vector<std::string> wanted = unique_symbols(symbols);
+    if (wanted.empty()) return latest;
+    sqlite::Connection db(m_path);
+    sqlite::Transaction transaction(db);
+    for (std::size_t start = 0; start < wanted.size(); start += CACHE_SYMBOL_CHUNK) {
+        const std::size_t count = std::min(CACHE_SYMBOL_CHUNK, wanted.size() - start);
+        sqlite::Statement query(db, "SELECT symbol, MAX(bar_time) FROM daily_bars WHERE feed = ? AND symbol IN (" +
+                                        placeholders(count) + ") GROUP BY symbol");
+        query.bind_text(1, feed);
+        for (std::size_t i = 0; i < count; ++i) query.bind_text(static_cast<int>(i + 2), wanted[start + i]);
+        while (query.step()) latest.emplace(query.text(0), query.text(1));
+    }
+    transaction.commit();
+    return latest;
+}
+
 std::size_t HistoricalBarCache::store(const std::string& feed, const BarHistory& bars_by_symbol) const {
-    // Build the records first: with none, the file is not even opened.
-    struct Record {
-        const std::string* symbol;
-        const DailyBar* bar;
-        std::string_view time;
-    };
     std::vector<std::string> symbols;
     symbols.reserve(bars_by_symbol.size());
     for (const auto& [raw, bars] : bars_by_symbol) symbols.push_back(normalized_symbol(raw));
-    std::vector<Record> records;
-    std::size_t index = 0;
-    for (const auto& [raw, bars] : bars_by_symbol) {
-        const std::string& symbol = symbols[index++];
-        if (symbol.empty()) continue;
-        for (const DailyBar& bar : bars) {
-            const std::string_view time = trimmed_view(bar.t.text());
-            if (!time.empty()) records.push_back({&symbol, &bar, time});
+    // Visits every record (a symbol and a bar with a time) in order.
+    const auto each_record = [&](const auto& visit) {
+        std::size_t index = 0;
+        for (const auto& [raw, bars] : bars_by_symbol) {
+            const std::string& symbol = symbols[index++];
+            if (symbol.empty()) continue;
+            for (const DailyBar& bar : bars) {
+                const std::string_view time = trimmed_view(bar.t.text());
+                if (!time.empty() && !visit(symbol, bar, time)) return;
+            }
         }
-    }
-    if (records.empty()) return 0;
+    };
+    // With nothing to write the file is not even opened.
+    bool any = false;
+    each_record([&](const std::string&, const DailyBar&, std::string_view) {
+        any = true;
+        return false;  // one is enough
+    });
+    if (!any) return 0;
 
     sqlite::Connection db(m_path);
     sqlite::Transaction transaction(db);
     sqlite::Statement upsert(db, UPSERT_BAR);
     upsert.bind_static_text(1, feed);
     const std::string* bound_symbol = nullptr;
-    for (const Record& record : records) {
-        if (record.symbol != bound_symbol) {
-            upsert.bind_static_text(2, *record.symbol);
-            bound_symbol = record.symbol;
+    std::size_t records = 0;
+    each_record([&](const std::string& symbol, const DailyBar& bar, std::string_view time) {
+        if (&symbol != bound_symbol) {
+            upsert.bind_static_text(2, symbol);
+            bound_symbol = &symbol;
         }
-        const DailyBar& bar = *record.bar;
-        upsert.bind_static_text(3, record.time);  // interned: lives as long as the process
+        upsert.bind_static_text(3, time);  // interned: lives as long as the process
         upsert.bind_real_or_null(4, bar.o);
         upsert.bind_real_or_null(5, bar.h);
         upsert.bind_real_or_null(6, bar.l);
         upsert.bind_real_or_null(7, bar.c);
         upsert.bind_real_or_null(8, bar.v);
-        if (bar.n == NO_TRADE_COUNT) upsert.bind_null(9);
-        else upsert.bind_integer(9, bar.n);
+        if (bar.n == NO_TRADE_COUNT)
+            upsert.bind_null(9);
+        else
+            upsert.bind_integer(9, bar.n);
         upsert.bind_real_or_null(10, bar.vw);
         upsert.step();
         upsert.reset_keeping();
-    }
+        ++records;
+        return true;
+    });
     transaction.commit();
-    return records.size();
+    return records;
 }
 
 BarHistory HistoricalBarCache::load(const std::vector<std::string>& symbols, const std::string& feed,

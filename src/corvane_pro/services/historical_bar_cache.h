@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -49,6 +50,10 @@ public:
 
     // Those of the symbols (trimmed, upper-cased) with at least one stored bar for the feed.
     std::set<std::string> symbols_with_bars(const std::vector<std::string>& symbols, const std::string& feed) const;
+
+    // The newest stored bar time of each of those symbols (trimmed, upper-cased) that has bars.
+    std::map<std::string, std::string> latest_bar_times(const std::vector<std::string>& symbols,
+                                                        const std::string& feed) const;
 
     // Upserts every bar with a time, all in one transaction: a re-downloaded bar replaces the
     // stored one. Returns the number of bar records offered (0 without touching the file).

@@ -1,12 +1,13 @@
 // History synchronisation: brings the bar cache up to date with as few requests as possible
 // (first download, one-time upgrade or catch-up), repairs symbols whose history was
 // re-adjusted since it was cached, and loads the window back. Runs on the scan's worker thread.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <unordered_set>
-
-#include <fmt/format.h>
 
 #include "corvane_pro/services/daily_bar_json.h"
 #include "corvane_pro/services/live_scan.h"
@@ -55,15 +56,16 @@ bool contains_any(const std::string& lowered, std::initializer_list<std::string_
 
 // Permission, feed and pagination problems concern every symbol: splitting cannot help.
 bool is_global_history_error(const std::string& message) {
-    return contains_any(to_lower_ascii(message), {"invalid feed", "subscription does not permit", "not authorized",
-                                                  "not permitted", "http 401", "http 403", "http 422",
-                                                  "pagination token"});
+    return contains_any(to_lower_ascii(message),
+                        {"invalid feed", "subscription does not permit", "not authorized", "not permitted", "http 401",
+                         "http 403", "http 422", "pagination token"});
 }
 
-// More than a rounding of the last price digit: the service re-adjusted that day's price.
+// More than a rounding of the last price digit (a ten-thousandth, or 0.01% of a large price):
+// the service re-adjusted that day's price. A split moves it by a third or more.
 bool close_differs(double fetched, double stored) {
     if (is_missing(fetched) || is_missing(stored)) return false;
-    const double tolerance = std::max(1e-4, 1e-6 * std::max(std::fabs(fetched), std::fabs(stored)));
+    const double tolerance = std::max(1e-4, 1e-4 * std::max(std::fabs(fetched), std::fabs(stored)));
     return std::fabs(fetched - stored) > tolerance;
 }
 
@@ -92,11 +94,18 @@ std::vector<std::string> rescaled_symbols(const std::vector<std::string>& batch,
     return changed;
 }
 
+struct HistorySyncTask {
+    std::vector<std::string> symbols;
+    std::string start;  // "YYYY-MM-DDT00:00:00Z"
+    std::string kind;
+};
+
 struct CacheState {
     std::optional<UtcTime> last_sync;
     int foundation_days = 0;
     std::string adjustment;
     std::set<std::string> known;
+    std::map<std::string, std::string> latest;  // newest cached bar time per known symbol
 };
 
 std::string decide_mode(const CacheState& state) {
@@ -120,8 +129,14 @@ std::vector<HistorySyncTask> plan_tasks(const std::vector<std::string>& symbols,
     }
     const UtcTime overlap = utc_midnight(*state.last_sync - std::chrono::days(AlpacaLiveScanner::CACHE_OVERLAP_DAYS));
     const std::string refresh_text = format_utc_midnight(std::max(window_start, overlap));
+    // A known symbol whose newest bar is older than the refresh start (it left the scanned
+    // universe for a while) cannot be bridged by the overlap: it takes the whole window too.
+    const auto bridged = [&](const std::string& symbol) {
+        const auto latest = state.latest.find(symbol);
+        return state.known.contains(symbol) && latest != state.latest.end() && latest->second >= refresh_text;
+    };
     std::vector<std::string> known, unknown;
-    for (const auto& symbol : symbols) (state.known.contains(symbol) ? known : unknown).push_back(symbol);
+    for (const auto& symbol : symbols) (bridged(symbol) ? known : unknown).push_back(symbol);
     add_tasks(plan, known, AlpacaLiveScanner::INCREMENTAL_BAR_BATCH, refresh_text, MODE_CATCH_UP);
     add_tasks(plan, unknown, AlpacaLiveScanner::BAR_BATCH, window_text, KIND_NEW_SYMBOL);
     return plan;
@@ -152,13 +167,15 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
         state.foundation_days = m_history_cache->foundation_days(feed);
         state.adjustment = m_history_cache->foundation_adjustment(feed);
         state.known = m_history_cache->symbols_with_bars(symbols, feed);
+        state.latest = m_history_cache->latest_bar_times(symbols, feed);
     } catch (const std::exception& error) {
         throw LiveScanError("The local historical market database could not be opened. Details: " + detail_of(error));
     }
     const std::string mode = decide_mode(state);
     std::vector<HistorySyncTask> plan = plan_tasks(symbols, state, mode, window_start);
     const std::string text = mode_text(mode);
-    report(start_percent, fmt::format("{} for {} symbols\u2026", text, format_thousands(static_cast<std::int64_t>(symbols.size()))));
+    report(start_percent,
+           fmt::format("{} for {} symbols\u2026", text, format_thousands(static_cast<std::int64_t>(symbols.size()))));
 
     const double started = m_clock->now_seconds();
     std::size_t rows_updated = 0;
@@ -177,14 +194,16 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
                                 detail_of(error));
         }
         if (!rescaled.empty()) {
-            logger().info("Historical bars changed since they were cached (split or correction); downloading the full "
-                          "window again for {}",
-                          join(rescaled, ","));
+            logger().info(
+                "Historical bars changed since they were cached (split or correction); downloading the full "
+                "window again for {}",
+                join(rescaled, ","));
             add_tasks(plan, rescaled, BAR_BATCH, window_text, KIND_SPLIT_REPAIR);
         }
         const std::size_t number = index + 1;
-        const int percent = start_percent + static_cast<int>(round_half_even(
-                                                static_cast<double>(number) / static_cast<double>(plan.size()) * percent_span));
+        const int percent =
+            start_percent + static_cast<int>(round_half_even(static_cast<double>(number) /
+                                                             static_cast<double>(plan.size()) * percent_span));
         last_percent = std::max(last_percent, percent);
         const auto seconds = static_cast<long long>(round_half_even(m_clock->now_seconds() - started));
         report(last_percent, fmt::format("{} {}/{} \u2022 {}s elapsed\u2026", text, number, plan.size(), seconds));
@@ -212,8 +231,9 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
             "Historical market data was not complete enough to publish a dependable scan. Only {} of {} symbols had "
             "at least 30 daily bars ({}%; required {}%). The prior dashboard has been retained. Please try the scan "
             "again.",
-            format_thousands(static_cast<std::int64_t>(qualified)), format_thousands(static_cast<std::int64_t>(symbols.size())),
-            format_fixed(coverage * 100.0, 1), format_fixed(MIN_HISTORY_COVERAGE * 100.0, 0)));
+            format_thousands(static_cast<std::int64_t>(qualified)),
+            format_thousands(static_cast<std::int64_t>(symbols.size())), format_fixed(coverage * 100.0, 1),
+            format_fixed(MIN_HISTORY_COVERAGE * 100.0, 0)));
     }
     if (history.empty()) {
         throw LiveScanError("Alpaca returned snapshots but no usable historical daily bars. Snapshot feed: " +
@@ -255,9 +275,13 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
     std::optional<std::string> page_token;
     std::set<std::string> seen_tokens;
     for (;;) {
-        HttpFields query = {{"symbols", joined},  {"timeframe", "1Day"}, {"start", start},
-                            {"limit", std::to_string(MAX_BAR_ROWS)}, {"adjustment", std::string(HISTORY_ADJUSTMENT)},
-                            {"feed", feed},       {"sort", "asc"}};
+        HttpFields query = {{"symbols", joined},
+                            {"timeframe", "1Day"},
+                            {"start", start},
+                            {"limit", std::to_string(MAX_BAR_ROWS)},
+                            {"adjustment", std::string(HISTORY_ADJUSTMENT)},
+                            {"feed", feed},
+                            {"sort", "asc"}};
         if (page_token) query.emplace_back("page_token", *page_token);
         const Json page = _get_json(data_base() + "/v2/stocks/bars", query);
         if (!page.is_object()) return collected;
@@ -271,8 +295,10 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
         }
         std::string next;
         if (const auto token = page.find("next_page_token"); token != page.end()) {
-            if (token->is_string()) next = trim_whitespace(token->get_ref<const std::string&>());
-            else if (token->is_number()) next = token->dump();
+            if (token->is_string())
+                next = trim_whitespace(token->get_ref<const std::string&>());
+            else if (token->is_number())
+                next = token->dump();
         }
         if (next.empty()) return collected;
         if (!seen_tokens.insert(next).second)

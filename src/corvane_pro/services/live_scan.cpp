@@ -53,7 +53,10 @@ bool AlpacaLiveScanner::_feed_access_unavailable(const std::exception& error) {
 }
 
 std::string AlpacaLiveScanner::_feed_label(const std::optional<std::string>& feed) const {
-    const std::string chosen = feed ? *feed : m_market_data_feed.value_or("unknown");
+    // An empty identifier counts as none given.
+    std::string chosen = feed ? *feed : std::string();
+    if (chosen.empty()) chosen = m_market_data_feed.value_or("");
+    if (chosen.empty()) chosen = "unknown";
     for (const auto& entry : FEED_LABELS)
         if (entry.feed == chosen) return std::string(entry.label);
     return to_upper_ascii(replace_all(chosen, "_", " "));

@@ -52,15 +52,6 @@ struct ScannerDependencies {
     std::shared_ptr<WallClock> wall_clock;
 };
 
-// One entry of the history download plan.
-struct HistorySyncTask {
-    std::vector<std::string> symbols;
-    std::string start;  // "YYYY-MM-DDT00:00:00Z"
-    std::string kind;   // "initial", "foundation-upgrade", "catch-up", "new-symbol" or "split-repair"
-
-    bool operator==(const HistorySyncTask&) const = default;
-};
-
 // The synchronised window of bars (symbols with bars only) and the cache details that go
 // into the payload's market_data, in their order.
 struct HistorySyncResult {

@@ -1,8 +1,8 @@
 // The scanner's request layer: pacing, the JSON fetch with its three attempts, the choice of
 // the market-data feed and the asset list. Runs on the scan's worker thread.
-#include <cstdint>
-
 #include <fmt/format.h>
+
+#include <cstdint>
 
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/utils/error_name.h"
@@ -56,9 +56,12 @@ std::string decode_utf8_prefix(const std::string& bytes, std::size_t limit) {
         int length = 0;
         unsigned char low = 0x80, high = 0xBF;
         std::uint32_t cp = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2, cp = lead & 0x1F;
-        else if (lead >= 0xE0 && lead <= 0xEF) length = 3, cp = lead & 0x0F;
-        else if (lead >= 0xF0 && lead <= 0xF4) length = 4, cp = lead & 0x07;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, cp = lead & 0x1F;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, cp = lead & 0x0F;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, cp = lead & 0x07;
         if (lead == 0xE0) low = 0xA0;
         if (lead == 0xED) high = 0x9F;
         if (lead == 0xF0) low = 0x90;
@@ -69,17 +72,23 @@ std::string decode_utf8_prefix(const std::string& bytes, std::size_t limit) {
             const std::size_t at = i + static_cast<std::size_t>(k);
             const unsigned char next = at < bytes.size() ? byte(at) : 0;
             const bool in_range = at < bytes.size() && next >= (k == 1 ? low : 0x80) && next <= (k == 1 ? high : 0xBF);
-            if (!in_range) valid = false;
-            else cp = (cp << 6) | (next & 0x3F), ++used;
+            if (!in_range)
+                valid = false;
+            else
+                cp = (cp << 6) | (next & 0x3F), ++used;
         }
-        if (valid) append_code_point(out, cp);
-        else out += "\xEF\xBF\xBD";
+        if (valid)
+            append_code_point(out, cp);
+        else
+            out += "\xEF\xBF\xBD";
         i += used;
     }
     return out;
 }
 
-std::string error_detail(const std::string& body) { return trim_whitespace(decode_utf8_prefix(body, ERROR_DETAIL_CHARACTERS)); }
+std::string error_detail(const std::string& body) {
+    return trim_whitespace(decode_utf8_prefix(body, ERROR_DETAIL_CHARACTERS));
+}
 
 bool is_retried_status(int status) {
     return status == 429 || status == 500 || status == 502 || status == 503 || status == 504;
@@ -160,7 +169,8 @@ std::string AlpacaLiveScanner::_select_market_data_feed(const std::vector<std::s
         const std::string feed(feed_view);
         Json snapshots;
         try {
-            snapshots = _get_json(data_base() + "/v2/stocks/snapshots", {{"symbols", join(probe, ",")}, {"feed", feed}});
+            snapshots =
+                _get_json(data_base() + "/v2/stocks/snapshots", {{"symbols", join(probe, ",")}, {"feed", feed}});
         } catch (const LiveScanError& error) {
             if (!_feed_access_unavailable(error)) throw;
             notes.push_back(feed + ": " + error.what());

@@ -18,19 +18,19 @@ namespace {
 Logger logger() { return get_logger("corvane_pro.market_snapshot"); }
 
 struct SectorRule {
-    const char* sector;
-    std::array<const char*, 5> keywords;  // unused slots are nullptr
+    std::string_view sector;
+    std::array<std::string_view, 5> keywords;  // unused slots are empty
 };
 
 // Tested in this order; the first rule with a keyword anywhere in the upper-cased name wins.
 constexpr std::array<SectorRule, 7> SECTOR_RULES = {{
     {"Technology", {"SOFTWARE", "SEMICONDUCTOR", "TECH", "COMPUTER", "ELECTRONIC"}},
-    {"Financials", {"BANK", "FINANCIAL", "CAPITAL", "INSURANCE", nullptr}},
+    {"Financials", {"BANK", "FINANCIAL", "CAPITAL", "INSURANCE", ""}},
     {"Health Care", {"PHARMA", "THERAPEUT", "BIO", "MEDICAL", "HEALTH"}},
     {"Consumer Discretionary", {"RETAIL", "MOTOR", "RESTAURANT", "APPAREL", "CONSUMER"}},
-    {"Energy", {"ENERGY", "OIL", "GAS", "PETROLEUM", nullptr}},
-    {"Industrials", {"INDUSTR", "AEROSPACE", "MACHINERY", "TRANSPORT", nullptr}},
-    {"Communication Services", {"COMMUNICATION", "MEDIA", "TELECOM", "ENTERTAINMENT", nullptr}},
+    {"Energy", {"ENERGY", "OIL", "GAS", "PETROLEUM", ""}},
+    {"Industrials", {"INDUSTR", "AEROSPACE", "MACHINERY", "TRANSPORT", ""}},
+    {"Communication Services", {"COMMUNICATION", "MEDIA", "TELECOM", "ENTERTAINMENT", ""}},
 }};
 
 constexpr std::size_t VOLATILITY_CLOSES = 60;
@@ -66,10 +66,8 @@ double realised_volatility(std::span<const double> closes, std::vector<double>& 
 std::optional<SymbolReading> read_symbol(const BarSeries& bars, Scratch& scratch) {
     std::vector<double>& closes = scratch.closes;
     closes.clear();
-    for (const DailyBar& bar : bars) {
-        const double close = value_or_zero(bar.c);
-        if (close > 0.0) closes.push_back(close);
-    }
+    for (const DailyBar& bar : bars)
+        if (bar.c > 0.0) closes.push_back(bar.c);  // a missing close (NaN) is not above zero
     const std::size_t n = closes.size();
     if (n < MIN_SNAPSHOT_CLOSES) return std::nullopt;
     std::vector<double>& volumes = scratch.volumes;
@@ -96,8 +94,8 @@ std::optional<SymbolReading> read_symbol(const BarSeries& bars, Scratch& scratch
     // loaded window: the exchange-wide reading is deliberately not the per-symbol formula.
     const double return20 = last / closes[n - 20] - 1.0;
     const double return60 = last / closes[0] - 1.0;
-    reading.trend_score = clamp_score(50 + return20 * 220 + return60 * 80 + (last > sma20 ? 10 : -10) +
-                                      (last > sma50 ? 10 : -10));
+    reading.trend_score =
+        clamp_score(50 + return20 * 220 + return60 * 80 + (last > sma20 ? 10 : -10) + (last > sma50 ? 10 : -10));
     reading.relative_strength = clamp_score(50 + return20 * 300 + return60 * 100);
     reading.volume_score = clamp_score(45 + (volume_ratio - 1) * 35 + (return20 > 0 ? 10 : -5));
     reading.volatility = realised_volatility(all_closes, scratch.returns);
@@ -176,10 +174,13 @@ std::string map_text(const Json& map) {
 }  // namespace
 
 std::string MarketSnapshotService::guess_sector(const std::string& asset_name) {
-    const std::string name = to_upper_ascii(asset_name);
+    // Called once per symbol of the universe: ASCII upper case without the locale.
+    std::string name = asset_name;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (const SectorRule& rule : SECTOR_RULES)
-        for (const char* keyword : rule.keywords)
-            if (keyword != nullptr && name.find(keyword) != std::string::npos) return rule.sector;
+        for (std::string_view keyword : rule.keywords)
+            if (!keyword.empty() && name.find(keyword) != std::string::npos) return std::string(rule.sector);
     return BROAD_MARKET_SECTOR;
 }
 
@@ -216,8 +217,8 @@ MarketSnapshot MarketSnapshotService::build(const std::string& market_name, cons
         volume_scores.push_back(reading->volume_score);
         volatilities.push_back(reading->volatility);
         const auto name = asset_names.find(symbol);
-        sectors.add(guess_sector(name == asset_names.end() ? std::string() : name->second),
-                    reading->relative_strength, reading->trend_score);
+        sectors.add(guess_sector(name == asset_names.end() ? std::string() : name->second), reading->relative_strength,
+                    reading->trend_score);
     }
     const auto analysed = static_cast<int>(volume_scores.size());
     if (analysed == 0) throw MarketSnapshotError("No full-exchange history was usable for " + market_name + ".");
@@ -246,8 +247,8 @@ MarketSnapshot MarketSnapshotService::build(const std::string& market_name, cons
     market["institutional_participation_score"] = static_cast<int>(round_half_even(mean(volume_scores)));
     snapshot.sectors = sectors.strongest();
 
-    logger().info("MarketSnapshot complete market={} universe={} analyzed={} updated={}", market_name,
-                  symbols.size(), analysed, updated_at);
+    logger().info("MarketSnapshot complete market={} universe={} analyzed={} updated={}", market_name, symbols.size(),
+                  analysed, updated_at);
     logger().info("Verire Vivev components market={} {}", market_name, map_text(pulse_components(market)));
     logger().info("Rizuzer Uzavazediz components market={} {}", market_name, map_text(confidence_components(market)));
     return snapshot;

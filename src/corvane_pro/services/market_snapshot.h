@@ -4,13 +4,12 @@
 // (`trading_confidence`). Stateless; any thread.
 #pragma once
 
+#include <QDateTime>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <QDateTime>
 
 #include "corvane_pro/services/daily_bar.h"
 #include "corvane_pro/utils/json_io.h"

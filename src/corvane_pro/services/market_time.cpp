@@ -1,13 +1,10 @@
 #include "corvane_pro/services/market_time.h"
 
-#include <QTimeZone>
-
-#include <cstdlib>
-#include <stdexcept>
-
 #include <fmt/format.h>
 
-#include "corvane_pro/utils/text.h"
+#include <QTimeZone>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace corvane {
 
@@ -175,9 +172,12 @@ std::optional<IsoDateTime> parse_iso_datetime(std::string_view text) {
 }
 
 std::optional<MarketTime> parse_market_time_text(std::string_view text) {
-    const std::string trimmed = trim_whitespace(text);
-    if (trimmed.empty()) return std::nullopt;
-    const auto parsed = parse_iso_datetime(replace_all(trimmed, "Z", "+00:00"));
+    // "Z" reads as "+00:00"; the grammar accepts it exactly where "+00:00" could stand, so the
+    // text is parsed in place instead of being rewritten.
+    const auto first = text.find_first_not_of(" \t\n\r\v\f");
+    if (first == std::string_view::npos) return std::nullopt;
+    const auto last = text.find_last_not_of(" \t\n\r\v\f");
+    const auto parsed = parse_iso_datetime(text.substr(first, last - first + 1));
     if (!parsed) return std::nullopt;
     return parsed->utc;
 }
@@ -192,8 +192,8 @@ std::string format_iso_datetime(const QDateTime& moment) {
     const QTime time = moment.time();
     const year_month_day ymd{year{date.year()}, month{static_cast<unsigned>(date.month())},
                              day{static_cast<unsigned>(date.day())}};
-    const microseconds time_of_day = hours{time.hour()} + minutes{time.minute()} + seconds{time.second()} +
-                                     milliseconds{time.msec()};
+    const microseconds time_of_day =
+        hours{time.hour()} + minutes{time.minute()} + seconds{time.second()} + milliseconds{time.msec()};
     return wall_text(ymd, time_of_day) + offset_text(moment.offsetFromUtc());
 }
 
@@ -202,9 +202,7 @@ std::string format_iso_datetime(MarketTime moment) {
     return wall_text(year_month_day{day_start}, moment - day_start) + offset_text(0);
 }
 
-MarketTime to_market_time(const QDateTime& moment) {
-    return MarketTime{milliseconds{moment.toMSecsSinceEpoch()}};
-}
+MarketTime to_market_time(const QDateTime& moment) { return MarketTime{milliseconds{moment.toMSecsSinceEpoch()}}; }
 
 bool in_regular_market_hours(MarketTime now) {
     const QTimeZone zone(NEW_YORK_ZONE);

@@ -4,12 +4,11 @@
 // New York zone builds its own QTimeZone, so nothing is shared between threads).
 #pragma once
 
+#include <QDateTime>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <QDateTime>
 
 #include "corvane_pro/utils/json_io.h"
 

@@ -56,14 +56,13 @@ void Statement::bind_text(int index, std::string_view value) {
 }
 
 void Statement::bind_static_text(int index, std::string_view value) {
-    if (sqlite3_bind_text(m_statement, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC) !=
-        SQLITE_OK)
+    if (sqlite3_bind_text(m_statement, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC) != SQLITE_OK)
         m_connection.fail();
 }
 
 void Statement::bind_real_or_null(int index, double value) {
-    const int status = std::isnan(value) ? sqlite3_bind_null(m_statement, index)
-                                         : sqlite3_bind_double(m_statement, index, value);
+    const int status =
+        std::isnan(value) ? sqlite3_bind_null(m_statement, index) : sqlite3_bind_double(m_statement, index, value);
     if (status != SQLITE_OK) m_connection.fail();
 }
 

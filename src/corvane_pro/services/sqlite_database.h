@@ -48,7 +48,7 @@ public:
     void bind_integer(int index, std::int64_t value);
     void bind_null(int index);
 
-    bool step();   // true while a row is ready
+    bool step();           // true while a row is ready
     void reset();          // ready for new bindings
     void reset_keeping();  // ready to run again with the current bindings
 

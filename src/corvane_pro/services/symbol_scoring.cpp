@@ -52,10 +52,8 @@ struct Series {
 Series read_series(const BarSeries& bars) {
     Series series;
     series.closes.reserve(bars.size());
-    for (const DailyBar& bar : bars) {
-        const double close = value_or_zero(bar.c);
-        if (close > 0.0) series.closes.push_back(close);
-    }
+    for (const DailyBar& bar : bars)
+        if (bar.c > 0.0) series.closes.push_back(bar.c);  // a missing close (NaN) is not above zero
     const std::size_t n = series.closes.size();
     const std::size_t first = bars.size() - n;
     series.volumes.reserve(n);
@@ -83,12 +81,14 @@ double last_over(std::span<const double> closes, std::size_t places_from_end) {
     return closes.back() / closes[closes.size() - places_from_end] - 1.0;
 }
 
-}  // namespace
+struct LivePrice {
+    SnapshotPrice price;
+    std::optional<MarketTime> time;  // the chosen source's parsed time, if it has one
+};
 
-SnapshotPrice snapshot_price(const Json* snapshot) {
-    if (snapshot == nullptr || !snapshot->is_object()) return {};
-    SnapshotPrice best;
-    std::optional<MarketTime> best_time;
+LivePrice choose_live_price(const Json* snapshot) {
+    LivePrice best;
+    if (snapshot == nullptr || !snapshot->is_object()) return best;
     for (const PriceSource& source : PRICE_SOURCES) {
         const Json* section = object_member(*snapshot, source.section);
         if (section == nullptr) continue;
@@ -99,14 +99,15 @@ SnapshotPrice snapshot_price(const Json* snapshot) {
         const auto time = parse_market_time_text(as_of);
         // Strictly later only: a tie stays with the earlier (higher-priority) source, and an
         // untimed source never displaces anything already chosen.
-        const bool first_usable = !(best.price > 0.0);
-        if (first_usable || (time && (!best_time || *time > *best_time))) {
-            best = {price, std::move(as_of)};
-            best_time = time;
-        }
+        const bool first_usable = !(best.price.price > 0.0);
+        if (first_usable || (time && (!best.time || *time > *best.time))) best = {{price, std::move(as_of)}, time};
     }
     return best;
 }
+
+}  // namespace
+
+SnapshotPrice snapshot_price(const Json* snapshot) { return choose_live_price(snapshot).price; }
 
 bool price_is_stale(std::string_view timestamp, MarketTime now, const std::optional<std::string>& feed) {
     if (!parse_market_time_text(timestamp)) return false;
@@ -127,37 +128,57 @@ double period_return(std::span<const double> values, double current, std::size_t
     return current / anchor - 1.0;
 }
 
+// Rows are built by the thousand: the keys are known to be distinct, so they are appended
+// straight to the ordered object instead of being looked up one by one.
+class RowBuilder {
+public:
+    explicit RowBuilder(std::size_t keys) : m_row(Json::object()) { m_row.get_ref<Json::object_t&>().reserve(keys); }
+    template <typename Value>
+    void add(const char* key, Value&& value) {
+        m_row.get_ref<Json::object_t&>().emplace_back(key, Json(std::forward<Value>(value)));
+    }
+    Json take() { return std::move(m_row); }
+
+private:
+    Json m_row;
+};
+
 Json SymbolScore::to_row() const {
-    Json row = Json::object();
-    row["symbol"] = symbol;
-    row["price"] = round_to(price, 2);
-    row["data_feed"] = data_feed;
-    row["data_feed_label"] = data_feed_label;
-    row["price_as_of"] = price_as_of;
-    row["price_stale"] = price_stale;
-    row["price_status"] = price_stale ? STALE_PRICE_STATUS : REPORTED_PRICE_STATUS;
-    row["history_sessions"] = history_sessions;
-    row["sma20"] = round_to(sma20, 4);
-    row["sma50"] = round_to(sma50, 4);
-    row["sma200"] = sma200 ? Json(round_to(*sma200, 4)) : Json(nullptr);
-    row["sma200_available"] = sma200.has_value();
-    row["sma200_trend_adjustment"] = sma200_trend_adjustment;
-    row["long_term_trend"] =
-        !sma200 ? "SMA200 unavailable" : (sma200_trend_adjustment > 0 ? "Above SMA200" : "Below SMA200");
-    row["return_20_session_pct"] = round_to(return20 * 100.0, 4);
-    row["return_60_session_pct"] = round_to(return60 * 100.0, 4);
-    row["relative_strength"] = relative_strength;
-    row["volume_score"] = volume_score;
-    row["trend_score"] = trend_score;
-    row["setup_quality"] = setup_quality;
-    row["extended"] = extended;
-    row["breakout_ready"] = breakout_ready;
-    row["institutional_accumulation"] = institutional_accumulation;
+    RowBuilder row(25);
+    row.add("symbol", symbol);
+    row.add("price", round_to(price, 2));
+    row.add("data_feed", data_feed);
+    row.add("data_feed_label", data_feed_label);
+    row.add("price_as_of", price_as_of);
+    row.add("price_stale", price_stale);
+    row.add("price_status", price_stale ? STALE_PRICE_STATUS : REPORTED_PRICE_STATUS);
+    row.add("history_sessions", history_sessions);
+    row.add("sma20", round_to(sma20, 4));
+    row.add("sma50", round_to(sma50, 4));
+    row.add("sma200", sma200 ? Json(round_to(*sma200, 4)) : Json(nullptr));
+    row.add("sma200_available", sma200.has_value());
+    row.add("sma200_trend_adjustment", sma200_trend_adjustment);
+    row.add("long_term_trend",
+            !sma200 ? "SMA200 unavailable" : (sma200_trend_adjustment > 0 ? "Above SMA200" : "Below SMA200"));
+    row.add("return_20_session_pct", round_to(return20 * 100.0, 4));
+    row.add("return_60_session_pct", round_to(return60 * 100.0, 4));
+    row.add("relative_strength", relative_strength);
+    row.add("volume_score", volume_score);
+    row.add("trend_score", trend_score);
+    row.add("setup_quality", setup_quality);
+    row.add("extended", extended);
+    row.add("breakout_ready", breakout_ready);
+    row.add("institutional_accumulation", institutional_accumulation);
     Json series = Json::array();
+    series.get_ref<Json::array_t&>().reserve(price_series.size());
     for (double close : price_series) series.push_back(round_to(close, 4));
-    row["price_series"] = std::move(series);
-    row["timeframes"] = Json{{"daily", timeframes.daily}, {"four_hour", timeframes.four_hour}, {"one_hour", timeframes.one_hour}};
-    return row;
+    row.add("price_series", std::move(series));
+    RowBuilder frames(3);
+    frames.add("daily", timeframes.daily);
+    frames.add("four_hour", timeframes.four_hour);
+    frames.add("one_hour", timeframes.one_hour);
+    row.add("timeframes", frames.take());
+    return row.take();
 }
 
 SymbolScorer::SymbolScorer(std::optional<std::string> feed, std::string feed_label, MarketTime now)
@@ -178,7 +199,8 @@ std::optional<SymbolScore> SymbolScorer::score(const std::string& symbol, const 
     const std::size_t n = closes.size();
     if (n < MIN_SCORING_CLOSES) return std::nullopt;
 
-    const SnapshotPrice live = snapshot_price(snapshot);
+    const LivePrice chosen = choose_live_price(snapshot);
+    const SnapshotPrice& live = chosen.price;
     const bool has_live_price = live.price > 0.0;
     const double current = has_live_price ? live.price : closes.back();
     if (has_live_price) apply_live_price(series, live.price);
@@ -189,7 +211,7 @@ std::optional<SymbolScore> SymbolScorer::score(const std::string& symbol, const 
     result.data_feed = m_feed.value_or(UNKNOWN_FEED);
     result.data_feed_label = m_feed_label;
     result.price_as_of = live.as_of;
-    result.price_stale = price_is_stale(live.as_of);
+    result.price_stale = m_regular_hours && chosen.time && m_now - *chosen.time > m_allowed_age;
     result.history_sessions = n;
     result.sma20 = sma(closes, 20);
     result.sma50 = sma(closes, 50);

@@ -114,7 +114,6 @@ private:
 
 // One row on its own (builds a scorer for the call).
 std::optional<Json> score_symbol(const std::string& symbol, const BarSeries& bars, const Json* snapshot,
-                                 const std::optional<std::string>& feed, const std::string& feed_label,
-                                 MarketTime now);
+                                 const std::optional<std::string>& feed, const std::string& feed_label, MarketTime now);
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "corvane_pro/services/vorncore_payload.h"
 
 #include <array>
+#include <cmath>
 #include <set>
 
 #include "corvane_pro/services/market_time.h"
@@ -10,16 +11,30 @@ namespace corvane {
 namespace {
 
 // The snapshot's part of the full payload's `market`, in payload order.
-constexpr std::array<const char*, 15> SNAPSHOT_MARKET_KEYS = {
-    "name",           "stocks_analyzed",   "exchange_universe_count", "snapshot_analyzed_count",
-    "snapshot_updated_at", "intelligence_scope", "breadth_pct",       "above_20dma_pct",
-    "above_50dma_pct", "new_highs",         "new_lows",                "up_volume_pct",
-    "volatility_index", "index_trend_score", "institutional_participation_score"};
+constexpr std::array<const char*, 15> SNAPSHOT_MARKET_KEYS = {"name",
+                                                              "stocks_analyzed",
+                                                              "exchange_universe_count",
+                                                              "snapshot_analyzed_count",
+                                                              "snapshot_updated_at",
+                                                              "intelligence_scope",
+                                                              "breadth_pct",
+                                                              "above_20dma_pct",
+                                                              "above_50dma_pct",
+                                                              "new_highs",
+                                                              "new_lows",
+                                                              "up_volume_pct",
+                                                              "volatility_index",
+                                                              "index_trend_score",
+                                                              "institutional_participation_score"};
 
 // The market readings every Verire Vivev and Rizuzer Uzavazediz computation needs.
-constexpr std::array<const char*, 7> MARKET_READING_KEYS = {
-    "breadth_pct",       "above_20dma_pct", "above_50dma_pct", "up_volume_pct", "volatility_index",
-    "index_trend_score", "institutional_participation_score"};
+constexpr std::array<const char*, 7> MARKET_READING_KEYS = {"breadth_pct",
+                                                            "above_20dma_pct",
+                                                            "above_50dma_pct",
+                                                            "up_volume_pct",
+                                                            "volatility_index",
+                                                            "index_trend_score",
+                                                            "institutional_participation_score"};
 
 constexpr std::array<const char*, 4> PORTFOLIO_KEYS = {"account_value", "day_pl", "day_pl_pct", "holdings"};
 constexpr std::array<const char*, 4> HOLDING_KEYS = {"symbol", "price", "change_pct", "health_score"};
@@ -61,8 +76,12 @@ std::string text_or(const Json& object, const char* key, const std::string& fall
 std::int64_t integer_or(const Json& object, const char* key, std::int64_t fallback, const std::string& where) {
     const Json* value = member(object, key);
     if (value == nullptr) return fallback;
-    if (!value->is_number_integer()) fail("The VornCore payload's " + path_of(where, key) + " is not an integer.");
-    return value->get<std::int64_t>();
+    // Counts written as reals (2000.0) still read as counts; a fraction does not.
+    const bool integral = value->is_number_integer() ||
+                          (value->is_number_float() && std::trunc(value->get<double>()) == value->get<double>() &&
+                           std::fabs(value->get<double>()) < 0x1p62);
+    if (!integral) fail("The VornCore payload's " + path_of(where, key) + " is not an integer.");
+    return value->is_number_integer() ? value->get<std::int64_t>() : static_cast<std::int64_t>(value->get<double>());
 }
 
 double real_or(const Json& object, const char* key, double fallback, const std::string& where) {
@@ -155,7 +174,8 @@ Json text_list(const std::vector<std::string>& texts) {
 std::vector<std::string> read_text_list(const Json& payload, const char* key) {
     std::vector<std::string> texts;
     for (const Json& value : list_or_empty(payload, key)) {
-        if (!value.is_string()) fail(std::string("The VornCore payload's ") + key + " hold a value that is not a text.");
+        if (!value.is_string())
+            fail(std::string("The VornCore payload's ") + key + " hold a value that is not a text.");
         texts.push_back(value.get<std::string>());
     }
     return texts;
@@ -208,7 +228,8 @@ MarketDataSection MarketDataSection::from_json(const Json& section) {
     HistoryCacheDetails& h = result.history;
     h.historical_feed = text_or(section, "historical_feed", h.historical_feed, where);
     h.historical_cache_mode = text_or(section, "historical_cache_mode", h.historical_cache_mode, where);
-    h.historical_foundation_days = integer_or(section, "historical_foundation_days", h.historical_foundation_days, where);
+    h.historical_foundation_days =
+        integer_or(section, "historical_foundation_days", h.historical_foundation_days, where);
     h.historical_adjustment = text_or(section, "historical_adjustment", h.historical_adjustment, where);
     h.historical_cache_rows_updated =
         integer_or(section, "historical_cache_rows_updated", h.historical_cache_rows_updated, where);

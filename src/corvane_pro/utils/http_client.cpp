@@ -52,11 +52,14 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+// The host and port of an address, without any "user:password@" part, for error texts.
 std::string host_of(const std::string& url) {
     const auto scheme = url.find("://");
     const auto start = scheme == std::string::npos ? 0 : scheme + 3;
     const auto end = url.find_first_of("/?#", start);
-    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const auto at = authority.rfind('@');
+    return at == std::string::npos ? authority : authority.substr(at + 1);
 }
 
 }  // namespace
@@ -66,7 +69,9 @@ std::string form_encode(const HttpFields& fields) {
     const auto encode = [](const std::string& text) {
         std::string out;
         for (unsigned char c : text) {
-            if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+            // Not std::isalnum: under a single-byte locale it passes raw non-ASCII bytes through.
+            const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            if (plain || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
             else if (c == ' ') out += '+';
             else { out += '%'; out += hex[c >> 4]; out += hex[c & 0xF]; }
         }
@@ -153,10 +158,11 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) {
             case CURLE_COULDNT_RESOLVE_PROXY:
                 throw HttpTransportError(Kind::NameResolution, "Could not resolve host " + host + ": " + detail);
             case CURLE_OPERATION_TIMEDOUT: {
-                curl_off_t connected = 0;
-                curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
-                if (connected == 0)
-                    throw HttpTransportError(Kind::ConnectTimeout, "Connection to " + host + " timed out");
+                // Whether the request went out, not the connect time: a reused keep-alive
+                // connection has no connect time, yet a stall there is a read time-out.
+                long sent = 0;
+                curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &sent);
+                if (sent == 0) throw HttpTransportError(Kind::ConnectTimeout, "Connection to " + host + " timed out");
                 throw HttpTransportError(Kind::ReadTimeout, "Read from " + host + " timed out");
             }
             default:

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace corvane {
@@ -17,10 +18,37 @@ double round_half_even(double x) {
     return std::nearbyint(x);
 }
 
+namespace {
+
+constexpr std::array<double, 16> POWERS_OF_TEN = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// round_to without text for the common case: x * 10^digits (exact as product plus its fma
+// error) stays below 2^52, so the integer nearest the exact scaled value can be decided in
+// double arithmetic, and dividing that integer by the exact power of ten is the correctly
+// rounded decimal.
+std::optional<double> round_to_by_scaling(double x, int digits) {
+    if (digits >= static_cast<int>(POWERS_OF_TEN.size())) return std::nullopt;
+    const double scale = POWERS_OF_TEN[static_cast<std::size_t>(digits)];
+    const double y = x * scale;
+    if (!(std::fabs(y) < 0x1p52)) return std::nullopt;
+    const double error = std::fma(x, scale, -y);  // exact: x * scale == y + error
+    double integer = std::nearbyint(y);
+    const double fraction = y - integer;  // exact, at most 0.5 in size
+    // y sits exactly half-way: the product's error decides which side the exact value is on.
+    if (fraction == 0.5 && error > 0.0) integer += 1.0;
+    if (fraction == -0.5 && error < 0.0) integer -= 1.0;
+    if (integer == 0.0) return std::copysign(0.0, x);
+    return integer / scale;
+}
+
+}  // namespace
+
 double round_to(double x, int digits) {
     if (!std::isfinite(x)) return x;
     if (digits < 0) throw std::invalid_argument("round_to needs a non-negative digit count");
     if (digits > 330) return x;
+    if (const auto scaled = round_to_by_scaling(x, digits)) return *scaled;
     // to_chars with a precision is exact: it rounds the true binary value, ties to even.
     std::array<char, 700> buffer{};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
@@ -103,15 +131,185 @@ bool all_finite(std::span<const double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
+// Fast forms of the mean and the deviation: double-double arithmetic with a proven bound on
+// its error. When the bound cannot decide the rounding (a value within it of the midpoint
+// between two doubles), or the magnitudes are outside the range the bounds assume, they give
+// nothing and the quad-precision forms below decide.
+namespace fast {
+
+constexpr double U = 0x1p-53;  // unit roundoff
+// Squares of deviations of values in this range stay clear of overflow and of subnormals.
+constexpr double SMALLEST = 0x1p-300;
+constexpr double LARGEST = 0x1p300;
+
+struct TwoTerms {
+    double hi = 0.0;
+    double lo = 0.0;
+};
+
+TwoTerms two_sum(double a, double b) {
+    const double s = a + b;
+    const double bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+}
+
+double gamma(std::size_t n) {
+    const double nu = static_cast<double>(n) * U;
+    return nu / (1.0 - nu);
+}
+
+// The double nearest to hi + lo for a value known to lie within `error` of hi + lo, when
+// that is certain.
+std::optional<double> certain_nearest(double hi, double lo, double error) {
+    const auto [s, e] = two_sum(hi, lo);
+    if (!std::isfinite(s) || !std::isfinite(error)) return std::nullopt;
+    const double up = std::nextafter(s, INFINITY) - s;
+    const double down = s - std::nextafter(s, -INFINITY);
+    const double half_gap = std::min(up, down) / 2.0;
+    if ((std::fabs(e) + error) * (1.0 + 8 * U) < half_gap) return s;
+    return std::nullopt;
+}
+
+bool in_safe_range(std::span<const double> values) {
+    for (double v : values) {
+        const double a = std::fabs(v);
+        if (!(a <= LARGEST) || (a != 0.0 && a < SMALLEST)) return false;
+    }
+    return true;
+}
+
+// Sum2 of Ogita, Rump and Oishi in four interleaved lanes (so the additions do not wait on
+// each other), then once more over the lanes. A lane of m values is within gamma(m)^2 * sum|x|
+// of its exact sum; joining four lanes adds at most gamma(8) * (gamma(3) + gamma(m)) *
+// (1 + gamma(m)) * sum|x|.
+struct BoundedSum {
+    TwoTerms value;
+    double error = 0.0;
+};
+
+BoundedSum bounded_sum(std::span<const double> values) {
+    constexpr std::size_t LANES = 4;
+    std::array<double, LANES> p{};
+    std::array<double, LANES> sigma{};
+    std::array<double, LANES> magnitude{};
+    const std::size_t n = values.size();
+    std::size_t i = 0;
+    for (; i + LANES <= n; i += LANES) {
+        for (std::size_t lane = 0; lane < LANES; ++lane) {
+            const double x = values[i + lane];
+            const auto [s, q] = two_sum(p[lane], x);
+            p[lane] = s;
+            sigma[lane] += q;
+            magnitude[lane] += std::fabs(x);
+        }
+    }
+    for (; i < n; ++i) {
+        const auto [s, q] = two_sum(p[0], values[i]);
+        p[0] = s;
+        sigma[0] += q;
+        magnitude[0] += std::fabs(values[i]);
+    }
+    double total = 0.0;
+    double total_sigma = 0.0;
+    double total_magnitude = 0.0;
+    for (std::size_t lane = 0; lane < LANES; ++lane) {
+        const auto [s, q] = two_sum(total, p[lane]);
+        total = s;
+        total_sigma += q + sigma[lane];
+        total_magnitude += magnitude[lane];
+    }
+    const double gm = gamma(n / LANES + LANES);
+    const double bound = gm * gm + gamma(2 * LANES) * (gamma(LANES - 1) + gm) * (1.0 + gm);
+    return {{total, total_sigma}, 2.0 * bound * total_magnitude * (1.0 + gamma(n + 1))};
+}
+
+// a / n as a double-double with its error, for a = hi + lo known within `error`.
+BoundedSum divided(const BoundedSum& a, double n) {
+    const double q = a.value.hi / n;
+    const double remainder = std::fma(-q, n, a.value.hi);  // exact
+    const double q_lo = (remainder + a.value.lo) / n;
+    return {{q, q_lo}, (a.error / n + 4.0 * U * std::fabs(q_lo)) * (1.0 + 4 * U)};
+}
+
+std::optional<double> mean(std::span<const double> values) {
+    if (!in_safe_range(values)) return std::nullopt;
+    const BoundedSum m = divided(bounded_sum(values), static_cast<double>(values.size()));
+    return certain_nearest(m.value.hi, m.value.lo, m.error);
+}
+
+std::optional<double> pstdev(std::span<const double> values) {
+    if (!in_safe_range(values)) return std::nullopt;
+    const std::size_t count = values.size();
+    const double n = static_cast<double>(count);
+    const double centre = bounded_sum(values).value.hi / n;  // near the mean; deviations correct it
+    // Squares and deviations from the centre: each deviation is exactly dh + dl.
+    double squares_hi = 0.0;
+    double squares_sigma = 0.0;
+    double deviations_hi = 0.0;
+    double deviations_sigma = 0.0;
+    double deviation_magnitude = 0.0;
+    for (double x : values) {
+        const auto [dh, dl] = two_sum(x, -centre);
+        const double p = dh * dh;
+        const double p_error = std::fma(dh, dh, -p);
+        const auto [s, q] = two_sum(squares_hi, p);
+        squares_hi = s;
+        squares_sigma += q + p_error + dl * (2.0 * dh + dl);
+        const auto [ds, dq] = two_sum(deviations_hi, dh);
+        deviations_hi = ds;
+        deviations_sigma += dq + dl;
+        deviation_magnitude += std::fabs(dh) + std::fabs(dl);
+    }
+    const auto [ss_hi, ss_lo] = two_sum(squares_hi, squares_sigma);
+    if (ss_hi == 0.0) return 0.0;  // every value equals the centre exactly
+    const double g = gamma(3 * count + 3);  // three additions into each sigma per value
+    const double ss_error = (g * (3.0 * U + g) + 4.0 * U * U) * ss_hi * 2.0;
+
+    const double d = deviations_hi + deviations_sigma;
+    const double d_error = (g * g * deviation_magnitude + U * std::fabs(d)) * 2.0;
+    const double correction = d * d / n;  // the centre's offset from the mean, squared, times n
+    const double correction_error = (correction * 4.0 * U + 2.0 * (std::fabs(d) + d_error) * d_error / n) * 2.0;
+    // Nearly equal values leave a spread of the order of the centre's own rounding; the quad
+    // form settles those.
+    if (correction > ss_hi * 0x1p-20) return std::nullopt;
+
+    const auto [v_hi, v_lo] = two_sum(ss_hi, ss_lo - correction);
+    const BoundedSum variance =
+        divided({{v_hi, v_lo}, (ss_error + correction_error + U * std::fabs(ss_lo - correction)) * 1.01}, n);
+    if (!(variance.value.hi > 0.0)) return std::nullopt;
+    const double root = std::sqrt(variance.value.hi);
+    const double residual = std::fma(-root, root, variance.value.hi);  // exact
+    const double root_lo = (residual + variance.value.lo) / (2.0 * root);
+    // sqrt(v + e) is within e / (2 sqrt(v)) (plus second-order terms) of sqrt(v).
+    const double relative = (variance.error + std::fabs(root_lo) * root * 4.0 * U) / variance.value.hi;
+    const double error = root * relative + 4.0 * U * std::fabs(root_lo) + root * 4.0 * U * U;
+    return certain_nearest(root, root_lo, error * 2.0);
+}
+
+}  // namespace fast
+
 }  // namespace
 
+// The fast forms refuse values that are not finite, so only the fallback needs to look for them.
 double mean(std::span<const double> values) {
+    if (values.empty()) return 0.0;
+    if (const auto fast_result = fast::mean(values)) return *fast_result;
+    return reference_mean(values);
+}
+
+double pstdev(std::span<const double> values) {
+    if (values.empty()) return 0.0;
+    if (const auto fast_result = fast::pstdev(values)) return *fast_result;
+    return reference_pstdev(values);
+}
+
+double reference_mean(std::span<const double> values) {
     if (values.empty()) return 0.0;
     if (!all_finite(values)) return fsum(values) / static_cast<double>(values.size());
     return static_cast<double>(quad_sum(values) / static_cast<__float128>(values.size()));
 }
 
-double pstdev(std::span<const double> values) {
+double reference_pstdev(std::span<const double> values) {
     if (values.empty()) return 0.0;
     if (!all_finite(values)) return std::nan("");
     const __float128 n = static_cast<__float128>(values.size());

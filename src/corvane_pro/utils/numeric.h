@@ -45,6 +45,12 @@ double mean(std::span<const double> values);
 // than one value.
 double pstdev(std::span<const double> values);
 
+// The same two in quad precision throughout: slower, and what the fast forms above fall back
+// to where double-double arithmetic cannot decide the last bit. Kept callable so the fast
+// forms can be checked against them.
+double reference_mean(std::span<const double> values);
+double reference_pstdev(std::span<const double> values);
+
 // Shortest text that reads back as the same double, with at least one decimal (2.0, 0.1,
 // 1e-05, 1e+16), as Python's repr; "NaN", "Infinity", "-Infinity" for the specials.
 std::string format_real(double x);

@@ -1,7 +1,5 @@
 #include "corvane_pro/utils/text.h"
 
-#include <cctype>
-
 namespace corvane {
 
 namespace {
@@ -18,13 +16,17 @@ std::string trim_whitespace(std::string_view text) {
 
 std::string to_upper_ascii(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Plain ASCII arithmetic: std::toupper follows the process locale, which Qt sets from the
+    // desktop, and would change bytes of UTF-8 sequences in a single-byte locale.
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 
 std::string to_lower_ascii(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 

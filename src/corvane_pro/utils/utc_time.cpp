@@ -1,8 +1,8 @@
 #include "corvane_pro/utils/utc_time.h"
 
-#include <cctype>
-
 #include <fmt/format.h>
+
+#include <cctype>
 
 namespace corvane {
 
@@ -81,9 +81,12 @@ std::optional<microseconds> read_clock(Reader& in) {
 std::optional<microseconds> read_offset(Reader& in) {
     if (in.take('Z') || in.take('z')) return microseconds(0);
     int sign = 0;
-    if (in.take('+')) sign = 1;
-    else if (in.take('-')) sign = -1;
-    else return std::nullopt;
+    if (in.take('+'))
+        sign = 1;
+    else if (in.take('-'))
+        sign = -1;
+    else
+        return std::nullopt;
     const auto hour = in.digits(2);
     if (!hour || *hour > 23) return std::nullopt;
     int minute = 0, second = 0;

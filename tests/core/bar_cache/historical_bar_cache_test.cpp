@@ -1,9 +1,10 @@
+#include "corvane_pro/services/historical_bar_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "corvane_pro/services/daily_bar_json.h"
-#include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/text.h"
 #include "support/sqlite_probe.h"
@@ -38,8 +39,9 @@ TEST_F(BarCacheTest, AFreshDatabaseHasTheSchemaAndNoBookkeeping) {
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(test::query_text(file, "SELECT value FROM schema_meta WHERE key = 'schema_version'"), "2");
     EXPECT_EQ(test::query_text(file, "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(test::query_text(file, "SELECT count(*) FROM sqlite_master WHERE name IN ('idx_daily_bars_feed_time', "
-                                     "'idx_daily_bars_feed_symbol')"),
+    EXPECT_EQ(test::query_text(file,
+                               "SELECT count(*) FROM sqlite_master WHERE name IN ('idx_daily_bars_feed_time', "
+                               "'idx_daily_bars_feed_symbol')"),
               "2");
     EXPECT_FALSE(cache.has_completed_sync());
     EXPECT_FALSE(cache.has_completed_sync(std::string("sip")));
@@ -111,16 +113,32 @@ TEST_F(BarCacheTest, FoundationBookkeepingReadsEveryStoredForm) {
     };
     const std::vector<Case> cases = {
         {{{"foundation_days:sip", "250"}}, std::nullopt, 250, "", false},
-        {{{"foundation_days:sip", "250"}, {"foundation_adjustment:sip", "split"}}, std::string("sip"), 250, "split", false},
+        {{{"foundation_days:sip", "250"}, {"foundation_adjustment:sip", "split"}},
+         std::string("sip"),
+         250,
+         "split",
+         false},
         {{{"foundation_days:sip", "320"}, {"foundation_adjustment:sip", "raw"}}, std::string("sip"), 320, "raw", false},
-        {{{"foundation_days:sip", " 320 "}, {"foundation_adjustment:sip", "SPLIT"}}, std::string("sip"), 320, "split", true},
+        {{{"foundation_days:sip", " 320 "}, {"foundation_adjustment:sip", "SPLIT"}},
+         std::string("sip"),
+         320,
+         "split",
+         true},
         {{{"foundation_days:sip", "abc"}, {"foundation_days:iex", "300"}}, std::nullopt, 300, "", false},
         // The feed with the long foundation has no adjustment of its own.
         {{{"foundation_days:sip", "320"}, {"foundation_days:iex", "100"}, {"foundation_adjustment:iex", "split"}},
-         std::nullopt, 320, "split", false},
-        {{{"foundation_days:sip", "100"}, {"foundation_days:iex", "320"}, {"foundation_adjustment:iex", "split"},
+         std::nullopt,
+         320,
+         "split",
+         false},
+        {{{"foundation_days:sip", "100"},
+          {"foundation_days:iex", "320"},
+          {"foundation_adjustment:iex", "split"},
           {"foundation_adjustment:sip", "raw"}},
-         std::nullopt, 320, "split", true},
+         std::nullopt,
+         320,
+         "split",
+         true},
         {{{"foundation_adjustment:sip", "  "}, {"foundation_adjustment:iex", "all"}}, std::nullopt, 0, "all", false},
         // "_" in a LIKE pattern matches any character; such keys are not bookkeeping.
         {{{"foundationXdays:sip", "400"}, {"foundationXadjustment:sip", "split"}}, std::nullopt, 0, "", false},
@@ -197,13 +215,14 @@ TEST_F(BarCacheTest, AbsentValuesRoundTripAsNull) {
     EXPECT_EQ(test::query_rows(file, "SELECT open, close, trade_count, vwap FROM daily_bars"),
               (std::vector<std::vector<std::string>>{{"NULL", "5.25", "NULL", "NULL"}}));
     EXPECT_EQ(cache.load({"AAPL"}, "sip", day(1)).at("AAPL")[0], sparse);
-    EXPECT_EQ(bar_to_json(sparse).dump(), R"({"t":")" + day(2) + R"(","o":null,"h":null,"l":null,"c":5.25,"v":null,"n":null,"vw":null})");
+    EXPECT_EQ(bar_to_json(sparse).dump(),
+              R"({"t":")" + day(2) + R"(","o":null,"h":null,"l":null,"c":5.25,"v":null,"n":null,"vw":null})");
 }
 
 TEST(BarFromJson, ReadsValuesAsTheCacheStoresThem) {
     struct Case {
         Json value;
-        double real;        // as o
+        double real;         // as o
         std::int64_t whole;  // as n
     };
     const double missing = MISSING_VALUE;
@@ -222,8 +241,10 @@ TEST(BarFromJson, ReadsValuesAsTheCacheStoresThem) {
         SCOPED_TRACE(c.value.dump());
         const DailyBar read = bar_from_json(Json{{"t", " 2026-01-02T05:00:00Z "}, {"o", c.value}, {"n", c.value}});
         EXPECT_EQ(read.t.text(), "2026-01-02T05:00:00Z");
-        if (std::isnan(c.real)) EXPECT_TRUE(std::isnan(read.o));
-        else EXPECT_EQ(read.o, c.real);
+        if (std::isnan(c.real))
+            EXPECT_TRUE(std::isnan(read.o));
+        else
+            EXPECT_EQ(read.o, c.real);
         EXPECT_EQ(read.n, c.whole);
         EXPECT_TRUE(is_missing(read.h));  // absent keys stay absent
     }
@@ -278,6 +299,14 @@ TEST_F(BarCacheTest, FeedsAreKeptApart) {
     EXPECT_EQ(iex.at("AAPL")[0].c, 11.0);
     EXPECT_EQ(cache.symbols_with_bars({"AAPL", "MSFT"}, "sip"), std::set<std::string>{"AAPL"});
     EXPECT_EQ(cache.symbols_with_bars({"AAPL", "MSFT"}, "iex"), (std::set<std::string>{"AAPL", "MSFT"}));
+}
+
+TEST_F(BarCacheTest, LatestBarTimesPerSymbol) {
+    const HistoricalBarCache cache(file);
+    cache.store("sip", {{"AAPL", {bar(day(3), 1), bar(day(9), 2), bar(day(5), 3)}}, {"MSFT", {bar(day(2), 1)}}});
+    cache.store("iex", {{"AAPL", {bar(day(20), 1)}}});
+    EXPECT_EQ(cache.latest_bar_times({" aapl", "MSFT", "NONE"}, "sip"),
+              (std::map<std::string, std::string>{{"AAPL", day(9)}, {"MSFT", day(2)}}));
 }
 
 TEST_F(BarCacheTest, OutsideTextNeverBecomesSql) {

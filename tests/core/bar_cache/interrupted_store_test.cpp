@@ -2,7 +2,6 @@
 // holds all or none of that batch. The child process writes through a SQLite file layer that
 // freezes it at a chosen write to the write-ahead log; the parent then kills it for real.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -45,7 +44,9 @@ int freeze_write(sqlite3_file* file, const void* data, int amount, sqlite3_int64
 }
 
 int freeze_close(sqlite3_file* file) { return real_of(file)->pMethods->xClose(real_of(file)); }
-int freeze_read(sqlite3_file* f, void* d, int n, sqlite3_int64 o) { return real_of(f)->pMethods->xRead(real_of(f), d, n, o); }
+int freeze_read(sqlite3_file* f, void* d, int n, sqlite3_int64 o) {
+    return real_of(f)->pMethods->xRead(real_of(f), d, n, o);
+}
 int freeze_truncate(sqlite3_file* f, sqlite3_int64 s) { return real_of(f)->pMethods->xTruncate(real_of(f), s); }
 int freeze_sync(sqlite3_file* f, int flags) { return real_of(f)->pMethods->xSync(real_of(f), flags); }
 int freeze_size(sqlite3_file* f, sqlite3_int64* s) { return real_of(f)->pMethods->xFileSize(real_of(f), s); }

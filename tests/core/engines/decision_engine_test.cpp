@@ -1,9 +1,9 @@
+#include "corvane_pro/engine/decision_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "corvane_pro/engine/decision_engine.h"
 
 namespace corvane {
 namespace {
@@ -41,29 +41,58 @@ TEST(DecisionEngine, WorkedRows) {
         {"live",
          false,
          inputs({79, 82, 72, 82, 77, 73, 82}, {92, 64, 60, 90}, 28, 79, "Mixed", "Ready"),
-         {79, 79, {"Breakout", "Compression", "Institutional", "Relative Strength"}, "A", 74, 30, "Low",
+         {79,
+          79,
+          {"Breakout", "Compression", "Institutional", "Relative Strength"},
+          "A",
+          74,
+          30,
+          "Low",
           "A breakout, compression setup is developing. Watch for final price and volume confirmation before entry.",
-          {"Relative strength 82", "Consolidation quality 82", "Breakout probability 82", "Multi-timeframe alignment 79"}}},
+          {"Relative strength 82", "Consolidation quality 82", "Breakout probability 82",
+           "Multi-timeframe alignment 79"}}},
         {"live, extended",
          true,
          inputs({79, 82, 72, 82, 77, 65, 61}, {92, 64, 60, 76}, 28, 61, "Mixed", "Developing"),
-         {75, 38, {"Compression", "Institutional", "Relative Strength", "Trend"}, "C", 68, 54, "Moderate",
+         {75,
+          38,
+          {"Compression", "Institutional", "Relative Strength", "Trend"},
+          "C",
+          68,
+          54,
+          "Moderate",
           "C compression, institutional opportunity, but the move is extended. Wait for a controlled reset before "
           "considering entry.",
-          {"Relative strength 82", "Consolidation quality 82", "Multi-timeframe alignment 79", "Institutional activity 77"}}},
+          {"Relative strength 82", "Consolidation quality 82", "Multi-timeframe alignment 79",
+           "Institutional activity 77"}}},
         {"strong",
          false,
          inputs({95, 99, 86, 88, 88, 85, 93}, {100, 64, 60, 88}, 24, 91, "Aligned", "Ready"),
-         {91, 90, {"Breakout", "Compression", "Institutional", "Relative Strength"}, "Elite", 75, 28, "Low",
-          "Elite breakout, compression setup with strong confirmation. Ready for disciplined execution while respecting "
+         {91,
+          90,
+          {"Breakout", "Compression", "Institutional", "Relative Strength"},
+          "Elite",
+          75,
+          28,
+          "Low",
+          "Elite breakout, compression setup with strong confirmation. Ready for disciplined execution while "
+          "respecting "
           "low risk.",
-          {"Relative strength 99", "Multi-timeframe alignment 95", "Breakout probability 93", "Institutional activity 88"}}},
+          {"Relative strength 99", "Multi-timeframe alignment 95", "Breakout probability 93",
+           "Institutional activity 88"}}},
         {"empty",
          false,
          inputs({55, 54, 42, 35, 45, 50, 44}, {100, 58, 60, 79}, 58, 50, "Conflicted", "Unconfirmed"),
-         {47, 21, {"Developing Setup"}, "Watch", 70, 66, "High",
+         {47,
+          21,
+          {"Developing Setup"},
+          "Watch",
+          70,
+          66,
+          "High",
           "Watch developing setup candidate is not ready. Keep it on watch until structure and confirmation improve.",
-          {"Multi-timeframe alignment 55", "Relative strength 54", "Volatility expansion 50", "Institutional activity 45"}}},
+          {"Multi-timeframe alignment 55", "Relative strength 54", "Volatility expansion 50",
+           "Institutional activity 45"}}},
     };
     for (const WorkedRow& row : rows) {
         const DecisionResult result = DecisionEngine().analyze(Json{{"extended", row.extended}}, row.in);
@@ -81,8 +110,8 @@ TEST(DecisionEngine, WorkedRows) {
 }
 
 TEST(DecisionEngine, EqualEvidenceValuesAreOrderedByTextDescending) {
-    const DecisionResult result =
-        DecisionEngine().analyze(Json::object(), inputs({70, 70, 70, 70, 70, 70, 70}, {70, 70, 70, 70}, 30, 70, "Mixed", "Ready"));
+    const DecisionResult result = DecisionEngine().analyze(
+        Json::object(), inputs({70, 70, 70, 70, 70, 70, 70}, {70, 70, 70, 70}, 30, 70, "Mixed", "Ready"));
     EXPECT_EQ(result.decision_evidence,
               (std::vector<std::string>{"Volume intelligence 70", "Volatility expansion 70", "Relative strength 70",
                                         "Multi-timeframe alignment 70"}));
@@ -97,8 +126,9 @@ TEST(DecisionEngine, PenaltiesAndAdditionsStayWithinBounds) {
     EXPECT_EQ(worst.risk_level, "Very High");
     EXPECT_EQ(worst.decision_confidence, 0);
     EXPECT_EQ(worst.market_dna, (std::vector<std::string>{"Extended"}));
-    EXPECT_EQ(worst.traders_verdict,
-              "Watch extended opportunity, but the move is extended. Wait for a controlled reset before considering entry.");
+    EXPECT_EQ(
+        worst.traders_verdict,
+        "Watch extended opportunity, but the move is extended. Wait for a controlled reset before considering entry.");
 }
 
 TEST(DecisionEngine, ConfidencePenaltyIsCappedAt22) {
@@ -118,7 +148,8 @@ TEST(DecisionEngine, RiskLevelBounds) {
     };
     for (const auto& [distribution_risk, level] : cases) {
         const DecisionResult result = DecisionEngine().analyze(
-            Json::object(), inputs({80, 80, 80, 80, 80, 80, 80}, {80, 80, 80, 80}, distribution_risk, 80, "Mixed", "Ready"));
+            Json::object(),
+            inputs({80, 80, 80, 80, 80, 80, 80}, {80, 80, 80, 80}, distribution_risk, 80, "Mixed", "Ready"));
         EXPECT_EQ(result.risk_level, level) << distribution_risk;
     }
     const DecisionResult very_high = DecisionEngine().analyze(
@@ -134,8 +165,8 @@ TEST(DecisionEngine, TierTable) {
     };
     const std::vector<Case> cases = {
         {90, 82, 45, "Elite"}, {90, 82, 46, "A+"}, {95, 70, 30, "A"},  // readiness below 74
-        {84, 74, 58, "A+"},    {84, 74, 59, "A"},  {76, 64, 68, "A"},  {76, 64, 69, "B"},
-        {66, 52, 100, "B"},    {66, 51, 0, "C"},   {55, 0, 100, "C"},  {54, 100, 0, "Watch"},
+        {84, 74, 58, "A+"},    {84, 74, 59, "A"},  {76, 64, 68, "A"}, {76, 64, 69, "B"},
+        {66, 52, 100, "B"},    {66, 51, 0, "C"},   {55, 0, 100, "C"}, {54, 100, 0, "Watch"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecisionEngine::opportunity_tier(c.score, c.readiness, c.risk), c.tier)

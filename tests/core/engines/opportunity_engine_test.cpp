@@ -1,9 +1,10 @@
+#include "corvane_pro/engine/opportunity_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "corvane_pro/engine/opportunity_engine.h"
 #include "rows.h"
 
 namespace corvane {
@@ -14,20 +15,54 @@ using test::live_row;
 using test::with;
 
 const std::vector<std::string> SCORED_FIELDS = {
-    "vorn_score", "vorn_score_source", "reasons", "risk", "trend_alignment", "entry_status", "multi_timeframe_score",
-    "relative_strength_score", "relative_strength_intelligence_score", "relative_strength_intelligence_classification",
-    "relative_strength_intelligence_confidence", "relative_strength_intelligence_confidence_label",
-    "relative_strength_intelligence_lifecycle", "relative_strength_intelligence_summary",
-    "relative_strength_intelligence_evidence", "relative_strength_intelligence_concerns",
-    "relative_strength_intelligence_primary_risk", "relative_strength_intelligence_confirmation",
-    "relative_strength_intelligence_invalidation", "relative_strength_intelligence_components",
-    "volume_intelligence_score", "consolidation_score", "sprint3_phase_one_score", "multi_timeframe_confidence",
-    "relative_strength_label", "volume_intelligence_label", "consolidation_label", "institutional_activity_score",
-    "institutional_activity_confidence", "institutional_activity_label", "distribution_risk",
-    "volatility_expansion_score", "volatility_expansion_confidence", "volatility_expansion_label",
-    "expansion_probability", "breakout_probability", "breakout_confidence", "breakout_probability_label",
-    "breakout_trigger_status", "sprint3_phase_two_score", "trade_readiness", "market_dna", "opportunity_tier",
-    "decision_confidence", "risk_score", "risk_level", "traders_verdict", "decision_evidence",
+    "vorn_score",
+    "vorn_score_source",
+    "reasons",
+    "risk",
+    "trend_alignment",
+    "entry_status",
+    "multi_timeframe_score",
+    "relative_strength_score",
+    "relative_strength_intelligence_score",
+    "relative_strength_intelligence_classification",
+    "relative_strength_intelligence_confidence",
+    "relative_strength_intelligence_confidence_label",
+    "relative_strength_intelligence_lifecycle",
+    "relative_strength_intelligence_summary",
+    "relative_strength_intelligence_evidence",
+    "relative_strength_intelligence_concerns",
+    "relative_strength_intelligence_primary_risk",
+    "relative_strength_intelligence_confirmation",
+    "relative_strength_intelligence_invalidation",
+    "relative_strength_intelligence_components",
+    "volume_intelligence_score",
+    "consolidation_score",
+    "sprint3_phase_one_score",
+    "multi_timeframe_confidence",
+    "relative_strength_label",
+    "volume_intelligence_label",
+    "consolidation_label",
+    "institutional_activity_score",
+    "institutional_activity_confidence",
+    "institutional_activity_label",
+    "distribution_risk",
+    "volatility_expansion_score",
+    "volatility_expansion_confidence",
+    "volatility_expansion_label",
+    "expansion_probability",
+    "breakout_probability",
+    "breakout_confidence",
+    "breakout_probability_label",
+    "breakout_trigger_status",
+    "sprint3_phase_two_score",
+    "trade_readiness",
+    "market_dna",
+    "opportunity_tier",
+    "decision_confidence",
+    "risk_score",
+    "risk_level",
+    "traders_verdict",
+    "decision_evidence",
 };
 
 std::vector<std::string> keys_of(const Json& object) {
@@ -55,6 +90,9 @@ Json stored_row() {
 TEST(OpportunityIntelligenceEngine, AnalyzeReturnsThe48FieldsInTableOrder) {
     const Json fields = OpportunityIntelligenceEngine().analyze(live_row());
     EXPECT_EQ(keys_of(fields), SCORED_FIELDS);
+    EXPECT_EQ(std::vector<std::string>(OpportunityIntelligenceEngine::SCORED_FIELDS.begin(),
+                                       OpportunityIntelligenceEngine::SCORED_FIELDS.end()),
+              SCORED_FIELDS);
     EXPECT_EQ(fields["vorn_score_source"], "decision_engine_v1");
 }
 
@@ -124,9 +162,15 @@ TEST(OpportunityIntelligenceEngine, RiskNoteAndEntryStatus) {
     const Json aligned = Json::parse(R"({"daily": 90, "four_hour": 90, "one_hour": 90})");
     const Json conflicted = Json::parse(R"({"daily": 40, "four_hour": 40, "one_hour": 40})");
     const std::vector<Case> cases = {
-        {{{"extended", true}, {"timeframes", aligned}}, "Extended move; wait for a controlled reset.", "Wait", "Aligned"},
+        {{{"extended", true}, {"timeframes", aligned}},
+         "Extended move; wait for a controlled reset.",
+         "Wait",
+         "Aligned"},
         {{{"extended", 1}, {"breakout_ready", false}}, "Extended move; wait for a controlled reset.", "Wait", "Mixed"},
-        {{{"breakout_ready", false}, {"timeframes", conflicted}}, "Needs confirmation above resistance.", "Watch", "Conflicted"},
+        {{{"breakout_ready", false}, {"timeframes", conflicted}},
+         "Needs confirmation above resistance.",
+         "Watch",
+         "Conflicted"},
         {{{"timeframes", conflicted}}, "Timeframes conflict; require stronger confirmation.", "Watch", "Conflicted"},
         {{{"timeframes", aligned}}, "Failure risk increases if breakout volume fades.", "Ready", "Aligned"},
     };
@@ -139,7 +183,8 @@ TEST(OpportunityIntelligenceEngine, RiskNoteAndEntryStatus) {
 }
 
 TEST(OpportunityIntelligenceEngine, KeepsAtMostFourReasonsInTestOrder) {
-    const Json row = with(live_row(), {{"relative_strength", 95}, {"volume_score", 100},
+    const Json row = with(live_row(), {{"relative_strength", 95},
+                                       {"volume_score", 100},
                                        {"timeframes", {{"daily", 90}, {"four_hour", 90}, {"one_hour", 90}}},
                                        {"trend_score", 90}});
     const Json f = OpportunityIntelligenceEngine().analyze(row);
@@ -156,7 +201,8 @@ TEST(OpportunityIntelligenceEngine, HasStoredScoreNeedsTheMarkerAndEveryRequired
         EXPECT_FALSE(OpportunityIntelligenceEngine::has_stored_score(row)) << key;
     }
     for (const Json& marker : {Json("decision_engine_v0"), Json(""), Json(nullptr), Json(1)}) {
-        EXPECT_FALSE(OpportunityIntelligenceEngine::has_stored_score(with(stored_row(), {{"vorn_score_source", marker}})))
+        EXPECT_FALSE(
+            OpportunityIntelligenceEngine::has_stored_score(with(stored_row(), {{"vorn_score_source", marker}})))
             << marker.dump();
     }
     EXPECT_FALSE(OpportunityIntelligenceEngine::has_stored_score(Json::array()));
@@ -197,6 +243,18 @@ TEST(OpportunityIntelligenceEngine, EnsureScoredKeepsTheRowsKeysInPlaceAndAppend
     EXPECT_EQ(keys_of(scored), expected);
     EXPECT_EQ(scored["reasons"], Json::array({"Improving technical structure"}));
     EXPECT_EQ(scored["risk"], "Needs confirmation above resistance.");
+}
+
+TEST(OpportunityIntelligenceEngine, AHandedOverRowIsScoredTheSameWay) {
+    const OpportunityIntelligenceEngine engine;
+    for (const Json& row : {live_row(), empty_row(), stored_row(), with(live_row(), {{"risk", "mine"}})}) {
+        Json handed_over = row;
+        EXPECT_EQ(engine.ensure_scored(std::move(handed_over)), engine.ensure_scored(row)) << row.dump();
+    }
+    Json bad = with(live_row(), {{"volume_score", "lots"}});
+    const Json before = bad;
+    EXPECT_THROW(engine.ensure_scored(std::move(bad)), RowValueError);
+    EXPECT_EQ(bad, before);  // scored before it is taken over
 }
 
 TEST(OpportunityIntelligenceEngine, UnreadableValueAbortsWithTheEnginesErrorAndLeavesTheRow) {

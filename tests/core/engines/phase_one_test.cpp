@@ -42,8 +42,9 @@ TEST(PhaseOneEngines, EmptyRowUsesTheDefaults) {
 
     const AnalyticsResult relative = RelativeStrengthEngine().analyze(row);
     expect_result(relative, {54, 92, "Neutral"}, "relative");
-    EXPECT_EQ(relative.evidence, (std::vector<std::string>{"5-day strength 50", "20-day strength 50",
-                                                           "Sector-relative strength 50", "Relative strength is improving"}));
+    EXPECT_EQ(relative.evidence,
+              (std::vector<std::string>{"5-day strength 50", "20-day strength 50", "Sector-relative strength 50",
+                                        "Relative strength is improving"}));
 
     const AnalyticsResult volume = VolumeIntelligenceEngine().analyze(row);
     expect_result(volume, {42, 65, "Weak"}, "volume");
@@ -52,8 +53,9 @@ TEST(PhaseOneEngines, EmptyRowUsesTheDefaults) {
 
     const AnalyticsResult consolidation = ConsolidationAnalyzer().analyze(row);
     expect_result(consolidation, {35, 70, "Loose"}, "consolidation");
-    EXPECT_EQ(consolidation.evidence, (std::vector<std::string>{"Setup quality 50", "Recent range 0.0%",
-                                                                "Range contraction not confirmed", "Higher lows not confirmed"}));
+    EXPECT_EQ(consolidation.evidence,
+              (std::vector<std::string>{"Setup quality 50", "Recent range 0.0%", "Range contraction not confirmed",
+                                        "Higher lows not confirmed"}));
 }
 
 TEST(PhaseOneEngines, LiveRow) {
@@ -67,13 +69,15 @@ TEST(PhaseOneEngines, LiveRow) {
 
     const AnalyticsResult volume = VolumeIntelligenceEngine().analyze(row);
     expect_result(volume, {72, 70, "Constructive"}, "volume");
-    EXPECT_EQ(volume.evidence, (std::vector<std::string>{"Relative volume 1.03x", "Closing strength 81",
-                                                         "Volume dry-up supports the base", "Accumulation signal present"}));
+    EXPECT_EQ(volume.evidence,
+              (std::vector<std::string>{"Relative volume 1.03x", "Closing strength 81",
+                                        "Volume dry-up supports the base", "Accumulation signal present"}));
 
     const AnalyticsResult consolidation = ConsolidationAnalyzer().analyze(row);
     expect_result(consolidation, {82, 96, "Breakout Ready"}, "consolidation");
-    EXPECT_EQ(consolidation.evidence, (std::vector<std::string>{"Setup quality 74", "Recent range 2.2%",
-                                                                "Range contraction detected", "Higher-low behavior present"}));
+    EXPECT_EQ(consolidation.evidence,
+              (std::vector<std::string>{"Setup quality 74", "Recent range 2.2%", "Range contraction detected",
+                                        "Higher-low behavior present"}));
     EXPECT_EQ(consolidation.metrics["compression_score"], 82);
     EXPECT_EQ(consolidation.metrics["range_contraction"], true);
     EXPECT_EQ(consolidation.metrics["higher_lows"], true);
@@ -89,7 +93,9 @@ TEST(MultiTimeframeEngine, WeightsSpreadBonusAndTimeframeCount) {
         // weighted 78.89, spread 20: no bonus
         {Json::parse(R"({"daily": 80, "four_hour": 70, "one_hour": 90})"), nullptr, {79, 79, "Mixed"}},
         // the fourth timeframe counts with weight 0.1 and three more confidence points
-        {Json::parse(R"({"daily": 90, "four_hour": 80, "one_hour": 80, "fifteen_minute": 74})"), nullptr, {83, 88, "Aligned"}},
+        {Json::parse(R"({"daily": 90, "four_hour": 80, "one_hour": 80, "fifteen_minute": 74})"),
+         nullptr,
+         {83, 88, "Aligned"}},
         {Json::parse(R"({"daily": 90, "four_hour": 80, "one_hour": 80})"), nullptr, {86, 94, "Aligned"}},
         // a spread of 30 or more costs 6 points
         {Json::parse(R"({"daily": 90, "one_hour": 60})"), nullptr, {74, 61, "Mixed"}},
@@ -119,7 +125,11 @@ TEST(MultiTimeframeEngine, FifteenMinuteReadingIsEvidencedLast) {
 
 TEST(RelativeStrengthEngine, OnlyRelativeStrengthAddsTheImprovingBonus) {
     const std::vector<std::pair<double, int>> cases = {
-        {0, 4}, {50, 54}, {78, 82}, {96, 100}, {33, 37},
+        {0, 4},
+        {50, 54},
+        {78, 82},
+        {96, 100},
+        {33, 37},
         // 33.5 x (0.25 + 0.30 + 0.20 + 0.15 + 0.10) added left to right is 33.49999999999999
         {33.5, 37},
         {34.5, 38},  // 38.5: ties go to the even integer
@@ -141,8 +151,9 @@ TEST(RelativeStrengthEngine, PeriodsSectorAndMarketOverrideTheBase) {
     EXPECT_EQ(result.score, 83);
     EXPECT_EQ(result.confidence, 70);  // 92 - 40 x 0.55
     EXPECT_EQ(result.label, "Outperforming");
-    EXPECT_EQ(result.evidence, (std::vector<std::string>{"5-day strength 90", "20-day strength 80", "Sector-relative strength 60",
-                                                         "Relative strength is not uniformly improving"}));
+    EXPECT_EQ(result.evidence,
+              (std::vector<std::string>{"5-day strength 90", "20-day strength 80", "Sector-relative strength 60",
+                                        "Relative strength is not uniformly improving"}));
 }
 
 TEST(VolumeIntelligenceEngine, RicherInputsRaiseConfidence) {

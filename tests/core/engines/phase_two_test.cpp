@@ -46,8 +46,9 @@ TEST(PhaseTwoEngines, EmptyRow) {
     EXPECT_EQ(breakout.confidence, 79);
     EXPECT_EQ(breakout.label, "Low");
     EXPECT_EQ(breakout.metrics["trigger_status"], "Unconfirmed");
-    EXPECT_EQ(breakout.evidence, (std::vector<std::string>{"Consolidation quality: 35", "Volume intelligence: 42",
-                                                           "Institutional activity: 45", "Trigger status: Unconfirmed"}));
+    EXPECT_EQ(breakout.evidence,
+              (std::vector<std::string>{"Consolidation quality: 35", "Volume intelligence: 42",
+                                        "Institutional activity: 45", "Trigger status: Unconfirmed"}));
 }
 
 TEST(PhaseTwoEngines, LiveRow) {
@@ -129,7 +130,12 @@ TEST(BreakoutProbabilityEngine, TriggerStatusRules) {
     };
     const std::vector<Case> cases = {
         // extended and ready: never "Ready", whatever the probability
-        {{{"breakout_ready", true}, {"extended", true}}, scores(100, 100, 100, 100, 100, 100), 82, 87, "Developing", "High"},
+        {{{"breakout_ready", true}, {"extended", true}},
+         scores(100, 100, 100, 100, 100, 100),
+         82,
+         87,
+         "Developing",
+         "High"},
         // a triggered breakout wins over everything
         {{{"breakout_triggered", true}, {"extended", true}}, scores(0, 0, 0, 0, 0, 0), 0, 82, "Triggered", "Low"},
         {{{"breakout_ready", true}}, scores(100, 100, 100, 100, 100, 100), 100, 97, "Ready", "Very High"},

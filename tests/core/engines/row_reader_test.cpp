@@ -1,25 +1,25 @@
+#include "corvane_pro/engine/row_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "corvane_pro/engine/row_reader.h"
 
 namespace corvane {
 namespace {
 
 TEST(RealOf, ConvertsNumbersNumericTextAndBooleans) {
     const std::vector<std::pair<Json, double>> cases = {
-        {Json(12), 12.0},         {Json(12.5), 12.5},      {Json("12.5"), 12.5}, {Json(" 7 "), 7.0},
-        {Json("+3"), 3.0},        {Json("-1e2"), -100.0},  {Json(true), 1.0},    {Json(false), 0.0},
-        {Json(18446744073709551615u), 18446744073709551615.0},
+        {Json(12), 12.0},   {Json(12.5), 12.5}, {Json("12.5"), 12.5},
+        {Json(" 7 "), 7.0}, {Json("+3"), 3.0},  {Json("-1e2"), -100.0},
+        {Json(true), 1.0},  {Json(false), 0.0}, {Json(18446744073709551615u), 18446744073709551615.0},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(real_of(value, "k"), expected) << value.dump();
 }
 
 TEST(RealOf, RejectsEverythingElseNamingTheKey) {
-    const std::vector<Json> bad = {Json(nullptr), Json("abc"), Json(""), Json("12.5x"), Json("nan"), Json("inf"),
-                                   Json::array({1}), Json::object({{"a", 1}})};
+    const std::vector<Json> bad = {Json(nullptr), Json("abc"), Json(""),         Json("12.5x"),
+                                   Json("nan"),   Json("inf"), Json::array({1}), Json::object({{"a", 1}})};
     for (const Json& value : bad) {
         try {
             real_of(value, "relative_strength");
@@ -33,8 +33,8 @@ TEST(RealOf, RejectsEverythingElseNamingTheKey) {
 
 TEST(IntegerOf, TruncatesTowardZeroAndTakesOnlyWholeText) {
     const std::vector<std::pair<Json, std::int64_t>> cases = {
-        {Json(71.9), 71}, {Json(-71.9), -71}, {Json(72), 72}, {Json("72"), 72}, {Json(" -4 "), -4},
-        {Json(true), 1},  {Json(0.999), 0},
+        {Json(71.9), 71},   {Json(-71.9), -71}, {Json(72), 72},   {Json("72"), 72},
+        {Json(" -4 "), -4}, {Json(true), 1},    {Json(0.999), 0},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(integer_of(value, "k"), expected) << value.dump();
     for (const Json& value : {Json("72.5"), Json("72.0"), Json("abc"), Json(nullptr), Json(1e300), Json::array()})
@@ -43,9 +43,9 @@ TEST(IntegerOf, TruncatesTowardZeroAndTakesOnlyWholeText) {
 
 TEST(FlagOf, FalseOnlyForEmptyAndZeroValues) {
     const std::vector<std::pair<Json, bool>> cases = {
-        {Json(nullptr), false}, {Json(false), false},        {Json(0), false},        {Json(0.0), false},
-        {Json(""), false},      {Json::array(), false},      {Json::object(), false}, {Json(true), true},
-        {Json(-1), true},       {Json("false"), true},       {Json(0.1), true},       {Json::array({0}), true},
+        {Json(nullptr), false}, {Json(false), false},   {Json(0), false},        {Json(0.0), false},
+        {Json(""), false},      {Json::array(), false}, {Json::object(), false}, {Json(true), true},
+        {Json(-1), true},       {Json("false"), true},  {Json(0.1), true},       {Json::array({0}), true},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(flag_of(value), expected) << value.dump();
 }
@@ -80,8 +80,9 @@ TEST(RowReader, AChainOfDefaultsConvertsOnlyTheValueItUses) {
     const Json fallback = Json::parse(R"({"trend_score": 44})");
     EXPECT_EQ(RowReader(fallback).real_first({"closing_strength", "trend_score"}, 50), 44.0);
     EXPECT_EQ(RowReader(Json::object()).real_first({"closing_strength", "trend_score"}, 50), 50.0);
-    EXPECT_THROW(RowReader(Json::parse(R"({"trend_score": "bad"})")).real_first({"closing_strength", "trend_score"}, 50),
-                 RowValueError);
+    EXPECT_THROW(
+        RowReader(Json::parse(R"({"trend_score": "bad"})")).real_first({"closing_strength", "trend_score"}, 50),
+        RowValueError);
 }
 
 TEST(RowReader, NestedMappingsAreOptionalAndNameTheirKeys) {

@@ -1,9 +1,10 @@
+#include "corvane_pro/engine/intelligence/technical_structure.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "corvane_pro/engine/intelligence/technical_structure.h"
 #include "corvane_pro/engine/row_reader.h"
 #include "rows.h"
 
@@ -27,19 +28,22 @@ TEST(TechnicalStructure, LiveRow) {
     EXPECT_EQ(r.confidence_score, 97);  // richness 62
     EXPECT_EQ(r.confidence, ConfidenceLevel::VERY_HIGH);
     EXPECT_EQ(r.lifecycle, LifecycleState::READY);
-    EXPECT_EQ(r.evidence, (std::vector<std::string>{
-                              "Price and key moving averages are aligned in a healthy bullish sequence.",
-                              "Recent price action is building higher highs and higher lows with controlled pullbacks.",
-                              "The source data marks the setup as breakout-ready, though a precise trigger price is not yet supplied.",
-                              "The dominant trend is healthy and supports continuation."}));
+    EXPECT_EQ(
+        r.evidence,
+        (std::vector<std::string>{
+            "Price and key moving averages are aligned in a healthy bullish sequence.",
+            "Recent price action is building higher highs and higher lows with controlled pullbacks.",
+            "The source data marks the setup as breakout-ready, though a precise trigger price is not yet supplied.",
+            "The dominant trend is healthy and supports continuation."}));
     EXPECT_TRUE(r.concerns.empty());
     EXPECT_EQ(r.primary_risk, "Support is not close or clear enough to define risk efficiently.");
     EXPECT_EQ(r.invalidation, "A decisive loss of the 50-day trend reference near 20.80.");
     EXPECT_EQ(r.confirmation, "A decisive move through the established resistance area with confirming volume.");
-    EXPECT_EQ(r.summary,
-              "XYZ has a strong structure and is approaching a valid trigger. Price and key moving averages are aligned in "
-              "a healthy bullish sequence. The technical structure score is 88/100. Support is not close or clear enough "
-              "to define risk efficiently.");
+    EXPECT_EQ(
+        r.summary,
+        "XYZ has a strong structure and is approaching a valid trigger. Price and key moving averages are aligned in "
+        "a healthy bullish sequence. The technical structure score is 88/100. Support is not close or clear enough "
+        "to define risk efficiently.");
     EXPECT_EQ(r.metrics["current_price"], 22.5);
     EXPECT_EQ(r.metrics["sma200"], nullptr);
     EXPECT_EQ(r.metrics["price_history_count"], 18);
@@ -61,11 +65,13 @@ TEST(TechnicalStructure, EmptyRow) {
                               "Moving-average data is limited; trend evidence is being used as a cautious fallback.",
                               "The dominant trend is weak or deteriorating."}));
     EXPECT_EQ(r.primary_risk, "The trend may not be strong enough to support a dependable continuation move.");
-    EXPECT_EQ(r.summary,
-              "Unknown is beginning to form a constructive technical base. Price remains close enough to trend support to "
-              "avoid a meaningful extension penalty. The technical structure score is 54/100. The trend may not be strong "
-              "enough to support a dependable continuation move.");
-    EXPECT_EQ(r.invalidation, "A break of the most recent consolidation low or a clear failure of the higher-low structure.");
+    EXPECT_EQ(
+        r.summary,
+        "Unknown is beginning to form a constructive technical base. Price remains close enough to trend support to "
+        "avoid a meaningful extension penalty. The technical structure score is 54/100. The trend may not be strong "
+        "enough to support a dependable continuation move.");
+    EXPECT_EQ(r.invalidation,
+              "A break of the most recent consolidation low or a clear failure of the higher-low structure.");
 }
 
 TEST(TechnicalStructure, ClosesWithSupportAndResistance) {
@@ -93,11 +99,12 @@ TEST(TechnicalStructure, SupportAndResistanceDistances) {
     };
     const std::vector<Case> cases = {
         {101, 97, false, 15, 90},  // price 3% above resistance
-        {98, 101, false, 92, 78},  {98, 101, true, 92, 88}, {95, 103, false, 82, 72},
-        {90, 108, false, 68, 58},  {80, 120, false, 48, 42},
+        {98, 101, false, 92, 78}, {98, 101, true, 92, 88},  {95, 103, false, 82, 72},
+        {90, 108, false, 68, 58}, {80, 120, false, 48, 42},
     };
     for (const Case& c : cases) {
-        const Json row = {{"price", 100}, {"support", c.support}, {"resistance", c.resistance}, {"breakout_ready", c.ready}};
+        const Json row = {
+            {"price", 100}, {"support", c.support}, {"resistance", c.resistance}, {"breakout_ready", c.ready}};
         const IntelligenceResult r = TechnicalStructureEngine().analyze(row);
         EXPECT_EQ(r.components[3].score, c.support_score) << row.dump();
         EXPECT_EQ(r.components[4].score, c.resistance_score) << row.dump();
@@ -118,10 +125,12 @@ TEST(TechnicalStructure, LifecycleRules) {
     Json extended = live_row();
     extended["extended"] = true;
     const std::vector<Case> cases = {
-        {confirmed, LifecycleState::CONFIRMED, "The trend may not be strong enough to support a dependable continuation move."},
+        {confirmed, LifecycleState::CONFIRMED,
+         "The trend may not be strong enough to support a dependable continuation move."},
         {confirmed_invalidated, LifecycleState::INVALIDATED,
          "The original technical thesis is no longer supported by the current structure."},
-        {weak, LifecycleState::INVALIDATED, "The original technical thesis is no longer supported by the current structure."},
+        {weak, LifecycleState::INVALIDATED,
+         "The original technical thesis is no longer supported by the current structure."},
         {extended, LifecycleState::EXTENDED, "The main risk is chasing price too far above dependable support."},
     };
     for (const Case& c : cases) {

@@ -23,9 +23,12 @@ std::string message_of(const std::function<void()>& action) {
 TEST(ScannerConstruction, RequiresKeyAndSecretAfterOpeningTheDefaultCache) {
     test::TempDir dir;
     test::ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").string());
-    for (const auto& [key, secret] : std::vector<std::pair<std::string, std::string>>{{"", "s"}, {"k", "  "}, {" ", ""}}) {
+    for (const auto& [key, secret] :
+         std::vector<std::pair<std::string, std::string>>{{"", "s"}, {"k", "  "}, {" ", ""}}) {
         SCOPED_TRACE(key + "/" + secret);
-        EXPECT_EQ(message_of([&] { AlpacaLiveScanner scanner(ApiCredentials{key, secret, ""}); }),
+        EXPECT_EQ(message_of([&] {
+                      AlpacaLiveScanner scanner(ApiCredentials{key, secret, ""});
+                  }),
                   "Alpaca credentials are required to run a live scan.");
     }
     // The default cache was created on the way, as the state is filled in order.
@@ -143,8 +146,12 @@ TEST(GetJson, RetriesOnlyWhatMayPassAndExplainsEveryFailure) {
         {502, "", 3, "HTTP 502: Bad Gateway", 3, {1.25, 2.5}},
         {429, "  slow down  ", 3, "HTTP 429: slow down", 3, {1.25, 2.5}},
         {500, "oops", 1, "", 2, {1.25}},  // the second attempt succeeds
-        {401, R"({"message":"forbidden"})", 1,
-         R"(HTTP 401: Alpaca rejected the saved API key and secret. {"message":"forbidden"})", 1, {}},
+        {401,
+         R"({"message":"forbidden"})",
+         1,
+         R"(HTTP 401: Alpaca rejected the saved API key and secret. {"message":"forbidden"})",
+         1,
+         {}},
         {403, "", 1, "HTTP 403: Alpaca rejected the saved API key and secret. ", 1, {}},
         {404, "no such route", 1, "HTTP 404: no such route", 1, {}},
         {400, "bad symbol", 1, "HTTP 400: bad symbol", 1, {}},
@@ -161,9 +168,12 @@ TEST(GetJson, RetriesOnlyWhatMayPassAndExplainsEveryFailure) {
         auto scanner = rig.scanner();
         const std::string message =
             message_of([&] { scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); });
-        if (c.message.empty()) EXPECT_EQ(message, "(no LiveScanError)");
-        else if (c.status == 200) EXPECT_TRUE(message.starts_with(c.message)) << message;
-        else EXPECT_EQ(message, c.message);
+        if (c.message.empty())
+            EXPECT_EQ(message, "(no LiveScanError)");
+        else if (c.status == 200)
+            EXPECT_TRUE(message.starts_with(c.message)) << message;
+        else
+            EXPECT_EQ(message, c.message);
         EXPECT_EQ(rig.server.requests().size(), c.requests);
         EXPECT_EQ(rig.clock->sleeps(), c.sleeps);
     }
@@ -249,7 +259,8 @@ TEST(FeedSelection, OtherFailuresEndTheSelectionAtOnce) {
     test::ScannerRig rig;
     test::ClosedPort closed;
     auto unreachable = rig.scanner(ServiceEndpoints{closed.url(), closed.url(), closed.url(), closed.url()});
-    EXPECT_TRUE(message_of([&] { unreachable->_select_market_data_feed({"AAPL"}); }).starts_with("Could not reach Alpaca"));
+    EXPECT_TRUE(
+        message_of([&] { unreachable->_select_market_data_feed({"AAPL"}); }).starts_with("Could not reach Alpaca"));
     EXPECT_FALSE(unreachable->market_data_feed().has_value());
     EXPECT_EQ(rig.clock->sleeps().size(), 2u);  // the sip probe's own retries, and no other feed
 
@@ -259,37 +270,46 @@ TEST(FeedSelection, OtherFailuresEndTheSelectionAtOnce) {
     EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), 3u);  // three attempts at sip only
 
     rig.server.clear_requests();
-    EXPECT_EQ(message_of([&] { failing->_select_market_data_feed({"BRK/B", "", "TOOLONGX"}); }),
+    EXPECT_EQ(message_of([&] {
+                  failing->_select_market_data_feed({"BRK/B", "", "TOOLONGX"});
+              }),
               "No valid stock symbol was available to select a market-data feed.");
     EXPECT_TRUE(rig.server.requests().empty());
 }
 
 TEST(FeedRules, AccessPhrasesLabelsAndPlainSymbols) {
-    for (const auto& [message, unavailable] : std::vector<std::pair<std::string, bool>>{
-             {"HTTP 403: Alpaca rejected the saved API key and secret. ", true},
-             {"http 422: x", true},
-             {"Your SUBSCRIPTION DOES NOT PERMIT this", true},
-             {"feed not permitted", true},
-             {"not authorized for sip", true},
-             {"Forbidden", true},
-             {"not authorized", false},
-             {"HTTP 401: Alpaca rejected the saved API key and secret. ", false},
-             {"HTTP 500: boom", false}}) {
+    for (const auto& [message, unavailable] :
+         std::vector<std::pair<std::string, bool>>{{"HTTP 403: Alpaca rejected the saved API key and secret. ", true},
+                                                   {"http 422: x", true},
+                                                   {"Your SUBSCRIPTION DOES NOT PERMIT this", true},
+                                                   {"feed not permitted", true},
+                                                   {"not authorized for sip", true},
+                                                   {"Forbidden", true},
+                                                   {"not authorized", false},
+                                                   {"HTTP 401: Alpaca rejected the saved API key and secret. ", false},
+                                                   {"HTTP 500: boom", false}}) {
         EXPECT_EQ(AlpacaLiveScanner::_feed_access_unavailable(LiveScanError(message)), unavailable) << message;
     }
     test::ScannerRig rig;
     auto scanner = rig.scanner();
-    for (const auto& [feed, label] : std::vector<std::pair<std::string, std::string>>{
-             {"sip", "REAL-TIME SIP"},
-             {"delayed_sip", "15-MINUTE DELAYED SIP"},
-             {"iex", "LIMITED IEX FEED"},
-             {"unknown", "MARKET DATA FEED UNAVAILABLE"},
-             {"otc_feed_x", "OTC FEED X"}}) {
+    for (const auto& [feed, label] :
+         std::vector<std::pair<std::string, std::string>>{{"sip", "REAL-TIME SIP"},
+                                                          {"delayed_sip", "15-MINUTE DELAYED SIP"},
+                                                          {"iex", "LIMITED IEX FEED"},
+                                                          {"unknown", "MARKET DATA FEED UNAVAILABLE"},
+                                                          {"", "MARKET DATA FEED UNAVAILABLE"},
+                                                          {"otc_feed_x", "OTC FEED X"}}) {
         EXPECT_EQ(scanner->_feed_label(feed), label);
     }
-    for (const auto& [text, plain] : std::vector<std::pair<std::string, bool>>{
-             {"BRK.B", true}, {"BF-B", true}, {"A", true}, {"ABCDEF", true}, {"", false}, {"ABCDEFG", false},
-             {"AB/C", false}, {"AB C", false}, {"\xC3\x89T", false}}) {
+    for (const auto& [text, plain] : std::vector<std::pair<std::string, bool>>{{"BRK.B", true},
+                                                                               {"BF-B", true},
+                                                                               {"A", true},
+                                                                               {"ABCDEF", true},
+                                                                               {"", false},
+                                                                               {"ABCDEFG", false},
+                                                                               {"AB/C", false},
+                                                                               {"AB C", false},
+                                                                               {"\xC3\x89T", false}}) {
         EXPECT_EQ(AlpacaLiveScanner::_plain_symbol(text), plain) << text;
     }
 }
@@ -325,7 +345,8 @@ TEST(LoadAssets, TriesLiveOnlyWhenPaperRejectsTheKeys) {
          "Alpaca rejected the saved API key and secret in both Paper and Live environments. Open Settings > API "
          "Connections and enter the current matching key pair. HTTP 401: Alpaca rejected the saved API key and "
          "secret.  | HTTP 403: Alpaca rejected the saved API key and secret. ",
-         1, 1},
+         1,
+         1},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -335,8 +356,10 @@ TEST(LoadAssets, TriesLiveOnlyWhenPaperRejectsTheKeys) {
         auto scanner = rig.scanner();
         Json loaded;
         const std::string message = message_of([&] { loaded = scanner->_load_assets(); });
-        if (cases[i].message.empty()) EXPECT_EQ(loaded, assets) << message;
-        else EXPECT_EQ(message, cases[i].message);
+        if (cases[i].message.empty())
+            EXPECT_EQ(loaded, assets) << message;
+        else
+            EXPECT_EQ(message, cases[i].message);
         EXPECT_EQ(rig.server.requests(Route::PaperAssets).size(), cases[i].paper_requests);
         EXPECT_EQ(rig.server.requests(Route::LiveAssets).size(), cases[i].live_requests);
     }

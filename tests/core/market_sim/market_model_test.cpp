@@ -102,6 +102,19 @@ TEST(MarketModel, HasRecentListingsWithShortHistoriesBesideFullOnes) {
     EXPECT_GT(full, 140);
 }
 
+TEST(MarketModel, PinnedRecentListingsHaveExactlyTheGivenHistory) {
+    ListingSettings settings{7, 160, 1};
+    settings.recent_listing_bars = {29, 150};
+    const MarketModel model(settings, SESSION);
+    std::vector<std::size_t> counts;
+    for (const SimAsset& asset : model.universe().assets()) {
+        if (asset.listing) counts.push_back(window_bars(model, asset).size());
+    }
+    ASSERT_GE(counts.size(), 3u);
+    EXPECT_EQ(counts[0], 29u);
+    EXPECT_EQ(counts[1], 150u);
+}
+
 TEST(MarketModel, SplitAdjustmentRestatesPricesAndVolumesInTodaysShares) {
     int splits_seen = 0;
     for (const SimAsset& asset : model_160().universe().assets()) {

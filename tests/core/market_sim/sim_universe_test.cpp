@@ -111,5 +111,36 @@ TEST(SimUniverse, RefusedTickersArePlainNasdaqStocksSpreadOverTheList) {
     for (std::size_t i = 1; i < refused.size(); ++i) EXPECT_GT(refused[i] - refused[i - 1], 300);
 }
 
+TEST(SimUniverse, PlainListingHoldsOnlyActiveTradableNasdaqCommonStocks) {
+    ListingSettings settings{3, 160, 1};
+    settings.plain = true;
+    const SimUniverse universe(settings);
+    for (const SimAsset& asset : universe.assets()) {
+        EXPECT_EQ(asset.exchange, "NASDAQ") << asset.symbol;
+        EXPECT_EQ(asset.kind, SecurityKind::CommonStock) << asset.symbol;
+        EXPECT_TRUE(asset.active && asset.tradable) << asset.symbol;
+        EXPECT_LE(asset.symbol.size(), 6u);
+        EXPECT_FALSE(reads_as_other_class(asset.name)) << asset.name;
+    }
+}
+
+TEST(SimUniverse, GivenTickersNameTheFirstAssets) {
+    ListingSettings settings{3, 500, 2};
+    settings.tickers = {"AAPL", "MSFT", "BRK.B"};
+    const SimUniverse universe(settings);
+    for (std::size_t i = 0; i < settings.tickers.size(); ++i) {
+        const SimAsset& asset = universe.assets()[i];
+        EXPECT_EQ(asset.symbol, settings.tickers[i]);
+        EXPECT_EQ(universe.find(settings.tickers[i]), &asset);
+        EXPECT_TRUE(asset.active && asset.tradable && asset.kind == SecurityKind::CommonStock);
+    }
+    std::set<std::string> symbols;
+    for (const SimAsset& asset : universe.assets()) EXPECT_TRUE(symbols.insert(asset.symbol).second) << asset.symbol;
+    for (const std::vector<std::string>& tickers : std::vector<std::vector<std::string>>{{"BRK/B"}, {"AAPL", "AAPL"}, {"ABCDEFG"}, {""}}) {
+        settings.tickers = tickers;
+        EXPECT_THROW(SimUniverse{settings}, std::invalid_argument);
+    }
+}
+
 }  // namespace
 }  // namespace corvane::market_sim

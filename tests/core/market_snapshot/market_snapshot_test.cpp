@@ -1,10 +1,10 @@
+#include "corvane_pro/services/market_snapshot.h"
+
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
 #include <cmath>
 
-#include <QTimeZone>
-
-#include "corvane_pro/services/market_snapshot.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "support/bar_fixtures.h"
 #include "support/temp_dir.h"
@@ -15,7 +15,7 @@ namespace {
 const QDateTime GENERATED(QDate(2026, 7, 17), QTime(6, 42, 5), QTimeZone(-4 * 3600));
 
 // Shapes of history with known readings (60 sessions each, latest volume 1000).
-std::vector<double> rising() { return test::linear_closes(60, 100.0, 1.0); }   // advancer, above both averages
+std::vector<double> rising() { return test::linear_closes(60, 100.0, 1.0); }    // advancer, above both averages
 std::vector<double> falling() { return test::linear_closes(60, 159.0, -1.0); }  // decliner, below both
 std::vector<double> rebounding() {  // advancer above its 20-day but below its 50-day average
     std::vector<double> closes = test::linear_closes(40, 200.0, -1.0);
@@ -45,9 +45,12 @@ std::vector<std::string> keys_of(const Json& object) {
 }
 
 Json example_market(double volatility) {
-    return {{"breadth_pct", 60},      {"above_20dma_pct", 55},
-            {"above_50dma_pct", 50},  {"up_volume_pct", 58},
-            {"volatility_index", volatility}, {"index_trend_score", 53},
+    return {{"breadth_pct", 60},
+            {"above_20dma_pct", 55},
+            {"above_50dma_pct", 50},
+            {"up_volume_pct", 58},
+            {"volatility_index", volatility},
+            {"index_trend_score", 53},
             {"institutional_participation_score", 50}};
 }
 
@@ -55,10 +58,21 @@ TEST(MarketSnapshot, MarketMapKeysInOrderWithTheGenerationTime) {
     Universe universe;
     universe.add("AAA", rising());
     const MarketSnapshot snapshot = universe.build("NASDAQ + NYSE");
-    const std::vector<std::string> expected = {
-        "name", "stocks_analyzed", "exchange_universe_count", "snapshot_analyzed_count", "snapshot_updated_at",
-        "intelligence_scope", "breadth_pct", "above_20dma_pct", "above_50dma_pct", "new_highs", "new_lows",
-        "up_volume_pct", "volatility_index", "index_trend_score", "institutional_participation_score"};
+    const std::vector<std::string> expected = {"name",
+                                               "stocks_analyzed",
+                                               "exchange_universe_count",
+                                               "snapshot_analyzed_count",
+                                               "snapshot_updated_at",
+                                               "intelligence_scope",
+                                               "breadth_pct",
+                                               "above_20dma_pct",
+                                               "above_50dma_pct",
+                                               "new_highs",
+                                               "new_lows",
+                                               "up_volume_pct",
+                                               "volatility_index",
+                                               "index_trend_score",
+                                               "institutional_participation_score"};
     EXPECT_EQ(keys_of(snapshot.market), expected);
     EXPECT_EQ(snapshot.market["name"], "NASDAQ + NYSE");
     EXPECT_EQ(snapshot.market["snapshot_updated_at"], "2026-07-17T06:42:05-04:00");
@@ -113,7 +127,8 @@ TEST(MarketSnapshot, ReturnsLookNineteenSessionsBackAndToTheFirstLoadedClose) {
     Universe universe;
     universe.add("AAA", closes, "Alpha Software");
     // 50 + (100/98 - 1) x 300 + (100/95 - 1) x 100 = 61.4; trend 78.7 counts for breadth.
-    EXPECT_EQ(universe.build().sectors[0], (Json{{"name", "Technology"}, {"relative_strength", 61}, {"breadth_pct", 100}}));
+    EXPECT_EQ(universe.build().sectors[0],
+              (Json{{"name", "Technology"}, {"relative_strength", 61}, {"breadth_pct", 100}}));
 }
 
 TEST(MarketSnapshot, VolatilityIndexIsTheMeanRoundedToOneDecimalThenBounded) {
@@ -139,14 +154,14 @@ TEST(MarketSnapshot, VolatilityIndexIsTheMeanRoundedToOneDecimalThenBounded) {
 TEST(MarketSnapshot, SectorsStrongestFirstKeepingFirstAppearanceAmongEqualsAtMostFive) {
     Universe universe;
     universe.add("S1", rising(), "Alpha Software");   // Technology 100
-    universe.add("S2", falling(), "Beta Bank Corp");   // Financials 0
+    universe.add("S2", falling(), "Beta Bank Corp");  // Financials 0
     universe.add("S3", rising(), "Delta Retail");     // Consumer Discretionary (with S4) 50
     universe.add("S4", falling(), "Delta Apparel");
-    universe.add("S5", rising(), "Gamma Pharma");     // Health Care 100
-    universe.add("S6", rising(), "Echo Oil");         // Energy 100
+    universe.add("S5", rising(), "Gamma Pharma");  // Health Care 100
+    universe.add("S6", rising(), "Echo Oil");      // Energy 100
     universe.add("S7", falling(), "Foxtrot Machinery");
-    universe.add("S8", rising(), "Golf Media");       // Communication Services 100
-    universe.add("S9", rising());                     // no name: Broad Market 100
+    universe.add("S8", rising(), "Golf Media");  // Communication Services 100
+    universe.add("S9", rising());                // no name: Broad Market 100
     const Json sectors = universe.build().sectors;
     ASSERT_EQ(sectors.size(), 5u);
     const std::vector<std::string> names = {"Technology", "Health Care", "Energy", "Communication Services",
@@ -199,16 +214,28 @@ TEST(MarketSnapshot, NoUsableHistoryIsAnError) {
 TEST(MarketPulse, ComponentsAndTotalsOfTheWorkedMarket) {
     const MarketSnapshotService service;
     const Json pulse = service.pulse_components(example_market(20.0));
-    EXPECT_EQ(pulse, (Json{{"breadth", 10.8}, {"above_20dma", 8.8}, {"above_50dma", 8.0}, {"up_volume", 9.28},
-                           {"index_trend", 9.54}, {"institutional_participation", 8.0}, {"volatility_adjustment", 0}}));
-    EXPECT_EQ(keys_of(pulse), keys_of(Json{{"breadth", 0}, {"above_20dma", 0}, {"above_50dma", 0}, {"up_volume", 0},
-                                           {"index_trend", 0}, {"institutional_participation", 0},
+    EXPECT_EQ(pulse, (Json{{"breadth", 10.8},
+                           {"above_20dma", 8.8},
+                           {"above_50dma", 8.0},
+                           {"up_volume", 9.28},
+                           {"index_trend", 9.54},
+                           {"institutional_participation", 8.0},
+                           {"volatility_adjustment", 0}}));
+    EXPECT_EQ(keys_of(pulse), keys_of(Json{{"breadth", 0},
+                                           {"above_20dma", 0},
+                                           {"above_50dma", 0},
+                                           {"up_volume", 0},
+                                           {"index_trend", 0},
+                                           {"institutional_participation", 0},
                                            {"volatility_adjustment", 0}}));
     EXPECT_EQ(service.market_pulse(example_market(20.0)), 54);
 
     const Json confidence = service.confidence_components(example_market(20.0));
-    EXPECT_EQ(confidence, (Json{{"market_pulse", 18.9}, {"index_trend", 13.25}, {"institutional_participation", 10.0},
-                                {"breadth", 6.0}, {"up_volume", 5.8}}));
+    EXPECT_EQ(confidence, (Json{{"market_pulse", 18.9},
+                                {"index_trend", 13.25},
+                                {"institutional_participation", 10.0},
+                                {"breadth", 6.0},
+                                {"up_volume", 5.8}}));
     EXPECT_EQ(service.trading_confidence(example_market(20.0)), 54);
 }
 

@@ -1,8 +1,8 @@
+#include "corvane_pro/services/market_time.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
-
-#include "corvane_pro/services/market_time.h"
 
 namespace corvane {
 namespace {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "corvane_pro/utils/numeric.h"
@@ -30,6 +32,29 @@ TEST(RoundTo, RoundsHalfToEvenOnTheExactBinaryValue) {
         {123.456, 10, 123.456},
     };
     for (const auto& c : cases) EXPECT_EQ(round_to(c.value, c.digits), c.expected) << c.value << " to " << c.digits;
+}
+
+TEST(RoundTo, AgreesWithTheDecimalTextOfTheExactValue) {
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> values = {0.5, 1.5, 2.5, -2.5, 0.125, 1.0 / 3.0, 4503599627370495.5, 0x1p52, 1e-300, -1e-300,
+                                  5e-324, 123.45675, 99.99995, 0.00005, -0.00005};
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::ldexp(1.0, static_cast<int>(random() % 80) - 30);
+        double value = (unit(random) - 0.5) * magnitude;
+        if (i % 4 == 0) value = std::round(value * 1000.0) / 1000.0 + (i % 8 == 0 ? 0.0005 : 0.00005);  // near ties
+        values.push_back(value);
+    }
+    for (double value : values) {
+        for (int digits : {0, 1, 2, 4, 6, 10, 15, 16}) {
+            const std::string text = format_fixed(value, digits);
+            double expected = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), expected);
+            const double actual = round_to(value, digits);
+            ASSERT_EQ(actual, expected) << std::hexfloat << value << " to " << digits;
+            ASSERT_EQ(std::signbit(actual), std::signbit(expected)) << std::hexfloat << value << " to " << digits;
+        }
+    }
 }
 
 TEST(RoundTo, KeepsTheSignOfNegativeResultsThatRoundToZero) {
@@ -111,6 +136,44 @@ TEST(Statistics, SmallInputs) {
     EXPECT_EQ(pstdev(std::vector<double>{0.1, 0.2, 0.3, 0.4}), 0.11180339887498948);
     // Huge equal values have no spread even though their squares overflow a double.
     EXPECT_EQ(pstdev(std::vector<double>{1e200, 1e200, 1e200}), 0.0);
+}
+
+// Inputs of the kinds the program averages (prices, volumes, returns, scores) and harder
+// ones: mixed magnitudes, cancellation, values that are almost all equal.
+std::vector<std::vector<double>> statistics_inputs() {
+    std::mt19937_64 random(20260717);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::vector<double>> inputs;
+    for (int round = 0; round < 4000; ++round) {
+        const std::size_t n = 1 + random() % 260;
+        const int kind = round % 6;
+        std::vector<double> values;
+        double walk = 5.0 + unit(random) * 300.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            switch (kind) {
+                case 0: walk *= 1.0 + (unit(random) - 0.5) * 0.06; values.push_back(walk); break;
+                case 1: values.push_back(1e5 + unit(random) * 9e6); break;
+                case 2: values.push_back((unit(random) - 0.5) * 0.1); break;
+                case 3: values.push_back(std::round(unit(random) * 100.0)); break;
+                case 4: values.push_back(std::ldexp(unit(random) - 0.5, static_cast<int>(random() % 120) - 60)); break;
+                default: values.push_back(100.0 + (i % 3 == 0 ? std::ldexp(1.0, -40) * unit(random) : 0.0)); break;
+            }
+        }
+        inputs.push_back(values);
+    }
+    inputs.push_back({1.0, 1.0 + 0x1p-52});  // the exact mean is a tie between two doubles
+    inputs.push_back({0x1p-1022, 0x1p-1022, 3e-320});
+    inputs.push_back({1e300, -1e300, 1.0});
+    inputs.push_back({5.0, 5.0, 5.0});
+    return inputs;
+}
+
+TEST(Statistics, FastFormsAgreeWithTheQuadPrecisionForms) {
+    for (const auto& values : statistics_inputs()) {
+        ASSERT_EQ(mean(values), reference_mean(values)) << values.size() << " values from " << values[0];
+        ASSERT_EQ(pstdev(values), reference_pstdev(values)) << values.size() << " values from " << values[0];
+    }
+    EXPECT_EQ(mean(std::vector<double>{1.0, 1.0 + 0x1p-52}), 1.0);  // ties go to the even last bit
 }
 
 TEST(FormatReal, ShortestRoundTripWithAtLeastOneDecimal) {

@@ -1,6 +1,5 @@
 // Runs the built corvane-cli on files in a temporary folder.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -28,7 +27,8 @@ protected:
         EXPECT_NE(cli, nullptr);
         const std::string out = (dir / "stdout.txt").string();
         const std::string err = (dir / "stderr.txt").string();
-        std::string command = "'" + std::string(cli ? cli : "corvane-cli") + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+        std::string command =
+            "'" + std::string(cli ? cli : "corvane-cli") + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
         if (!stdin_file.empty()) command += " <'" + stdin_file + "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::read_file(out), test::read_file(err)};
@@ -93,7 +93,8 @@ TEST_F(CliScore, BadInputGivesOneLineAndStatus2AndWritesNothing) {
         {R"([{"symbol": "AAA"}, {"symbol": "BAD", "relative_strength": null}])",
          "corvane-cli score: row 2 (BAD): cannot read \"relative_strength\" as a number: null\n"},
         {"[{\"symbol\": ", ""},
-        {"\"text\"", "corvane-cli score: expected a VornCore payload (a JSON object) or a JSON array of scanner rows\n"},
+        {"\"text\"",
+         "corvane-cli score: expected a VornCore payload (a JSON object) or a JSON array of scanner rows\n"},
     };
     for (const Case& c : cases) {
         const std::string input = write("bad.json", c.text);

@@ -1,9 +1,9 @@
+#include "corvane_pro/engine/payload_scoring.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "corvane_pro/engine/payload_scoring.h"
 
 namespace corvane {
 namespace {
@@ -67,7 +67,8 @@ TEST(ScorePayloadRows, ErrorsNameTheRowAndTheKey) {
     Json bad = live_row("BAD");
     bad["timeframes"]["one_hour"] = "soon";
     const std::vector<std::pair<Json, std::string>> cases = {
-        {Json::array({live_row("AAA"), bad}), "row 2 (BAD): cannot read \"timeframes.one_hour\" as a whole number: \"soon\""},
+        {Json::array({live_row("AAA"), bad}),
+         "row 2 (BAD): cannot read \"timeframes.one_hour\" as a whole number: \"soon\""},
         {payload(Json::array({bad})), "row 1 (BAD): cannot read \"timeframes.one_hour\" as a whole number: \"soon\""},
         {Json::array({live_row("AAA"), 5}), "row 2: cannot read \"row\" as a mapping: 5"},
         {Json(3), "expected a VornCore payload (a JSON object) or a JSON array of scanner rows"},

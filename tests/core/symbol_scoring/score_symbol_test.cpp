@@ -39,12 +39,31 @@ TEST(ScoreSymbol, NeedsThirtyPositiveCloses) {
 
 TEST(ScoreSymbol, RowHoldsItsTwentyFiveKeysInOrder) {
     const Json row = score(test::bars_from_closes(test::flat_closes(40)));
-    const std::vector<std::string> expected = {
-        "symbol", "price", "data_feed", "data_feed_label", "price_as_of", "price_stale", "price_status",
-        "history_sessions", "sma20", "sma50", "sma200", "sma200_available", "sma200_trend_adjustment",
-        "long_term_trend", "return_20_session_pct", "return_60_session_pct", "relative_strength", "volume_score",
-        "trend_score", "setup_quality", "extended", "breakout_ready", "institutional_accumulation", "price_series",
-        "timeframes"};
+    const std::vector<std::string> expected = {"symbol",
+                                               "price",
+                                               "data_feed",
+                                               "data_feed_label",
+                                               "price_as_of",
+                                               "price_stale",
+                                               "price_status",
+                                               "history_sessions",
+                                               "sma20",
+                                               "sma50",
+                                               "sma200",
+                                               "sma200_available",
+                                               "sma200_trend_adjustment",
+                                               "long_term_trend",
+                                               "return_20_session_pct",
+                                               "return_60_session_pct",
+                                               "relative_strength",
+                                               "volume_score",
+                                               "trend_score",
+                                               "setup_quality",
+                                               "extended",
+                                               "breakout_ready",
+                                               "institutional_accumulation",
+                                               "price_series",
+                                               "timeframes"};
     EXPECT_EQ(keys_of(row), expected);
     EXPECT_EQ(keys_of(row["timeframes"]), (std::vector<std::string>{"daily", "four_hour", "one_hour"}));
     EXPECT_EQ(row["symbol"], "ACME");
@@ -62,15 +81,15 @@ TEST(ScoreSymbol, WithoutAFeedTheRowSaysUnknown) {
 
 TEST(ScoreSymbol, FivePercentOverTwentyAndTenOverSixtySessionsAboveAllAverages) {
     std::vector<double> closes = test::flat_closes(200);
-    closes[200 - 61] = 100.0;          // 60 sessions before the last
-    closes[200 - 21] = 110.0 / 1.05;   // 20 sessions before the last
+    closes[200 - 61] = 100.0;         // 60 sessions before the last
+    closes[200 - 21] = 110.0 / 1.05;  // 20 sessions before the last
     closes.back() = 110.0;
     const Json row = score(test::bars_from_closes(closes));
     EXPECT_EQ(row["return_20_session_pct"], 5.0);
     EXPECT_EQ(row["return_60_session_pct"], 10.0);
     EXPECT_EQ(row["sma200_trend_adjustment"], 8);
     EXPECT_EQ(row["long_term_trend"], "Above SMA200");
-    EXPECT_EQ(row["trend_score"], 97);  // 50 + 11 + 8 + 10 + 10 + 8
+    EXPECT_EQ(row["trend_score"], 97);        // 50 + 11 + 8 + 10 + 10 + 8
     EXPECT_EQ(row["relative_strength"], 75);  // 50 + 15 + 10
     EXPECT_EQ(row["timeframes"]["daily"], 97);
 }
@@ -119,7 +138,7 @@ TEST(ScoreSymbol, LivePriceBelowTheLastLowBecomesTheLowAndAMissingLowIsReplaced)
     missing_low.back().l = MISSING_VALUE;
     const Json at = {{"latestTrade", {{"p", 100.0}, {"t", "2026-07-14T14:59:30Z"}}}};
     EXPECT_EQ(score(missing_low, &at)["setup_quality"], 100);  // no range at all, not a range down to 0
-    EXPECT_EQ(score(missing_low)["setup_quality"], 0);          // without a live price the low stays 0
+    EXPECT_EQ(score(missing_low)["setup_quality"], 0);         // without a live price the low stays 0
 }
 
 TEST(ScoreSymbol, ZeroDailyCloseIsNoLivePriceAndNeverStale) {

@@ -30,18 +30,17 @@ TEST(PriceIsStale, AllowedAgeDependsOnTheFeedAndOnlyCountsInRegularHours) {
         {"10 min 1 s old on iex", ten_min_one_s, TUESDAY_11_NY, "iex", true},
         {"exactly 10 min old is not more than the allowed age", stamp(TUESDAY_11_NY - minutes{10}), TUESDAY_11_NY,
          "sip", false},
-        {"25 min 1 s old on delayed_sip", stamp(TUESDAY_11_NY - minutes{25} - seconds{1}), TUESDAY_11_NY,
-         "delayed_sip", true},
-        {"exactly 25 min old on delayed_sip", stamp(TUESDAY_11_NY - minutes{25}), TUESDAY_11_NY, "delayed_sip",
-         false},
+        {"25 min 1 s old on delayed_sip", stamp(TUESDAY_11_NY - minutes{25} - seconds{1}), TUESDAY_11_NY, "delayed_sip",
+         true},
+        {"exactly 25 min old on delayed_sip", stamp(TUESDAY_11_NY - minutes{25}), TUESDAY_11_NY, "delayed_sip", false},
         {"the same price on a Saturday", stamp(SATURDAY_11_NY - minutes{10} - seconds{1}), SATURDAY_11_NY, "sip",
          false},
         {"a day-old price before 9:00 New York", stamp(TUESDAY_11_NY - days{1}), TUESDAY_11_NY - hours{2} - seconds{1},
          "sip", false},
         {"a day-old price at 15:59 New York", stamp(TUESDAY_11_NY - days{1}), TUESDAY_11_NY + hours{4} + minutes{59},
          "sip", true},
-        {"a time in another offset is compared as the same moment", "2026-07-14T10:49:59-04:00", TUESDAY_11_NY,
-         "sip", true},
+        {"a time in another offset is compared as the same moment", "2026-07-14T10:49:59-04:00", TUESDAY_11_NY, "sip",
+         true},
         {"a missing timestamp", "", TUESDAY_11_NY, "sip", false},
         {"an unreadable timestamp", "not a time", TUESDAY_11_NY, "sip", false},
     };
@@ -59,10 +58,7 @@ struct SmaCase {
 
 TEST(Sma, MeanOfTheLastPeriodValuesOrOfAllWhenFewer) {
     const std::vector<SmaCase> cases = {
-        {{1, 2, 3, 4, 5}, 2, 4.5},
-        {{1, 2, 3, 4, 5}, 5, 3.0},
-        {{1, 2, 3}, 20, 2.0},
-        {{}, 20, 0.0},
+        {{1, 2, 3, 4, 5}, 2, 4.5}, {{1, 2, 3, 4, 5}, 5, 3.0}, {{1, 2, 3}, 20, 2.0}, {{}, 20, 0.0},
         {{0.1, 0.2, 0.3}, 3, 0.2},  // a plain running sum would give 0.20000000000000004
     };
     for (const auto& c : cases) EXPECT_EQ(sma(c.values, c.period), c.expected) << c.values.size() << "/" << c.period;

@@ -1,9 +1,10 @@
+#include "corvane_pro/services/vorncore_payload.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
 
 #include "corvane_pro/services/symbol_scoring.h"
-#include "corvane_pro/services/vorncore_payload.h"
 #include "support/bar_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -21,10 +22,17 @@ std::vector<std::string> keys_of(const Json& object) {
 // A scored-looking row: the scanner's keys that matter here plus a stored score.
 Json row(const std::string& symbol, int vorn_score, const std::string& as_of = "", bool stale = false,
          bool breakout = false, int trend = 60) {
-    return {{"symbol", symbol},       {"price", 12.5},          {"price_as_of", as_of},
-            {"price_stale", stale},   {"trend_score", trend},   {"setup_quality", 70},
-            {"breakout_ready", breakout}, {"price_series", {12.0, 12.25, 12.5}}, {"exchange", "NYSE Arca"},
-            {"vorn_score", vorn_score}, {"vorn_score_source", "decision_engine_v1"}};
+    return {{"symbol", symbol},
+            {"price", 12.5},
+            {"price_as_of", as_of},
+            {"price_stale", stale},
+            {"trend_score", trend},
+            {"setup_quality", 70},
+            {"breakout_ready", breakout},
+            {"price_series", {12.0, 12.25, 12.5}},
+            {"exchange", "NYSE Arca"},
+            {"vorn_score", vorn_score},
+            {"vorn_score_source", "decision_engine_v1"}};
 }
 
 MarketSnapshot snapshot() {
@@ -73,22 +81,38 @@ FullPayloadParts full_parts() {
 TEST(FullPayload, TopLevelMarketAndMarketDataKeysInOrder) {
     const Json payload = assemble_full_payload(full_parts());
     EXPECT_EQ(keys_of(payload), (std::vector<std::string>{"generated_at", "user_name", "market_data", "market",
-                                                         "sectors", "scanner_results", "portfolio"}));
-    EXPECT_EQ(keys_of(payload["market"]),
-              (std::vector<std::string>{
-                  "name", "stocks_analyzed", "exchange_universe_count", "snapshot_analyzed_count",
-                  "snapshot_updated_at", "intelligence_scope", "breadth_pct", "above_20dma_pct", "above_50dma_pct",
-                  "new_highs", "new_lows", "up_volume_pct", "volatility_index", "index_trend_score",
-                  "institutional_participation_score", "universe_symbols_checked", "price_volume_candidates",
-                  "scan_results_count", "scan_min_price", "scan_max_price", "market_data_feed",
-                  "market_data_feed_label", "market_data_as_of", "market_data_disclaimer", "stale_price_count"}));
+                                                          "sectors", "scanner_results", "portfolio"}));
+    EXPECT_EQ(keys_of(payload["market"]), (std::vector<std::string>{"name",
+                                                                    "stocks_analyzed",
+                                                                    "exchange_universe_count",
+                                                                    "snapshot_analyzed_count",
+                                                                    "snapshot_updated_at",
+                                                                    "intelligence_scope",
+                                                                    "breadth_pct",
+                                                                    "above_20dma_pct",
+                                                                    "above_50dma_pct",
+                                                                    "new_highs",
+                                                                    "new_lows",
+                                                                    "up_volume_pct",
+                                                                    "volatility_index",
+                                                                    "index_trend_score",
+                                                                    "institutional_participation_score",
+                                                                    "universe_symbols_checked",
+                                                                    "price_volume_candidates",
+                                                                    "scan_results_count",
+                                                                    "scan_min_price",
+                                                                    "scan_max_price",
+                                                                    "market_data_feed",
+                                                                    "market_data_feed_label",
+                                                                    "market_data_as_of",
+                                                                    "market_data_disclaimer",
+                                                                    "stale_price_count"}));
     EXPECT_EQ(keys_of(payload["market_data"]),
               (std::vector<std::string>{"provider", "feed", "feed_label", "scan_completed_at", "latest_price_as_of",
                                         "oldest_price_as_of", "stale_price_count", "disclaimer", "historical_feed",
-                                        "historical_cache_mode", "historical_foundation_days",
-                                        "historical_adjustment", "historical_cache_rows_updated",
-                                        "historical_symbols_qualified", "historical_coverage_pct",
-                                        "sma200_symbols_qualified", "sma200_coverage_pct"}));
+                                        "historical_cache_mode", "historical_foundation_days", "historical_adjustment",
+                                        "historical_cache_rows_updated", "historical_symbols_qualified",
+                                        "historical_coverage_pct", "sma200_symbols_qualified", "sma200_coverage_pct"}));
     EXPECT_EQ(payload["portfolio"],
               (Json{{"account_value", 0.0}, {"day_pl", 0.0}, {"day_pl_pct", 0.0}, {"holdings", Json::array()}}));
     EXPECT_EQ(keys_of(payload["portfolio"]),
@@ -137,7 +161,7 @@ TEST(MarketDataMetadata, NewestAndOldestReadableTimesAsTheRowsHoldThem) {
                                    row("E", 50, ""), row("F", 50, "2026-07-17T14:30:00.500000+00:00", true)});
     const PriceProvenance p = market_data_metadata(rows, "sip", "REAL-TIME SIP", GENERATED_AT);
     EXPECT_EQ(p.latest_price_as_of, "2026-07-17T10:31:00-04:00");  // first of the two equal times
-    EXPECT_EQ(p.oldest_price_as_of, "2026-07-17T14:30:00.5Z");      // first of the two equal times
+    EXPECT_EQ(p.oldest_price_as_of, "2026-07-17T14:30:00.5Z");     // first of the two equal times
     EXPECT_EQ(p.stale_price_count, 2);
     EXPECT_EQ(p.feed, "sip");
     EXPECT_EQ(p.scan_completed_at, GENERATED_AT);
@@ -170,9 +194,9 @@ FavoritesPayloadParts favorites_parts() {
 
 TEST(FavoritesPayload, RanksRowsAndListsTheUnavailableSymbols) {
     const Json payload = assemble_favorites_payload(favorites_parts());
-    EXPECT_EQ(keys_of(payload), (std::vector<std::string>{"generated_at", "scan_type", "market_data",
-                                                         "requested_symbols", "unavailable_symbols", "market",
-                                                         "scanner_results"}));
+    EXPECT_EQ(keys_of(payload),
+              (std::vector<std::string>{"generated_at", "scan_type", "market_data", "requested_symbols",
+                                        "unavailable_symbols", "market", "scanner_results"}));
     EXPECT_EQ(payload["scan_type"], "portfolio_favorites");
     EXPECT_EQ(payload["requested_symbols"], Json::array({"AAPL", "ZZZZ"}));
     EXPECT_EQ(payload["unavailable_symbols"], Json::array({"ZZZZ"}));
@@ -240,23 +264,23 @@ TEST(PayloadRoundTrip, WrittenReadAndWrittenAgainIsByteIdentical) {
 }
 
 Json example_reading() {
-    return {{"name", "NASDAQ"},          {"stocks_analyzed", 12},      {"breadth_pct", 60},
-            {"above_20dma_pct", 55},     {"above_50dma_pct", 50},      {"up_volume_pct", 58},
-            {"volatility_index", 20.0},  {"index_trend_score", 53},    {"institutional_participation_score", 50}};
+    return {{"name", "NASDAQ"},         {"stocks_analyzed", 12},   {"breadth_pct", 60},
+            {"above_20dma_pct", 55},    {"above_50dma_pct", 50},   {"up_volume_pct", 58},
+            {"volatility_index", 20.0}, {"index_trend_score", 53}, {"institutional_participation_score", 50}};
 }
 
 Json minimal_payload() {
-    return {{"generated_at", "2026-07-17T06:42:05-04:00"},
-            {"user_name", "Tobren"},
-            {"market", example_reading()},
-            {"portfolio",
-             {{"account_value", 0.0},
-              {"day_pl", 0.0},
-              {"day_pl_pct", 0.0},
-              {"holdings",
-               Json::array({{{"symbol", "AAPL"}, {"price", 1.0}, {"change_pct", 0.5}, {"health_score", 80}}})}}},
-            {"scanner_results",
-             Json::array({{{"symbol", "AAPL"}, {"setup_quality", 70}, {"price_series", {1.0, 2.0}}}})}};
+    return {
+        {"generated_at", "2026-07-17T06:42:05-04:00"},
+        {"user_name", "Tobren"},
+        {"market", example_reading()},
+        {"portfolio",
+         {{"account_value", 0.0},
+          {"day_pl", 0.0},
+          {"day_pl_pct", 0.0},
+          {"holdings",
+           Json::array({{{"symbol", "AAPL"}, {"price", 1.0}, {"change_pct", 0.5}, {"health_score", 80}}})}}},
+        {"scanner_results", Json::array({{{"symbol", "AAPL"}, {"setup_quality", 70}, {"price_series", {1.0, 2.0}}}})}};
 }
 
 TEST(PayloadReader, AcceptsTheBriefingMinimumAndReadsMissingListsAsEmpty) {
@@ -272,6 +296,12 @@ TEST(PayloadReader, AcceptsTheBriefingMinimumAndReadsMissingListsAsEmpty) {
     EXPECT_EQ(old.market_data, MarketDataSection{});
     EXPECT_EQ(old.rows, Json::array());
     EXPECT_FALSE(old.figures.scan_max_price);
+
+    // Counts that an older writer stored as reals still read as counts; fractions do not.
+    minimal["market"]["universe_symbols_checked"] = 3000.0;
+    EXPECT_EQ(read_full_payload(minimal).figures.universe_symbols_checked, 3000);
+    minimal["market"]["universe_symbols_checked"] = 12.5;
+    EXPECT_THROW(read_full_payload(minimal), VornCorePayloadError);
 }
 
 using Edit = void (*)(Json&);

@@ -13,6 +13,7 @@
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/navigation/router.h"
 #include "corvane_pro/screens/state_screen.h"
+#include "support/in_memory_vault.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -118,7 +119,8 @@ TEST(CrashHandler, AnErrorInASlotIsReportedAndTheApplicationKeepsRunning) {
 TEST(MainWindow, HasTheTitleSizesAndFiveChips) {
     test::TempDir dir;
     test::ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
-    CorvaneMainWindow window;
+    CredentialStore store(std::make_shared<test::InMemoryVault>());
+    CorvaneMainWindow window(&store);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Corvane Pro 1.1 \u2014 Private Beta 1 \u2014 Market Intelligence\u2122"));
     EXPECT_EQ(window.size(), QSize(1536, 900));
     EXPECT_EQ(window.minimumSize(), QSize(1050, 640));

@@ -45,8 +45,9 @@ std::vector<std::size_t> ranked_lowest_first(const std::vector<ScoreComponent>& 
 }
 
 std::size_t weakest_component(const std::vector<ScoreComponent>& components) {
-    const auto weakest = std::min_element(components.begin(), components.end(),
-                                          [](const ScoreComponent& a, const ScoreComponent& b) { return a.score < b.score; });
+    const auto weakest =
+        std::min_element(components.begin(), components.end(),
+                         [](const ScoreComponent& a, const ScoreComponent& b) { return a.score < b.score; });
     return static_cast<std::size_t>(weakest - components.begin());
 }
 

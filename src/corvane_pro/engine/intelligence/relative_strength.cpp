@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "corvane_pro/engine/intelligence/component_ranking.h"
+#include "corvane_pro/engine/object_builder.h"
 #include "corvane_pro/engine/placeholder_text.h"
 #include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/numeric.h"
@@ -48,10 +49,11 @@ double period_fallback(const RelativeStrengthInputs& d) {
 
 ScoreComponent market_leadership(const RelativeStrengthInputs& d, double fallback) {
     const int score = clamp_score(d.market_relative.value_or(fallback));
-    return component(0, score,
-                     banded(score, "The stock is decisively outperforming the broad market.",
-                            "The stock is outperforming the broad market, though leadership is not dominant.",
-                            "Performance versus the broad market is neutral.", "The stock is lagging the broad market."));
+    return component(
+        0, score,
+        banded(score, "The stock is decisively outperforming the broad market.",
+               "The stock is outperforming the broad market, though leadership is not dominant.",
+               "Performance versus the broad market is neutral.", "The stock is lagging the broad market."));
 }
 
 ScoreComponent sector_leadership(const RelativeStrengthInputs& d, double fallback) {
@@ -77,11 +79,11 @@ ScoreComponent multi_period_strength(const RelativeStrengthInputs& d) {
     if (!any)
         return component(2, 50, "Multi-period relative-strength history is unavailable, so this component is neutral.");
     const int score = clamp_score(points.value() / weights.value());
-    return component(2, score,
-                     banded(score, "Leadership is strong across short-, intermediate-, and longer-term windows.",
-                            "Relative performance is constructive across the available time windows.",
-                            "Strength varies materially by time window.",
-                            "Weakness is present across the available time windows."));
+    return component(
+        2, score,
+        banded(score, "Leadership is strong across short-, intermediate-, and longer-term windows.",
+               "Relative performance is constructive across the available time windows.",
+               "Strength varies materially by time window.", "Weakness is present across the available time windows."));
 }
 
 ScoreComponent leadership_persistence(const RelativeStrengthInputs& d, double fallback) {
@@ -98,10 +100,11 @@ ScoreComponent leadership_persistence(const RelativeStrengthInputs& d, double fa
     } else {
         score = clamp_score(fallback * 0.9);
     }
-    return component(3, score,
-                     banded(score, "Leadership is persistent and strengthening rather than appearing in only one short window.",
-                            "Leadership persistence is constructive but not yet exceptional.",
-                            "The leadership trend is inconsistent.", "Relative strength is deteriorating or short-lived."));
+    return component(
+        3, score,
+        banded(score, "Leadership is persistent and strengthening rather than appearing in only one short window.",
+               "Leadership persistence is constructive but not yet exceptional.",
+               "The leadership trend is inconsistent.", "Relative strength is deteriorating or short-lived."));
 }
 
 ScoreComponent peer_ranking(const RelativeStrengthInputs& d) {
@@ -118,14 +121,18 @@ ScoreComponent peer_ranking(const RelativeStrengthInputs& d) {
 
 ScoreComponent participation_confirmation(const RelativeStrengthInputs& d) {
     if (d.relative_volume) {
-        const int score = clamp_score(clamp_score(*d.relative_volume / 2.0 * 100) + (d.institutional_accumulation ? 8 : 0));
+        const int score =
+            clamp_score(clamp_score(*d.relative_volume / 2.0 * 100) + (d.institutional_accumulation ? 8 : 0));
         const char* explanation = "Leadership lacks strong participation confirmation.";
-        if (score >= 80) explanation = "Relative leadership is supported by above-normal participation and accumulation evidence.";
-        else if (score >= 58) explanation = "Participation provides some support for relative leadership.";
+        if (score >= 80)
+            explanation = "Relative leadership is supported by above-normal participation and accumulation evidence.";
+        else if (score >= 58)
+            explanation = "Participation provides some support for relative leadership.";
         return component(5, score, explanation);
     }
     if (d.institutional_accumulation)
-        return component(5, 72, "Institutional accumulation supports leadership, although exact relative volume is unavailable.");
+        return component(
+            5, 72, "Institutional accumulation supports leadership, although exact relative volume is unavailable.");
     return component(5, 50, "Participation data is limited, so leadership confirmation remains neutral.");
 }
 
@@ -158,8 +165,10 @@ int confidence_score(const RelativeStrengthInputs& d, const std::vector<ScoreCom
     return clamp_score(35 + available * 8 + (d.institutional_accumulation ? 5 : 0) - disagreement);
 }
 
-std::string primary_risk(const RelativeStrengthInputs& d, LifecycleState state, const std::vector<ScoreComponent>& components) {
-    if (state == LifecycleState::INVALIDATED) return "The leadership thesis is no longer supported by the current evidence.";
+std::string primary_risk(const RelativeStrengthInputs& d, LifecycleState state,
+                         const std::vector<ScoreComponent>& components) {
+    if (state == LifecycleState::INVALIDATED)
+        return "The leadership thesis is no longer supported by the current evidence.";
     if (state == LifecycleState::EXTENDED)
         return "Strong leadership may attract late entries; chasing an extended move raises reversal risk.";
     const ScoreComponent& weakest = components[weakest_component(components)];
@@ -171,9 +180,11 @@ std::string primary_risk(const RelativeStrengthInputs& d, LifecycleState state, 
 
 std::string confirmation(LifecycleState state) {
     if (state == LifecycleState::CONFIRMED)
-        return "Look for continued outperformance after the breakout while sector leadership and participation remain supportive.";
+        return "Look for continued outperformance after the breakout while sector leadership and participation remain "
+               "supportive.";
     if (state == LifecycleState::READY)
-        return "Confirm that price clears resistance while market- and sector-relative strength remain above their recent baselines.";
+        return "Confirm that price clears resistance while market- and sector-relative strength remain above their "
+               "recent baselines.";
     return "Watch for improving 5-day and 20-day leadership, stronger peer ranking, and participation confirmation.";
 }
 
@@ -186,19 +197,23 @@ std::string invalidation(const RelativeStrengthInputs& d) {
 
 Json optional_metric(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
+bool improving(const RelativeStrengthInputs& d) {
+    return d.five_day && d.twenty_day && d.sixty_day && *d.five_day >= *d.twenty_day && *d.twenty_day >= *d.sixty_day;
+}
+
 Json metrics(const RelativeStrengthInputs& d) {
-    Json m = Json::object();
-    m["five_day"] = optional_metric(d.five_day);
-    m["twenty_day"] = optional_metric(d.twenty_day);
-    m["sixty_day"] = optional_metric(d.sixty_day);
-    m["market_relative"] = optional_metric(d.market_relative);
-    m["sector_relative"] = optional_metric(d.sector_relative);
-    m["peer_percentile"] = optional_metric(d.peer_percentile);
-    m["momentum_persistence"] = optional_metric(d.momentum_persistence);
-    m["relative_volume"] = optional_metric(d.relative_volume);
-    m["improving"] = d.five_day && d.twenty_day && d.sixty_day && *d.five_day >= *d.twenty_day && *d.twenty_day >= *d.sixty_day;
-    m["institutional_accumulation"] = d.institutional_accumulation;
-    return m;
+    return ObjectBuilder(10)
+        .add("five_day", optional_metric(d.five_day))
+        .add("twenty_day", optional_metric(d.twenty_day))
+        .add("sixty_day", optional_metric(d.sixty_day))
+        .add("market_relative", optional_metric(d.market_relative))
+        .add("sector_relative", optional_metric(d.sector_relative))
+        .add("peer_percentile", optional_metric(d.peer_percentile))
+        .add("momentum_persistence", optional_metric(d.momentum_persistence))
+        .add("relative_volume", optional_metric(d.relative_volume))
+        .add("improving", improving(d))
+        .add("institutional_accumulation", d.institutional_accumulation)
+        .take();
 }
 
 }  // namespace
@@ -225,7 +240,8 @@ RelativeStrengthInputs RelativeStrengthInputs::from_mapping(const Json& row) {
     d.sixty_day = period("sixty_day");
     d.market_relative = present_or_base("market_relative_strength");
     d.sector_relative = present_or_base("sector_relative_strength");
-    d.peer_percentile = peer != nullptr && flag_of(*peer) ? safe_real(peer) : safe_real(reader.find("relative_strength_percentile"));
+    d.peer_percentile =
+        peer != nullptr && flag_of(*peer) ? safe_real(peer) : safe_real(reader.find("relative_strength_percentile"));
     d.momentum_persistence = safe_real(reader.find("momentum_persistence"));
     d.relative_volume = safe_real(reader.find("relative_volume"));
     d.institutional_accumulation = reader.flag("institutional_accumulation");
@@ -245,8 +261,12 @@ IntelligenceResult RelativeStrengthIntelligenceEngine::analyze(const RelativeStr
     IntelligenceResult result;
     result.module = std::string(MODULE);
     result.components = {
-        market_leadership(d, fallback), sector_leadership(d, fallback), multi_period_strength(d),
-        leadership_persistence(d, fallback), peer_ranking(d), participation_confirmation(d),
+        market_leadership(d, fallback),
+        sector_leadership(d, fallback),
+        multi_period_strength(d),
+        leadership_persistence(d, fallback),
+        peer_ranking(d),
+        participation_confirmation(d),
     };
     result.score = clamp_score(total_weighted_points(result.components));
     result.confidence_score = confidence_score(d, result.components);
@@ -259,7 +279,8 @@ IntelligenceResult RelativeStrengthIntelligenceEngine::analyze(const RelativeStr
         const ScoreComponent& item = result.components[ranked[i]];
         if (item.score >= SUPPORTING) result.evidence.push_back(item.explanation);
     }
-    if (result.evidence.empty()) result.evidence.push_back("No decisive relative-leadership advantage is confirmed yet.");
+    if (result.evidence.empty())
+        result.evidence.push_back("No decisive relative-leadership advantage is confirmed yet.");
     const std::vector<std::size_t> lowest = ranked_lowest_first(result.components);
     for (std::size_t i = 0; i < std::min<std::size_t>(2, lowest.size()); ++i) {
         const ScoreComponent& item = result.components[lowest[i]];
@@ -271,7 +292,8 @@ IntelligenceResult RelativeStrengthIntelligenceEngine::analyze(const RelativeStr
     result.invalidation = invalidation(d);
     result.summary = d.symbol + " earns a Relative Strength score of " + std::to_string(result.score) +
                      "/100 and is classified as " + result.classification + ". The opportunity is " +
-                     to_lower_ascii(to_text(result.lifecycle)) + ": " + without_trailing_full_stops(result.evidence.front()) +
+                     to_lower_ascii(to_text(result.lifecycle)) + ": " +
+                     without_trailing_full_stops(result.evidence.front()) +
                      ". What matters next is whether that leadership persists with market, sector, and participation "
                      "confirmation. Primary risk: " +
                      result.primary_risk;

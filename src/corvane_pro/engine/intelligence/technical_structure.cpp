@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvane_pro/engine/intelligence/component_ranking.h"
+#include "corvane_pro/engine/object_builder.h"
 #include "corvane_pro/engine/placeholder_text.h"
 #include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/numeric.h"
@@ -43,8 +44,10 @@ ScoreComponent trend_quality(const Inputs& d) {
         score = clamp_score(50 + change * 1.6 + (rising - 2.5) * 7);
     }
     const char* explanation = "The dominant trend is weak or deteriorating.";
-    if (score >= 75) explanation = "The dominant trend is healthy and supports continuation.";
-    else if (score >= 55) explanation = "The trend is constructive but not yet fully established.";
+    if (score >= 75)
+        explanation = "The dominant trend is healthy and supports continuation.";
+    else if (score >= 55)
+        explanation = "The trend is constructive but not yet fully established.";
     return component(0, score, explanation);
 }
 
@@ -67,8 +70,10 @@ ScoreComponent moving_average_structure(const Inputs& d) {
     if (d.sma50 && d.sma200) check(*d.sma50 >= *d.sma200);
     const int score = clamp_score(25 + 75.0 * passed / checks);
     const char* explanation = "Price is below important trend references or the averages are poorly aligned.";
-    if (score >= 80) explanation = "Price and key moving averages are aligned in a healthy bullish sequence.";
-    else if (score >= 55) explanation = "Moving-average alignment is mixed but still broadly constructive.";
+    if (score >= 80)
+        explanation = "Price and key moving averages are aligned in a healthy bullish sequence.";
+    else if (score >= 55)
+        explanation = "Moving-average alignment is mixed but still broadly constructive.";
     return component(1, score, explanation);
 }
 
@@ -91,8 +96,10 @@ ScoreComponent price_structure(const Inputs& d) {
     const int score = clamp_score(35 + 22 * int{higher_high} + 22 * int{higher_low} + 16 * int{positive_slope} +
                                   std::max(0.0, 10 - drawdown * 2));
     const char* explanation = "Recent price action lacks a dependable higher-high and higher-low sequence.";
-    if (score >= 78) explanation = "Recent price action is building higher highs and higher lows with controlled pullbacks.";
-    else if (score >= 55) explanation = "The structure is improving, although the sequence of highs and lows is not fully clean.";
+    if (score >= 78)
+        explanation = "Recent price action is building higher highs and higher lows with controlled pullbacks.";
+    else if (score >= 55)
+        explanation = "The structure is improving, although the sequence of highs and lows is not fully clean.";
     return component(2, score, explanation);
 }
 
@@ -100,13 +107,19 @@ ScoreComponent support_quality(const Inputs& d) {
     if (d.current_price && d.support && *d.support > 0) {
         const double distance = (*d.current_price - *d.support) / *d.support * 100;
         int score = 48;
-        if (distance < 0) score = 15;
-        else if (distance <= 3) score = 92;
-        else if (distance <= 7) score = 82;
-        else if (distance <= 12) score = 68;
+        if (distance < 0)
+            score = 15;
+        else if (distance <= 3)
+            score = 92;
+        else if (distance <= 7)
+            score = 82;
+        else if (distance <= 12)
+            score = 68;
         const char* explanation = "Support is either broken or too distant to provide attractive risk control.";
-        if (score >= 80) explanation = "Price is holding close to clearly defined support, which keeps risk measurable.";
-        else if (score >= 55) explanation = "Support is intact, but the distance to it is becoming less efficient.";
+        if (score >= 80)
+            explanation = "Price is holding close to clearly defined support, which keeps risk measurable.";
+        else if (score >= 55)
+            explanation = "Support is intact, but the distance to it is becoming less efficient.";
         return component(3, score, explanation);
     }
     if (d.sma20 && d.current_price) {
@@ -123,18 +136,25 @@ ScoreComponent resistance_and_readiness(const Inputs& d) {
     if (d.current_price && d.resistance && *d.resistance > 0) {
         const double distance = (*d.resistance - *d.current_price) / *d.resistance * 100;
         int score = 42;
-        if (distance < -2) score = 90;
-        else if (distance <= 1.5) score = d.breakout_ready ? 88 : 78;
-        else if (distance <= 5) score = 72;
-        else if (distance <= 10) score = 58;
+        if (distance < -2)
+            score = 90;
+        else if (distance <= 1.5)
+            score = d.breakout_ready ? 88 : 78;
+        else if (distance <= 5)
+            score = 72;
+        else if (distance <= 10)
+            score = 58;
         const char* explanation = "The stock remains too far from a meaningful trigger to be considered ready.";
-        if (score >= 80) explanation = "Price is pressing against a clearly defined trigger area.";
-        else if (score >= 55) explanation = "Resistance is visible, but the setup still needs additional progress.";
+        if (score >= 80)
+            explanation = "Price is pressing against a clearly defined trigger area.";
+        else if (score >= 55)
+            explanation = "Resistance is visible, but the setup still needs additional progress.";
         return component(4, score, explanation);
     }
     if (d.breakout_ready)
-        return component(4, 82,
-                         "The source data marks the setup as breakout-ready, though a precise trigger price is not yet supplied.");
+        return component(
+            4, 82,
+            "The source data marks the setup as breakout-ready, though a precise trigger price is not yet supplied.");
     return component(4, 56, "A clear resistance and trigger level has not yet been established.");
 }
 
@@ -142,13 +162,15 @@ ScoreComponent extension_control(const Inputs& d) {
     if (d.extended)
         return component(5, 20, "Price is extended, reducing entry quality even if the broader trend remains strong.");
     std::optional<double> largest;
-    for (const auto& distance : {percent_distance(d.current_price, d.sma20), percent_distance(d.current_price, d.sma50)}) {
+    for (const auto& distance :
+         {percent_distance(d.current_price, d.sma20), percent_distance(d.current_price, d.sma50)}) {
         if (distance && (!largest || *distance > *largest)) largest = distance;
     }
     const int score = clamp_score(95 - std::max(0.0, largest.value_or(0.0) - 5) * 5);
     return component(5, score,
-                     score >= 75 ? "Price remains close enough to trend support to avoid a meaningful extension penalty."
-                                 : "Price is becoming stretched above its nearer-term trend references.");
+                     score >= 75
+                         ? "Price remains close enough to trend support to avoid a meaningful extension penalty."
+                         : "Price is becoming stretched above its nearer-term trend references.");
 }
 
 int confidence_score(const Inputs& d, const std::vector<ScoreComponent>& components) {
@@ -216,13 +238,20 @@ std::string invalidation(const Inputs& d) {
 
 const char* opening(LifecycleState state) {
     switch (state) {
-        case LifecycleState::EMERGING: return "is beginning to form a constructive technical base";
-        case LifecycleState::DEVELOPING: return "has a constructive structure that is still developing";
-        case LifecycleState::READY: return "has a strong structure and is approaching a valid trigger";
-        case LifecycleState::CONFIRMED: return "has confirmed its technical trigger and remains structurally healthy";
-        case LifecycleState::EXTENDED: return "remains technically strong but is currently extended";
-        case LifecycleState::WEAKENING: return "is losing technical quality and needs improvement";
-        case LifecycleState::INVALIDATED: return "no longer has a valid technical structure";
+        case LifecycleState::EMERGING:
+            return "is beginning to form a constructive technical base";
+        case LifecycleState::DEVELOPING:
+            return "has a constructive structure that is still developing";
+        case LifecycleState::READY:
+            return "has a strong structure and is approaching a valid trigger";
+        case LifecycleState::CONFIRMED:
+            return "has confirmed its technical trigger and remains structurally healthy";
+        case LifecycleState::EXTENDED:
+            return "remains technically strong but is currently extended";
+        case LifecycleState::WEAKENING:
+            return "is losing technical quality and needs improvement";
+        case LifecycleState::INVALIDATED:
+            return "no longer has a valid technical structure";
     }
     return "";
 }
@@ -230,18 +259,18 @@ const char* opening(LifecycleState state) {
 Json optional_metric(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
 Json metrics(const Inputs& d) {
-    Json m = Json::object();
-    m["current_price"] = optional_metric(d.current_price);
-    m["sma20"] = optional_metric(d.sma20);
-    m["sma50"] = optional_metric(d.sma50);
-    m["sma200"] = optional_metric(d.sma200);
-    m["support"] = optional_metric(d.support);
-    m["resistance"] = optional_metric(d.resistance);
-    m["price_history_count"] = d.prices.size();
-    m["distance_from_sma20_pct"] = optional_metric(percent_distance(d.current_price, d.sma20));
-    m["distance_from_sma50_pct"] = optional_metric(percent_distance(d.current_price, d.sma50));
-    m["distance_from_sma200_pct"] = optional_metric(percent_distance(d.current_price, d.sma200));
-    return m;
+    return ObjectBuilder(10)
+        .add("current_price", optional_metric(d.current_price))
+        .add("sma20", optional_metric(d.sma20))
+        .add("sma50", optional_metric(d.sma50))
+        .add("sma200", optional_metric(d.sma200))
+        .add("support", optional_metric(d.support))
+        .add("resistance", optional_metric(d.resistance))
+        .add("price_history_count", d.prices.size())
+        .add("distance_from_sma20_pct", optional_metric(percent_distance(d.current_price, d.sma20)))
+        .add("distance_from_sma50_pct", optional_metric(percent_distance(d.current_price, d.sma50)))
+        .add("distance_from_sma200_pct", optional_metric(percent_distance(d.current_price, d.sma200)))
+        .take();
 }
 
 // The first of a pair of keys whose value is present and truthy, else the second key's value.
@@ -313,8 +342,9 @@ IntelligenceResult TechnicalStructureEngine::analyze(const TechnicalStructureInp
     result.primary_risk = primary_risk(result.lifecycle, result.components);
     result.confirmation = confirmation(d, result.lifecycle);
     result.invalidation = invalidation(d);
-    result.summary = d.symbol + " " + opening(result.lifecycle) + ". " + without_trailing_full_stops(result.evidence.front()) +
-                     ". The technical structure score is " + std::to_string(result.score) + "/100. " + result.primary_risk;
+    result.summary = d.symbol + " " + opening(result.lifecycle) + ". " +
+                     without_trailing_full_stops(result.evidence.front()) + ". The technical structure score is " +
+                     std::to_string(result.score) + "/100. " + result.primary_risk;
     result.metrics = metrics(d);
     return result;
 }

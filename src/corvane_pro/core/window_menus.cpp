@@ -1,0 +1,51 @@
+// The main window's menu bar and the commands behind it. GUI thread only.
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QThread>
+
+#include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/core/window.h"
+#include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/dialogs/scan_price_range_dialog.h"
+#include "corvane_pro/release.h"
+#include "corvane_pro/utils/logging_config.h"
+
+namespace corvane {
+
+void CorvaneMainWindow::_build_menus() {
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    connect(settings->addAction(QStringLiteral("API Connections\u2026")), &QAction::triggered, this, [this] { _open_api_setup(); });
+    connect(settings->addAction(QStringLiteral("Scan Price Range\u2026")), &QAction::triggered, this, [this] { _open_scan_price_range(); });
+    connect(settings->addAction(QStringLiteral("Run Live Scan")), &QAction::triggered, this, [this] { _run_live_scan(); });
+    settings->addSeparator();
+    connect(settings->addAction(QStringLiteral("Scan Corvane List")), &QAction::triggered, this, [this] { _run_favorites_scan(); });
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    connect(help->addAction(QStringLiteral("About Corvane Pro\u2026")), &QAction::triggered, this, [this] { _show_about(); });
+}
+
+void CorvaneMainWindow::_open_api_setup() {
+    ApiSetupDialog dialog(credential_store(), this, true);
+    if (dialog.exec() != QDialog::Accepted) return;
+    _refresh_provider_status();
+    statusBar()->showMessage(QStringLiteral("API credentials validated and saved securely."), 5000);
+}
+
+void CorvaneMainWindow::_open_scan_price_range() {
+    ScanPriceRangeDialog dialog(m_scan_preferences, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_scan_preferences = scan_preferences_store().save(dialog.preferences());
+    const QString label = QString::fromStdString(m_scan_preferences.range_label());
+    price_chip()->setText(QStringLiteral("Price: ") + label);
+    statusBar()->showMessage(QStringLiteral("Live scan price range saved: ") + label, 6000);
+    get_logger("corvane_pro.window").info("Scan price range saved: {}", m_scan_preferences.range_label());
+}
+
+void CorvaneMainWindow::_show_about() {
+    _show_readable_info(QStringLiteral("About Corvane Pro"),
+                        QString::fromUtf8(RELEASE_NAME) + QStringLiteral("\n") + QString::fromUtf8(BUILD_VERSION) +
+                            QStringLiteral("\n\nSupport: ") + QString::fromUtf8(SUPPORT_EMAIL));
+}
+
+}  // namespace corvane

@@ -1,0 +1,327 @@
+// The main window's scan workflows: the full market scan, the isolated Corvane List scan and
+// the dashboard refresh from saved scans. GUI thread only; the scans themselves run on
+// worker threads and report back through queued signals.
+#include <QLabel>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QThread>
+
+#include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/core/window.h"
+#include "corvane_pro/data/vorncore_provider.h"
+#include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/dialogs/scan_price_range_dialog.h"
+#include "corvane_pro/navigation/router.h"
+#include "corvane_pro/services/historical_bar_cache.h"
+#include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/portfolio_favorites.h"
+#include "corvane_pro/services/scan_export.h"
+#include "corvane_pro/utils/error_name.h"
+#include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/paths.h"
+#include "corvane_pro/utils/text.h"
+
+namespace corvane {
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger = get_logger("corvane_pro.window");
+    return logger;
+}
+
+QString message_or_class(const std::exception& error) {
+    const std::string message = error.what();
+    return QString::fromStdString(message.empty() ? error_class_name(error) : message);
+}
+
+// "Post-scan publishing failed ({class}): {detail}".
+QString publishing_failure(const std::exception& error) {
+    const std::string detail = trim_whitespace(error.what());
+    const std::string name = error_class_name(error);
+    return QString::fromStdString("Post-scan publishing failed (" + name + "): " + (detail.empty() ? name + "()" : detail));
+}
+
+QString market_name_of(const Json& payload) {
+    if (!payload.is_object() || !payload.contains("market") || !payload["market"].is_object()) return {};
+    const Json& name = payload["market"].value("name", Json());
+    return name.is_string() ? QString::fromStdString(trim_whitespace(name.get<std::string>())) : QString();
+}
+
+void close_progress(QProgressDialog*& dialog) {
+    if (dialog == nullptr) return;
+    dialog->setValue(100);
+    dialog->close();
+    dialog->deleteLater();
+    dialog = nullptr;
+}
+
+}  // namespace
+
+bool CorvaneMainWindow::scan_running() const { return m_scan_thread != nullptr && m_scan_thread->isRunning(); }
+bool CorvaneMainWindow::favorites_scan_running() const {
+    return m_favorites_thread != nullptr && m_favorites_thread->isRunning();
+}
+
+QProgressDialog* CorvaneMainWindow::_open_progress(const QString& label, const QString& title) {
+    auto* dialog = new QProgressDialog(label, QStringLiteral("Hide"), 0, 100, this);
+    dialog->setWindowTitle(title);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    dialog->setValue(0);
+    dialog->show();
+    return dialog;
+}
+
+QThread* CorvaneMainWindow::_start_worker(ScanWorker* worker, void (CorvaneMainWindow::*on_progress)(int, const QString&),
+                                          void (CorvaneMainWindow::*on_complete)(const Json&),
+                                          void (CorvaneMainWindow::*on_failed)(const QString&),
+                                          void (CorvaneMainWindow::*on_finished)()) {
+    auto* thread = new QThread(this);
+    worker->moveToThread(thread);
+    connect(thread, &QThread::started, worker, &ScanWorker::run);
+    connect(worker, &ScanWorker::progress, this, on_progress);
+    connect(worker, &ScanWorker::complete, this, [this, thread, on_complete](const Json& payload) {
+        (this->*on_complete)(payload);
+        thread->quit();
+    });
+    connect(worker, &ScanWorker::failed, this, [this, thread, on_failed](const QString& text) {
+        (this->*on_failed)(text);
+        thread->quit();
+    });
+    connect(thread, &QThread::finished, this, on_finished);
+    thread->start();
+    return thread;
+}
+
+std::optional<ApiCredentials> CorvaneMainWindow::_credentials_for_scan() {
+    ApiCredentials credentials;
+    try {
+        credentials = credential_store().load();
+    } catch (const CredentialStoreError& error) {
+        log().warning("Credential vault could not be read: {}", error.what());
+        _show_readable_error(QStringLiteral("API credentials unavailable"),
+                             QStringLiteral("Corvane Pro could not read the secure Windows credential vault.\n\n") + message_or_class(error));
+        return std::nullopt;
+    }
+    if (credentials.is_complete()) return credentials;
+    ApiSetupDialog dialog(credential_store(), this, true);
+    if (dialog.exec() != QDialog::Accepted) {
+        statusBar()->showMessage(QStringLiteral("Live scan canceled \u2014 API setup was not completed."), 5000);
+        return std::nullopt;
+    }
+    _refresh_provider_status();
+    try {
+        credentials = credential_store().load();
+    } catch (const CredentialStoreError& error) {
+        _show_readable_error(QStringLiteral("API credentials unavailable"), message_or_class(error));
+        return std::nullopt;
+    }
+    if (credentials.is_complete()) return credentials;
+    return std::nullopt;
+}
+
+void CorvaneMainWindow::_run_live_scan() {
+    if (scan_running()) {
+        statusBar()->showMessage(QStringLiteral("A live scan is already running."), 4000);
+        return;
+    }
+    if (favorites_scan_running()) {
+        statusBar()->showMessage(QStringLiteral("The Corvane List is already scanning. Let that scan finish first."), 5000);
+        return;
+    }
+    const MarketUniverse universe = universe_manager().active();
+    const QString market = QString::fromStdString(universe.display_name());
+    ScanPriceRangeDialog options(m_scan_preferences, this, market, true, !history_cache_is_initialized());
+    if (options.exec() != QDialog::Accepted) {
+        statusBar()->showMessage(QStringLiteral("Live scan canceled."), 4000);
+        log().info("Live scan canceled from Scan Options dialog");
+        return;
+    }
+    m_scan_preferences = scan_preferences_store().save(options.preferences());
+    const std::string range = m_scan_preferences.range_label();
+    price_chip()->setText(QStringLiteral("Price: ") + QString::fromStdString(range));
+    log().info("Live scan options accepted: market={}, price_range={}", universe.display_name(), range);
+
+    const std::optional<ApiCredentials> credentials = _credentials_for_scan();
+    if (!credentials) return;
+    std::shared_ptr<AlpacaLiveScanner> scanner;
+    try {
+        scanner = std::make_shared<AlpacaLiveScanner>(*credentials, std::nullopt, m_scan_preferences);
+    } catch (const std::exception& error) {
+        _show_readable_error(QStringLiteral("Live scan could not start"), message_or_class(error));
+        return;
+    }
+    m_scan_progress = _open_progress(QStringLiteral("Starting live scan\u2026"), QStringLiteral("Scanning ") + market);
+    _stamp_status(QStringLiteral("live scan running"));
+    m_scan_worker = new ScanWorker([scanner, universe](const ScanProgress& progress) { return scanner->scan(universe, progress); },
+                                   QStringLiteral("Live scan failed"));
+    m_scan_thread = _start_worker(m_scan_worker, &CorvaneMainWindow::_on_scan_progress, &CorvaneMainWindow::_on_scan_complete,
+                                  &CorvaneMainWindow::_on_scan_failed, &CorvaneMainWindow::_cleanup_scan);
+}
+
+void CorvaneMainWindow::_on_scan_progress(int percent, const QString& text) {
+    if (m_scan_progress != nullptr) {
+        m_scan_progress->setValue(percent);
+        m_scan_progress->setLabelText(text);
+    }
+    scan_chip()->setText(QStringLiteral("Scan: ") + text);
+}
+
+void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
+    const QString market = QString::fromStdString(universe_manager().active().display_name());
+    try {
+        write_json_atomic(m_live_input_path, payload);
+        const std::filesystem::path market_file = _market_cache_path();
+        write_json_atomic(market_file, payload);
+        auto raw = std::make_shared<Json>(payload);
+        provider().set_input_path(market_file);
+        m_latest_raw_scan = raw;
+        m_latest_export_folder = export_scan_results(payload, true);
+        const MorningIntelligenceData data = provider().load_raw(raw);
+        _install_data_screens(data, QStringLiteral("live ") + market + QStringLiteral(" complete"));
+        statusBar()->showMessage(QStringLiteral("Live scan complete. Exports saved to ") +
+                                     QString::fromStdString(m_latest_export_folder.string()), 10000);
+        close_progress(m_scan_progress);
+    } catch (const std::exception& error) {
+        log().exception("Unable to publish live scan", error);
+        _on_scan_failed(publishing_failure(error));
+    }
+}
+
+void CorvaneMainWindow::_on_scan_failed(const QString& text) {
+    close_progress(m_scan_progress);
+    _stamp_status(QStringLiteral("failed \u2014 cached data retained"));
+    const QString market = QString::fromStdString(universe_manager().active().display_name());
+    QString detail = text.trimmed();
+    if (detail.isEmpty()) detail = QStringLiteral("An unknown scan error occurred.");
+    _show_readable_error(QStringLiteral("Live scan failed"),
+                         QStringLiteral("Corvane Pro could not complete the ") + market + QStringLiteral(" scan.\n\n") + detail +
+                             QStringLiteral("\n\nThe prior dashboard data has been retained. Open Settings > API Connections to "
+                                            "review or replace your keys, then retry."));
+    const QString lowered = detail.toLower();
+    for (const char* hint : {"401", "403", "credential", "unauthorized", "forbidden"}) {
+        if (!lowered.contains(QString::fromLatin1(hint))) continue;
+        statusBar()->showMessage(
+            QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys."), 9000);
+        break;
+    }
+}
+
+void CorvaneMainWindow::_cleanup_scan() {
+    // Only the finished scan's objects: a newer scan cannot have started while this one ran.
+    if (m_scan_worker != nullptr) m_scan_worker->deleteLater();
+    if (m_scan_thread != nullptr) m_scan_thread->deleteLater();
+    m_scan_worker = nullptr;
+    m_scan_thread = nullptr;
+    close_progress(m_scan_progress);
+}
+
+void CorvaneMainWindow::_run_favorites_scan() {
+    if (favorites_scan_running()) {
+        statusBar()->showMessage(QStringLiteral("The Corvane List is already scanning."), 4000);
+        return;
+    }
+    if (scan_running()) {
+        statusBar()->showMessage(QStringLiteral("The full live scan is running. Let it finish before scanning the Corvane List."), 5000);
+        return;
+    }
+    const std::vector<std::string> symbols = favorites_store().load();
+    if (symbols.empty()) {
+        _show_readable_info(QStringLiteral("Corvane List is empty"),
+                            QStringLiteral("Add at least one stock symbol with Manage Corvane List or from a Symbol Review, then "
+                                           "run the list scan."));
+        return;
+    }
+    const std::optional<ApiCredentials> credentials = _credentials_for_scan();
+    if (!credentials) return;
+    std::shared_ptr<AlpacaLiveScanner> scanner;
+    try {
+        scanner = std::make_shared<AlpacaLiveScanner>(*credentials, std::nullopt, m_scan_preferences);
+    } catch (const std::exception& error) {
+        _show_readable_error(QStringLiteral("Corvane List scan could not start"), message_or_class(error));
+        return;
+    }
+    const QString count = QString::number(symbols.size()) + (symbols.size() == 1 ? QStringLiteral(" Corvane List symbol")
+                                                                                  : QStringLiteral(" Corvane List symbols"));
+    m_favorites_progress = _open_progress(QStringLiteral("Starting Corvane List scan\u2026"), QStringLiteral("Scanning ") + count);
+    scan_chip()->setText(QStringLiteral("Scan: Corvane List running"));
+    m_favorites_worker = new ScanWorker(
+        [scanner, symbols](const ScanProgress& progress) { return scanner->scan_favorites(symbols, progress); },
+        QStringLiteral("Corvane List scan failed"));
+    m_favorites_thread = _start_worker(m_favorites_worker, &CorvaneMainWindow::_on_favorites_scan_progress,
+                                       &CorvaneMainWindow::_on_favorites_scan_complete,
+                                       &CorvaneMainWindow::_on_favorites_scan_failed, &CorvaneMainWindow::_cleanup_favorites_scan);
+}
+
+void CorvaneMainWindow::_on_favorites_scan_progress(int percent, const QString& text) {
+    if (m_favorites_progress != nullptr) {
+        m_favorites_progress->setValue(percent);
+        m_favorites_progress->setLabelText(text);
+    }
+    scan_chip()->setText(QStringLiteral("Scan: ") + text);
+}
+
+void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
+    try {
+        write_json_atomic(m_favorites_input_path, payload);
+        m_latest_favorites_raw = std::make_shared<Json>(payload);
+        m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
+        close_progress(m_favorites_progress);
+        _stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
+        const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;
+        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 symbols analyzed. Separate exports saved to %2")
+                                     .arg(rows)
+                                     .arg(QString::fromStdString(m_latest_favorites_export_folder.string())),
+                                 10000);
+    } catch (const std::exception& error) {
+        log().exception("Unable to publish Corvane List scan", error);
+        _on_favorites_scan_failed(publishing_failure(error));
+    }
+}
+
+void CorvaneMainWindow::_on_favorites_scan_failed(const QString& text) {
+    close_progress(m_favorites_progress);
+    QString detail = text.trimmed();
+    if (detail.isEmpty()) detail = QStringLiteral("An unknown list-scan error occurred.");
+    _stamp_status(QStringLiteral("Corvane List failed \u2014 main dashboard retained"));
+    _show_readable_error(QStringLiteral("Corvane List scan failed"),
+                         QStringLiteral("Corvane Pro could not complete the isolated Corvane List scan.\n\n") + detail +
+                             QStringLiteral("\n\nThe main dashboard, Top Opportunities, and prior full scan have not been changed."));
+}
+
+void CorvaneMainWindow::_cleanup_favorites_scan() {
+    if (m_favorites_worker != nullptr) m_favorites_worker->deleteLater();
+    if (m_favorites_thread != nullptr) m_favorites_thread->deleteLater();
+    m_favorites_worker = nullptr;
+    m_favorites_thread = nullptr;
+    close_progress(m_favorites_progress);
+}
+
+void CorvaneMainWindow::_refresh_market_data() {
+    const std::string market = universe_manager().active().display_name();
+    const QString name = QString::fromStdString(market);
+    for (const std::filesystem::path& candidate : {_market_cache_path(), m_live_input_path}) {
+        if (!std::filesystem::exists(candidate)) continue;
+        try {
+            auto raw = std::make_shared<Json>(read_json_file(candidate));
+            if (market_name_of(*raw).toCaseFolded() != name.toCaseFolded()) continue;
+            provider().set_input_path(candidate);
+            m_latest_raw_scan = raw;
+            const MorningIntelligenceData data = provider().load_raw(raw);
+            const QString current = router()->current_screen_name();
+            const QString target = current == QStringLiteral("command_center") ? current : QStringLiteral("morning");
+            _install_data_screens(data, QStringLiteral("saved ") + name + QStringLiteral(" intelligence refreshed"), target);
+            statusBar()->showMessage(QStringLiteral("Dashboard refreshed from the latest saved ") + name + QStringLiteral(" scan."), 6000);
+            return;
+        } catch (const std::exception& error) {
+            log().exception(fmt::format("Unable to refresh saved {} market data from {}", market, candidate.string()), error);
+        }
+    }
+    _show_readable_info(QStringLiteral("No saved ") + name + QStringLiteral(" data"),
+                        QStringLiteral("No completed ") + name + QStringLiteral(" scan is saved yet. Click Run Live Scan to create current ") +
+                            name + QStringLiteral(" dashboard data."));
+}
+
+}  // namespace corvane

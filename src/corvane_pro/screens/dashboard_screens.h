@@ -1,0 +1,32 @@
+// The two dashboards built from one MorningIntelligenceData: the Morning Intelligence
+// briefing and the Command Center. They are rebuilt in pairs whenever new data is installed
+// and reach the window only through the callbacks handed to them. GUI thread only.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "corvane_pro/models/morning.h"
+
+namespace corvane {
+
+struct DashboardActions {
+    std::function<void()> on_begin_session;  // morning: open the Command Center
+    std::function<void()> on_back;           // command center: back to the briefing
+    std::function<void()> on_refresh;        // "Refresh Dashboard"
+    std::function<void()> on_scan;           // "Run Live Scan"
+};
+
+class MorningIntelligenceScreen final : public QWidget {
+    Q_OBJECT
+public:
+    MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
+};
+
+class CommandCenterScreen final : public QWidget {
+    Q_OBJECT
+public:
+    CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
+};
+
+}  // namespace corvane

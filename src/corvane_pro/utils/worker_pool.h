@@ -1,0 +1,35 @@
+// A pool of exactly one worker thread for the blocking network calls a dialog makes. Tasks
+// run one at a time in submission order. shutdown() never waits: queued tasks are dropped,
+// a task already running finishes in the background and the thread then ends by itself.
+// submit() and shutdown() are called from the owner's thread; tasks run on the worker.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace corvane {
+
+class SingleWorkerPool final {
+public:
+    // `thread_name` names the operating-system thread (at most 15 characters are kept).
+    explicit SingleWorkerPool(std::string thread_name);
+    ~SingleWorkerPool();  // shutdown()
+    SingleWorkerPool(const SingleWorkerPool&) = delete;
+    SingleWorkerPool& operator=(const SingleWorkerPool&) = delete;
+
+    // Queues a task; false (and nothing queued) after shutdown. A task's exceptions are
+    // swallowed so the worker survives them: tasks report their own failures.
+    bool submit(std::function<void()> task);
+    void shutdown();
+    bool is_shut_down() const;
+
+    const std::string& thread_name() const { return m_thread_name; }
+
+private:
+    struct State;
+    std::string m_thread_name;
+    std::shared_ptr<State> m_state;
+};
+
+}  // namespace corvane

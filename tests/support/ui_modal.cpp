@@ -1,0 +1,33 @@
+#include "support/ui_modal.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace corvane::test {
+
+bool wait_until(const std::function<bool()>& condition, int limit_ms) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > limit_ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer() {
+    m_timer.setInterval(5);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { _answer(); });
+    m_timer.start();
+}
+
+void MessageBoxAnswerer::_answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    m_seen.push_back({box->icon(), box->windowTitle(), box->text()});
+    box->done(QMessageBox::Ok);
+}
+
+}  // namespace corvane::test

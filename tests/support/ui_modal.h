@@ -1,0 +1,38 @@
+// Widget-test helpers: process events until a condition holds, and answer the message boxes
+// that code under test opens modally, recording what they said. GUI (test) thread only.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace corvane::test {
+
+// Processes events until `condition` holds; false when it still does not after `limit_ms`
+// (a safety net against a hang, not a measurement).
+bool wait_until(const std::function<bool()>& condition, int limit_ms = 30000);
+
+struct SeenMessageBox {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+// While alive, closes every modal message box as soon as it is shown (with its default
+// button) and records it.
+class MessageBoxAnswerer final {
+public:
+    MessageBoxAnswerer();
+    const std::vector<SeenMessageBox>& seen() const { return m_seen; }
+
+private:
+    void _answer();
+
+    QTimer m_timer;
+    std::vector<SeenMessageBox> m_seen;
+};
+
+}  // namespace corvane::test

@@ -1,0 +1,111 @@
+// A user without keys starts the app: the setup dialog checks the pair against a local
+// stand-in for Alpaca and saves it in the real Secret Service of a private session bus.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <filesystem>
+
+#include "corvane_pro/application.h"
+#include "corvane_pro/core/window.h"
+#include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/security/keychain_vault.h"
+#include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/paths.h"
+#include "support/alpaca_account_server.h"
+#include "support/temp_dir.h"
+#include "support/ui_modal.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* KEY = "PKFIRSTRUN4711";
+constexpr const char* SECRET = "first-run-secret-5b7e9d";
+
+// Files under `root` holding `needle`, leaving out the keyring folder (the vault itself).
+std::vector<fs::path> files_containing(const fs::path& root, const std::string& needle, const fs::path& keyrings) {
+    std::vector<fs::path> found;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->path() == keyrings) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file() && test::read_file(it->path()).find(needle) != std::string::npos) found.push_back(it->path());
+    }
+    return found;
+}
+
+// Enters the pair with stray blanks, tests it and reports the status line; then saves or
+// cancels.
+SetupDialogRunner enter_and_test(QString* status, bool save) {
+    return [status, save](ApiSetupDialog& dialog) {
+        dialog.show();
+        dialog.key_edit()->setText(QStringLiteral("  ") + QString::fromLatin1(KEY) + QStringLiteral(" "));
+        dialog.secret_edit()->setText(QStringLiteral("\t") + QString::fromLatin1(SECRET) + QStringLiteral("  "));
+        dialog.test_button()->click();
+        if (!test::wait_until([&] { return dialog.test_button()->isEnabled(); })) return int(QDialog::Rejected);
+        *status = dialog.status_label()->text();
+        if (save && dialog.save_button()->isEnabled()) dialog.save_button()->click();
+        else dialog.cancel_button()->click();
+        return dialog.result();
+    };
+}
+
+class FirstRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        configure_logging();
+        store.clear();
+    }
+    CredentialStore store;  // the operating system's vault: here the private gnome-keyring
+    test::AlpacaAccountServer alpaca;
+};
+
+TEST_F(FirstRun, LiveKeysAreSavedInTheVaultAndTheNextStartGoesStraightToTheWindow) {
+    alpaca.answer_paper({401, R"({"message": "unauthorized."})"});
+    alpaca.answer_live({200, R"({"id": "acct", "status": "ACTIVE"})"});
+
+    QString status;
+    ASSERT_TRUE(pass_credential_gate(store, enter_and_test(&status, true)));
+    EXPECT_EQ(status, QStringLiteral("\u2713 Alpaca: Connected \u2014 Live account status: Active."));
+    EXPECT_EQ(KeychainVault().read(SERVICE_NAME, ACCOUNT_NAME),
+              std::string(R"({"alpaca_key": "PKFIRSTRUN4711", "alpaca_secret": "first-run-secret-5b7e9d", "finnhub_key": ""})"));
+    {
+        CorvaneMainWindow window(&store);
+        EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: configured"));
+        ASSERT_TRUE(window._change_universe(QStringLiteral("NYSE")));
+    }
+
+    bool dialog_shown = false;
+    EXPECT_TRUE(pass_credential_gate(store, [&](ApiSetupDialog&) {
+        dialog_shown = true;
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_FALSE(dialog_shown);
+
+    const fs::path home = std::getenv("HOME");
+    const fs::path keyrings = fs::path(std::getenv("XDG_DATA_HOME")) / "keyrings";
+    ASSERT_TRUE(fs::exists(settings_dir() / "market_universe.json"));
+    ASSERT_TRUE(fs::exists(current_log_path()));
+    EXPECT_EQ(files_containing(home, SECRET, keyrings), std::vector<fs::path>{});
+    EXPECT_EQ(files_containing(home, KEY, keyrings), std::vector<fs::path>{});
+}
+
+TEST_F(FirstRun, KeysRejectedByBothEnvironmentsAreNotSaved) {
+    alpaca.answer_paper({401, "{}"});
+    alpaca.answer_live({401, "{}"});
+    QString status;
+    EXPECT_FALSE(pass_credential_gate(store, enter_and_test(&status, true)));
+    EXPECT_EQ(status, QStringLiteral("\u2717 Alpaca: Credentials were rejected by both Alpaca Paper and Live. Confirm the "
+                                     "key and secret are from the same Alpaca account and environment."));
+    EXPECT_EQ(alpaca.live_calls(), 1);
+    EXPECT_EQ(KeychainVault().read(SERVICE_NAME, ACCOUNT_NAME), std::nullopt);
+    EXPECT_EQ(store.load(), ApiCredentials{});
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QStatusBar>
+
+#include <filesystem>
+
+#include "corvane_pro/core/window.h"
+#include "corvane_pro/utils/paths.h"
+#include "support/in_memory_vault.h"
+#include "support/temp_dir.h"
+#include "support/ui_modal.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MarketSelection : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::ScopedEnv xdg{"XDG_DATA_HOME", dir.path().string()};
+    std::shared_ptr<test::InMemoryVault> vault = std::make_shared<test::InMemoryVault>();
+    CredentialStore store{vault};
+
+    fs::path universe_file() const { return settings_dir() / "market_universe.json"; }
+};
+
+TEST_F(MarketSelection, ApiChipFollowsTheVault) {
+    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: setup required"));
+    store.save({"PK", "secret", ""});
+    CorvaneMainWindow window(&store);
+    EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: configured"));
+    EXPECT_EQ(&window.credential_store(), &store);
+    vault->fail_reads("vault gone");
+    window._refresh_provider_status();
+    EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: setup required"));
+}
+
+TEST_F(MarketSelection, ChipsShowTheStoredMarketAndPriceRange) {
+    {
+        CorvaneMainWindow window(&store);
+        EXPECT_EQ(window.universe_chip()->text(), QStringLiteral("Universe: NASDAQ"));
+        EXPECT_EQ(window.price_chip()->text(), QStringLiteral("Price: $2.00\u2013$50.00"));
+    }
+    test::write_file(universe_file(), R"({"preset": "All US Listed"})");
+    test::write_file(settings_dir() / "scan_preferences.json", R"({"min_price": 1234.5, "max_price": null})");
+    CorvaneMainWindow window(&store);
+    EXPECT_EQ(window.universe_chip()->text(), QStringLiteral("Universe: All US Listed"));
+    EXPECT_EQ(window.price_chip()->text(), QStringLiteral("Price: $1,234.50 and above"));
+}
+
+TEST_F(MarketSelection, ForexAndCryptoAreRefusedWithTheirBoxes) {
+    CorvaneMainWindow window(&store);
+    const QString scan_chip = window.scan_chip()->text();
+    for (const QString& preset : {QStringLiteral("Forex"), QStringLiteral("Crypto")}) {
+        test::MessageBoxAnswerer boxes;
+        EXPECT_FALSE(window._change_universe(preset));
+        ASSERT_EQ(boxes.seen().size(), 1U);
+        EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Information);
+        EXPECT_EQ(boxes.seen()[0].title, preset + QStringLiteral(" \u2014 Coming Soon"));
+        EXPECT_EQ(boxes.seen()[0].text, preset + QStringLiteral(" scanning is planned for a future Corvane Pro release. Please "
+                                                                "select NASDAQ, NYSE, NASDAQ + NYSE, or All US Listed for now."));
+    }
+    EXPECT_EQ(window.universe_chip()->text(), QStringLiteral("Universe: NASDAQ"));
+    EXPECT_EQ(window.scan_chip()->text(), scan_chip);
+    EXPECT_FALSE(fs::exists(universe_file()));
+}
+
+TEST_F(MarketSelection, UnknownTextIsRefusedWithAnErrorBox) {
+    CorvaneMainWindow window(&store);
+    test::MessageBoxAnswerer boxes;
+    EXPECT_FALSE(window._change_universe(QStringLiteral("nasdaq")));
+    ASSERT_EQ(boxes.seen().size(), 1U);
+    EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Market selection unavailable"));
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Unknown market selection: nasdaq"));
+    EXPECT_EQ(window.universe_manager().active().preset, UniversePreset::NASDAQ);
+}
+
+TEST_F(MarketSelection, TheActiveMarketChangesNothing) {
+    CorvaneMainWindow window(&store);
+    const QString scan_chip = window.scan_chip()->text();
+    EXPECT_TRUE(window._change_universe(QStringLiteral("NASDAQ")));
+    EXPECT_EQ(window.scan_chip()->text(), scan_chip);
+    EXPECT_FALSE(fs::exists(universe_file()));
+}
+
+TEST_F(MarketSelection, ANewMarketIsPersistedAndAnnounced) {
+    CorvaneMainWindow window(&store);
+    EXPECT_TRUE(window._change_universe(QStringLiteral("NASDAQ + NYSE")));
+    EXPECT_EQ(window.universe_chip()->text(), QStringLiteral("Universe: NASDAQ + NYSE"));
+    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("NASDAQ + NYSE selected. Choose Refresh Dashboard for saved data or Run Live Scan for new data."));
+    EXPECT_EQ(MarketUniverseManager(universe_file()).active(), MarketUniverse::from_preset(UniversePreset::NASDAQ_NYSE));
+    EXPECT_EQ(CorvaneMainWindow(&store).universe_chip()->text(), QStringLiteral("Universe: NASDAQ + NYSE"));
+}
+
+TEST_F(MarketSelection, MarketCachePathFollowsTheActivePreset) {
+    CorvaneMainWindow window(&store);
+    const std::vector<std::pair<QString, std::string>> cases = {
+        {QStringLiteral("NASDAQ + NYSE"), "vorncore.nasdaq_nyse.live.json"},
+        {QStringLiteral("All US Listed"), "vorncore.all_us_listed.live.json"},
+        {QStringLiteral("NYSE"), "vorncore.nyse.live.json"},
+        {QStringLiteral("Custom"), "vorncore.custom.live.json"},
+        {QStringLiteral("NASDAQ"), "vorncore.nasdaq.live.json"},
+    };
+    for (const auto& [preset, file] : cases) {
+        ASSERT_TRUE(window._change_universe(preset));
+        EXPECT_EQ(window._market_cache_path(), writable_data_path(file));
+    }
+}
+
+}  // namespace
+}  // namespace corvane
