@@ -1,0 +1,162 @@
+// A live scan end to end, as a user runs it: corvane-cli scan of "All US Listed" as a child
+// process against the simulated market of 2,000 and 8,000 symbols, first with an empty bar
+// cache, then as the catch-up of the next session. Reported per scan: wall time, requests,
+// time spent waiting in the request pacing, the child's peak RSS, and the time a plain client
+// needs to fetch exactly the same requests from a fresh simulator in the same run (the
+// overhead is the scan's wall time without pacing waits against that baseline).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "corvane_pro/utils/http_client.h"
+#include "market_sim_server.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace corvane;
+using namespace corvane::market_sim;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct ScanFigures {
+    double wall_seconds = 0.0;
+    double pacing_seconds = 0.0;
+    double peak_rss_mb = 0.0;
+    double plain_seconds = 0.0;
+    std::size_t requests = 0;
+};
+
+// The session the scans run against: the latest weekday in New York, as the simulator picks
+// it by default, so the CLI's own clock and the simulated bars agree.
+Day current_session() { return latest_weekday_on_or_before(new_york_date(std::chrono::system_clock::now())); }
+
+std::unique_ptr<MarketSimServer> simulator(int symbols, Day session) {
+    MarketSimOptions options;
+    options.symbols = symbols;
+    options.date = session;
+    auto server = std::make_unique<MarketSimServer>(options);
+    server->start();
+    return server;
+}
+
+std::vector<std::string> child_environment(const MarketSimServer& sim, const fs::path& home) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    environment.push_back("XDG_DATA_HOME=" + (home / "xdg").string());
+    environment.push_back("APCA_API_KEY_ID=PKBENCH");
+    environment.push_back("APCA_API_SECRET_KEY=bench-secret");
+    for (const auto& [name, value] : sim.endpoint_environment()) environment.push_back(name + "=" + value);
+    return environment;
+}
+
+// Runs corvane-cli scan to completion; its wall time and peak RSS.
+void run_cli(const MarketSimServer& sim, const fs::path& home, ScanFigures& figures) {
+    std::vector<std::string> arguments = {CORVANE_CLI_PATH, "scan", "--market", "All US Listed", "--out",
+                                          (home / "payload.json").string()};
+    std::vector<std::string> environment = child_environment(sim, home);
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string progress = (home / "progress.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, progress.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto started = Clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        throw std::runtime_error("corvane-cli could not be started");
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    figures.wall_seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    figures.peak_rss_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("corvane-cli scan failed; see " + progress);
+}
+
+// The pacing waits logged since the log file had `offset` bytes.
+double pacing_wait(const fs::path& log, std::uintmax_t offset) {
+    static const std::regex WAIT("pacing active; waiting ([0-9.]+) seconds");
+    std::ifstream file(log);
+    file.seekg(static_cast<std::streamoff>(offset));
+    double total = 0.0;
+    std::smatch match;
+    for (std::string line; std::getline(file, line);)
+        if (std::regex_search(line, match, WAIT)) total += std::stod(match[1].str());
+    return total;
+}
+
+// The same requests, one at a time on one connection, from a simulator that has served nothing.
+double plain_fetch(const std::vector<SimRequest>& requests, int symbols, Day session) {
+    auto fresh = simulator(symbols, session);
+    CurlHttpClient client;
+    const HttpFields headers = {{"APCA-API-KEY-ID", "PKBENCH"}, {"APCA-API-SECRET-KEY", "bench-secret"},
+                                {"Accept", "application/json"}};
+    const auto started = Clock::now();
+    for (const SimRequest& request : requests)
+        benchmark::DoNotOptimize(client.get(HttpRequest{fresh->base_url() + request.path, request.query, headers, 30.0}));
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    fresh->stop();
+    return seconds;
+}
+
+ScanFigures measured_scan(int symbols, Day session, const fs::path& home) {
+    auto sim = simulator(symbols, session);
+    const fs::path log = home / "xdg" / "Corvane Pro" / "logs" / "corvane_pro.log";
+    std::error_code error;
+    const std::uintmax_t offset = fs::exists(log) ? fs::file_size(log, error) : 0;
+    ScanFigures figures;
+    run_cli(*sim, home, figures);
+    const std::vector<SimRequest> requests = sim->requests();
+    sim->stop();
+    figures.requests = requests.size();
+    figures.pacing_seconds = pacing_wait(log, offset);
+    figures.plain_seconds = plain_fetch(requests, symbols, session);
+    return figures;
+}
+
+void report(benchmark::State& state, const std::string& prefix, const ScanFigures& figures) {
+    state.counters[prefix + "wall_s"] = figures.wall_seconds;
+    state.counters[prefix + "requests"] = static_cast<double>(figures.requests);
+    state.counters[prefix + "pacing_s"] = figures.pacing_seconds;
+    state.counters[prefix + "peak_rss_MB"] = figures.peak_rss_mb;
+    state.counters[prefix + "plain_s"] = figures.plain_seconds;
+    state.counters[prefix + "overhead_pct"] =
+        ((figures.wall_seconds - figures.pacing_seconds) / figures.plain_seconds - 1.0) * 100.0;
+}
+
+void BM_ScanThroughCli(benchmark::State& state) {
+    const int symbols = static_cast<int>(state.range(0));
+    const Day session = current_session();
+    for (auto _ : state) {
+        const fs::path home = fs::temp_directory_path() / ("corvane-bench-scan-" + std::to_string(symbols));
+        fs::remove_all(home);
+        fs::create_directories(home);
+        const ScanFigures first = measured_scan(symbols, session, home);
+        const ScanFigures catch_up = measured_scan(symbols, next_trading_day(session), home);
+        report(state, "first_", first);
+        report(state, "catchup_", catch_up);
+        fs::remove_all(home);
+    }
+}
+
+BENCHMARK(BM_ScanThroughCli)->Arg(2000)->Arg(8000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
