@@ -92,6 +92,9 @@ CorvaneMainWindow::~CorvaneMainWindow() {
         thread->quit();
         thread->wait();
     }
+    // Workers have no parent (they lived on their threads); their threads have ended.
+    delete m_scan_worker;
+    delete m_favorites_worker;
 }
 
 void CorvaneMainWindow::_refresh_provider_status() {

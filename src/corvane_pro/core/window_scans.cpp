@@ -211,7 +211,9 @@ void CorvaneMainWindow::_on_scan_failed(const QString& text) {
 
 void CorvaneMainWindow::_cleanup_scan() {
     // Only the finished scan's objects: a newer scan cannot have started while this one ran.
-    if (m_scan_worker != nullptr) m_scan_worker->deleteLater();
+    // The worker's thread has ended, so nothing can still run in it: delete it now, which also
+    // closes the scanner's connection (a deferred delete would wait for a loop that is gone).
+    delete m_scan_worker;
     if (m_scan_thread != nullptr) m_scan_thread->deleteLater();
     m_scan_worker = nullptr;
     m_scan_thread = nullptr;
@@ -292,7 +294,7 @@ void CorvaneMainWindow::_on_favorites_scan_failed(const QString& text) {
 }
 
 void CorvaneMainWindow::_cleanup_favorites_scan() {
-    if (m_favorites_worker != nullptr) m_favorites_worker->deleteLater();
+    delete m_favorites_worker;
     if (m_favorites_thread != nullptr) m_favorites_thread->deleteLater();
     m_favorites_worker = nullptr;
     m_favorites_thread = nullptr;
