@@ -48,6 +48,15 @@ QString market_name_of(const Json& payload) {
     return name.is_string() ? QString::fromStdString(trim_whitespace(name.get<std::string>())) : QString();
 }
 
+// Both scans report the same way: the progress dialog (while it exists) and the scan chip.
+void show_progress(QProgressDialog* dialog, QLabel* chip, int percent, const QString& text) {
+    if (dialog != nullptr) {
+        dialog->setValue(percent);
+        dialog->setLabelText(text);
+    }
+    chip->setText(QStringLiteral("Scan: ") + text);
+}
+
 void close_progress(QProgressDialog*& dialog) {
     if (dialog == nullptr) return;
     dialog->setValue(100);
@@ -161,13 +170,7 @@ void CorvaneMainWindow::_run_live_scan() {
                                   &CorvaneMainWindow::_on_scan_failed, &CorvaneMainWindow::_cleanup_scan);
 }
 
-void CorvaneMainWindow::_on_scan_progress(int percent, const QString& text) {
-    if (m_scan_progress != nullptr) {
-        m_scan_progress->setValue(percent);
-        m_scan_progress->setLabelText(text);
-    }
-    scan_chip()->setText(QStringLiteral("Scan: ") + text);
-}
+void CorvaneMainWindow::_on_scan_progress(int percent, const QString& text) { show_progress(m_scan_progress, scan_chip(), percent, text); }
 
 void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
     const QString market = QString::fromStdString(universe_manager().active().display_name());
@@ -258,11 +261,7 @@ void CorvaneMainWindow::_run_favorites_scan() {
 }
 
 void CorvaneMainWindow::_on_favorites_scan_progress(int percent, const QString& text) {
-    if (m_favorites_progress != nullptr) {
-        m_favorites_progress->setValue(percent);
-        m_favorites_progress->setLabelText(text);
-    }
-    scan_chip()->setText(QStringLiteral("Scan: ") + text);
+    show_progress(m_favorites_progress, scan_chip(), percent, text);
 }
 
 void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
