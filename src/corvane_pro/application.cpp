@@ -7,6 +7,7 @@
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/release.h"
+#include "corvane_pro/theme/theme.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
 
@@ -133,7 +134,8 @@ int run(int argc, char** argv) {
 
     CorvaneApplication application(argc, argv);
     apply_application_identity(application);
-    // The application style sheet and the button hover animator join with the theme.
+    application.setStyleSheet(APP_STYLESHEET);
+    // The button hover animator joins with the theme.
 
     try {
         // Terms acceptance joins here with the legal store and its acceptance dialog.

@@ -6,7 +6,6 @@
 #include <QTime>
 
 #include "corvane_pro/core/scan_worker.h"
-#include "corvane_pro/data/data_validation_error.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/screens/dashboard_screens.h"
@@ -93,6 +92,9 @@ CorvaneMainWindow::~CorvaneMainWindow() {
         thread->quit();
         thread->wait();
     }
+    // Workers have no parent (they lived on their threads); their threads have ended.
+    delete m_scan_worker;
+    delete m_favorites_worker;
 }
 
 void CorvaneMainWindow::_refresh_provider_status() {
@@ -150,7 +152,9 @@ void CorvaneMainWindow::_load_morning_screen() {
     MorningIntelligenceData data;
     try {
         data = m_provider->load();
-    } catch (const DataValidationError& error) {
+    } catch (const std::logic_error& error) {
+        // Validation errors, and a saved payload the engine cannot use (a missing key, an
+        // unusable value): either way the app must still open, so the user can scan again.
         get_logger("corvane_pro.window").exception("Market Intelligence refresh failed", error);
         auto* screen = new StateScreen(QStringLiteral("Market Intelligence unavailable"), QString::fromStdString(error.what()),
                                        [this] { _load_morning_screen(); });

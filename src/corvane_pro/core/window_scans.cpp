@@ -48,6 +48,15 @@ QString market_name_of(const Json& payload) {
     return name.is_string() ? QString::fromStdString(trim_whitespace(name.get<std::string>())) : QString();
 }
 
+// Both scans report the same way: the progress dialog (while it exists) and the scan chip.
+void show_progress(QProgressDialog* dialog, QLabel* chip, int percent, const QString& text) {
+    if (dialog != nullptr) {
+        dialog->setValue(percent);
+        dialog->setLabelText(text);
+    }
+    chip->setText(QStringLiteral("Scan: ") + text);
+}
+
 void close_progress(QProgressDialog*& dialog) {
     if (dialog == nullptr) return;
     dialog->setValue(100);
@@ -161,13 +170,7 @@ void CorvaneMainWindow::_run_live_scan() {
                                   &CorvaneMainWindow::_on_scan_failed, &CorvaneMainWindow::_cleanup_scan);
 }
 
-void CorvaneMainWindow::_on_scan_progress(int percent, const QString& text) {
-    if (m_scan_progress != nullptr) {
-        m_scan_progress->setValue(percent);
-        m_scan_progress->setLabelText(text);
-    }
-    scan_chip()->setText(QStringLiteral("Scan: ") + text);
-}
+void CorvaneMainWindow::_on_scan_progress(int percent, const QString& text) { show_progress(m_scan_progress, scan_chip(), percent, text); }
 
 void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
     const QString market = QString::fromStdString(universe_manager().active().display_name());
@@ -211,7 +214,9 @@ void CorvaneMainWindow::_on_scan_failed(const QString& text) {
 
 void CorvaneMainWindow::_cleanup_scan() {
     // Only the finished scan's objects: a newer scan cannot have started while this one ran.
-    if (m_scan_worker != nullptr) m_scan_worker->deleteLater();
+    // The worker's thread has ended, so nothing can still run in it: delete it now, which also
+    // closes the scanner's connection (a deferred delete would wait for a loop that is gone).
+    delete m_scan_worker;
     if (m_scan_thread != nullptr) m_scan_thread->deleteLater();
     m_scan_worker = nullptr;
     m_scan_thread = nullptr;
@@ -256,11 +261,7 @@ void CorvaneMainWindow::_run_favorites_scan() {
 }
 
 void CorvaneMainWindow::_on_favorites_scan_progress(int percent, const QString& text) {
-    if (m_favorites_progress != nullptr) {
-        m_favorites_progress->setValue(percent);
-        m_favorites_progress->setLabelText(text);
-    }
-    scan_chip()->setText(QStringLiteral("Scan: ") + text);
+    show_progress(m_favorites_progress, scan_chip(), percent, text);
 }
 
 void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
@@ -292,7 +293,7 @@ void CorvaneMainWindow::_on_favorites_scan_failed(const QString& text) {
 }
 
 void CorvaneMainWindow::_cleanup_favorites_scan() {
-    if (m_favorites_worker != nullptr) m_favorites_worker->deleteLater();
+    delete m_favorites_worker;
     if (m_favorites_thread != nullptr) m_favorites_thread->deleteLater();
     m_favorites_worker = nullptr;
     m_favorites_thread = nullptr;

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "corvane_pro/theme/theme.h"
 #include "corvane_pro/utils/numeric.h"
 
 namespace corvane {
@@ -58,6 +59,19 @@ QFrame* metric_card(const QString& title, int value, const std::string& caption,
     return frame;
 }
 
+// The application sheet gives tables no surface of their own, which leaves the light default
+// base under light text; the dashboard tables carry the dark table look themselves.
+QString dashboard_table_style() {
+    return QStringLiteral(
+               "QTableWidget { background: %1; alternate-background-color: %2; border: none; gridline-color: %3;"
+               " selection-background-color: %4; }"
+               "QHeaderView::section { background: %2; color: %5; border: none; border-bottom: 1px solid %3;"
+               " padding: 10px 6px; font-size: 12px; font-weight: 900; }"
+               "QTableWidget::item { padding: 9px 6px; font-size: 13px; border-bottom: 1px solid %3; }"
+               "QTableWidget::item:selected { background: %4; }")
+        .arg(COLORS["surface"], COLORS["surface_alt"], COLORS["border"], COLORS["surface_soft"], COLORS["muted"]);
+}
+
 QTableWidget* opportunity_table(const std::vector<Opportunity>& opportunities, QWidget* parent) {
     const QStringList headers = {"#", "Symbol", "Exchange", "VornScore\u2122", "Tier", "Readiness", "Entry", "Risk", "Verdict"};
     auto* table = new QTableWidget(static_cast<int>(opportunities.size()), static_cast<int>(headers.size()), parent);
@@ -65,6 +79,8 @@ QTableWidget* opportunity_table(const std::vector<Opportunity>& opportunities, Q
     table->verticalHeader()->setVisible(false);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAlternatingRowColors(true);
+    table->setStyleSheet(dashboard_table_style());
     for (int row = 0; row < static_cast<int>(opportunities.size()); ++row) {
         const Opportunity& o = opportunities[static_cast<std::size_t>(row)];
         const QStringList cells = {QString::number(o.rank), text_of(o.symbol), text_of(o.exchange), QString::number(o.vorn_score()),

@@ -126,8 +126,10 @@ TEST(MainWindow, HasTheTitleSizesAndFiveChips) {
     EXPECT_EQ(window.minimumSize(), QSize(1050, 640));
     const auto chips = window.statusBar()->findChildren<QLabel*>(QStringLiteral("statusChip"));
     EXPECT_EQ(chips.size(), 5);
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: cached intelligence"));
-    EXPECT_EQ(window.updated_chip()->text(), QStringLiteral("Updated: \u2014"));
+    // The first load has already stamped the chips.
+    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: sample intelligence ready"));
+    EXPECT_TRUE(window.updated_chip()->text().startsWith(QStringLiteral("Updated: ")));
+    EXPECT_NE(window.updated_chip()->text(), QStringLiteral("Updated: \u2014"));
 }
 
 TEST(StatusClock, KeepsTheLeadingZero) {

@@ -1,0 +1,2 @@
+# The window's scans run end to end against the market simulator, in-process on 127.0.0.1.
+target_link_libraries(${TARGET} PRIVATE corvane_market_sim_lib)

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+#include "corvane_pro/core/window.h"
+#include "corvane_pro/data/vorncore_provider.h"
+#include "corvane_pro/dialogs/scan_price_range_dialog.h"
+#include "corvane_pro/navigation/router.h"
+#include "corvane_pro/utils/paths.h"
+#include "market_sim_server.h"
+#include "support/in_memory_vault.h"
+#include "support/temp_dir.h"
+#include "support/ui_modal.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using market_sim::MarketSimOptions;
+using market_sim::MarketSimServer;
+
+// Accepts the Scan Options dialog as soon as it is shown.
+class ScanOptionsAnswerer final {
+public:
+    ScanOptionsAnswerer() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<ScanPriceRangeDialog*>(QApplication::activeModalWidget())) {
+                ++m_shown;
+                dialog->accept();
+            }
+        });
+        m_timer.start(20);
+    }
+    int shown() const { return m_shown; }
+
+private:
+    QTimer m_timer;
+    int m_shown = 0;
+};
+
+class ScanWorkflow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MarketSimOptions options;
+        options.symbols = 300;
+        options.seed = 11;
+        options.key = "sim-key";
+        options.secret = "sim-secret";
+        sim = std::make_unique<MarketSimServer>(options);
+        sim->start();
+        for (const auto& [name, value] : sim->endpoint_environment())
+            environment.push_back(std::make_unique<test::ScopedEnv>(name, value));
+    }
+    void TearDown() override {
+        // The finished worker (and with it the scanner's kept-alive connection) goes first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sim->stop();
+    }
+
+    bool scan_finished(const CorvaneMainWindow& window) const {
+        return !window.scan_running() && window.scan_chip()->text() != QStringLiteral("Scan: live scan running") &&
+               !window.scan_chip()->text().contains(QStringLiteral("\u2026"));
+    }
+
+    test::TempDir dir;
+    test::ScopedEnv xdg{"XDG_DATA_HOME", dir.path().string()};
+    std::unique_ptr<MarketSimServer> sim;
+    std::vector<std::unique_ptr<test::ScopedEnv>> environment;
+    std::shared_ptr<test::InMemoryVault> vault = std::make_shared<test::InMemoryVault>();
+    CredentialStore store{vault};
+};
+
+TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
+    store.save(ApiCredentials{"sim-key", "sim-secret", ""});
+    CorvaneMainWindow window(&store);
+    window._open_command_center();
+    ScanOptionsAnswerer options;
+    test::MessageBoxAnswerer boxes;
+    window._run_live_scan();
+    ASSERT_TRUE(test::wait_until([&] { return scan_finished(window); }, 120000));
+
+    EXPECT_EQ(options.shown(), 1);
+    EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
+    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: live NASDAQ complete"));
+    EXPECT_EQ(window.router()->current_screen_name(), QStringLiteral("morning"));  // even from the Command Center
+    const fs::path live = writable_data_path("vorncore.live.json");
+    const fs::path market = writable_data_path("vorncore.nasdaq.live.json");
+    ASSERT_TRUE(fs::exists(live));
+    EXPECT_EQ(test::read_file(live), test::read_file(market));
+    EXPECT_EQ(window.provider().input_path(), market);
+    EXPECT_TRUE(fs::is_directory(window.latest_export_folder()));
+    EXPECT_TRUE(fs::exists(writable_data_path("morning_intelligence.generated.json")));
+    EXPECT_NE(window.latest_raw_scan(), nullptr);
+}
+
+TEST_F(ScanWorkflow, RejectedKeysShowTheFailureAndTheCredentialHintAndKeepTheDashboards) {
+    store.save(ApiCredentials{"wrong-key", "wrong-secret", ""});
+    CorvaneMainWindow window(&store);
+    QWidget* before = window.router()->screen(QStringLiteral("morning"));
+    ScanOptionsAnswerer options;
+    test::MessageBoxAnswerer boxes;
+    window._run_live_scan();
+    ASSERT_TRUE(test::wait_until([&] { return scan_finished(window) && !boxes.seen().empty(); }, 120000));
+
+    ASSERT_EQ(boxes.seen().size(), 1U);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Live scan failed"));
+    EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("Corvane Pro could not complete the NASDAQ scan.\n\n")));
+    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: failed \u2014 cached data retained"));
+    EXPECT_EQ(window.statusBar()->currentMessage(),
+              QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys."));
+    EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
+    EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
+}
+
+}  // namespace
+}  // namespace corvane
