@@ -3,7 +3,9 @@
 // cache, then as the catch-up of the next session. Reported per scan: wall time, requests,
 // time spent waiting in the request pacing, the child's peak RSS, and the time a plain client
 // needs to fetch exactly the same requests from a fresh simulator in the same run (the
-// overhead is the scan's wall time without pacing waits against that baseline).
+// overhead is the scan's wall time without pacing waits against that baseline). The second
+// argument is the number of tickers the simulated service refuses (-1: its default of one per
+// 400); each refused ticker costs a halving of its snapshot and bar batches on every scan.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -42,9 +44,15 @@ struct ScanFigures {
 // it by default, so the CLI's own clock and the simulated bars agree.
 Day current_session() { return latest_weekday_on_or_before(new_york_date(std::chrono::system_clock::now())); }
 
-std::unique_ptr<MarketSimServer> simulator(int symbols, Day session) {
+struct Market {
+    int symbols = 0;
+    int refused = -1;
+};
+
+std::unique_ptr<MarketSimServer> simulator(Market market, Day session) {
     MarketSimOptions options;
-    options.symbols = symbols;
+    options.symbols = market.symbols;
+    if (market.refused >= 0) options.rejected = market.refused;
     options.date = session;
     auto server = std::make_unique<MarketSimServer>(options);
     server->start();
@@ -104,8 +112,8 @@ double pacing_wait(const fs::path& log, std::uintmax_t offset) {
 }
 
 // The same requests, one at a time on one connection, from a simulator that has served nothing.
-double plain_fetch(const std::vector<SimRequest>& requests, int symbols, Day session) {
-    auto fresh = simulator(symbols, session);
+double plain_fetch(const std::vector<SimRequest>& requests, Market market, Day session) {
+    auto fresh = simulator(market, session);
     CurlHttpClient client;
     const HttpFields headers = {{"APCA-API-KEY-ID", "PKBENCH"}, {"APCA-API-SECRET-KEY", "bench-secret"},
                                 {"Accept", "application/json"}};
@@ -117,8 +125,8 @@ double plain_fetch(const std::vector<SimRequest>& requests, int symbols, Day ses
     return seconds;
 }
 
-ScanFigures measured_scan(int symbols, Day session, const fs::path& home) {
-    auto sim = simulator(symbols, session);
+ScanFigures measured_scan(Market market, Day session, const fs::path& home) {
+    auto sim = simulator(market, session);
     const fs::path log = home / "xdg" / "Corvane Pro" / "logs" / "corvane_pro.log";
     std::error_code error;
     const std::uintmax_t offset = fs::exists(log) ? fs::file_size(log, error) : 0;
@@ -128,7 +136,7 @@ ScanFigures measured_scan(int symbols, Day session, const fs::path& home) {
     sim->stop();
     figures.requests = requests.size();
     figures.pacing_seconds = pacing_wait(log, offset);
-    figures.plain_seconds = plain_fetch(requests, symbols, session);
+    figures.plain_seconds = plain_fetch(requests, market, session);
     return figures;
 }
 
@@ -143,20 +151,25 @@ void report(benchmark::State& state, const std::string& prefix, const ScanFigure
 }
 
 void BM_ScanThroughCli(benchmark::State& state) {
-    const int symbols = static_cast<int>(state.range(0));
+    const Market market{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
     const Day session = current_session();
     for (auto _ : state) {
-        const fs::path home = fs::temp_directory_path() / ("corvane-bench-scan-" + std::to_string(symbols));
+        const fs::path home = fs::temp_directory_path() / ("corvane-bench-scan-" + std::to_string(market.symbols));
         fs::remove_all(home);
         fs::create_directories(home);
-        const ScanFigures first = measured_scan(symbols, session, home);
-        const ScanFigures catch_up = measured_scan(symbols, next_trading_day(session), home);
+        const ScanFigures first = measured_scan(market, session, home);
+        const ScanFigures catch_up = measured_scan(market, next_trading_day(session), home);
         report(state, "first_", first);
         report(state, "catchup_", catch_up);
         fs::remove_all(home);
     }
 }
 
-BENCHMARK(BM_ScanThroughCli)->Arg(2000)->Arg(8000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ScanThroughCli)
+    ->ArgNames({"symbols", "refused"})
+    ->Args({2000, -1})
+    ->Args({8000, -1})
+    ->Args({8000, 2})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
