@@ -28,17 +28,18 @@ protected:
 };
 
 TEST_F(FavoritesScan, CleansTheListAndRequestsEachValidSymbolOnce) {
-    test::stage_market(rig.server, {{"AAPL", 60, 150.0, 0.5, 0.0, 1000.0, "NASDAQ"},
-                                    {"MSFT", 60, 300.0, -0.2, 0.0, 1000.0, "NYSE"},
-                                    {"BRK.B", 60, 400.0}});
+    market_sim::MarketSimOptions options;
+    options.symbols = 50;
+    options.tickers = {"AAPL", "MSFT", "BRK.B"};
+    test::SimRig sim(options);
     test::ProgressLog progress;
     const Json payload =
-        rig.scanner()->scan_favorites({"AAPL", "msft", " MSFT ", "BRK/B"}, test::record_to(progress));
+        sim.scanner()->scan_favorites({"AAPL", "msft", " MSFT ", "BRK/B"}, test::record_to(progress));
 
-    for (Route route : {Route::Snapshots, Route::Bars})
-        for (const auto& request : rig.server.requests(route))
-            EXPECT_EQ(request.symbols(), (std::vector<std::string>{"AAPL", "MSFT"}));
-    EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), 2u);  // feed probe, then the batch
+    for (const char* path : {"/v2/stocks/snapshots", "/v2/stocks/bars"})
+        for (const auto& request : test::requests_to(*sim.sim, path))
+            EXPECT_EQ(test::symbols_of(request), (std::vector<std::string>{"AAPL", "MSFT"})) << path;
+    EXPECT_EQ(test::requests_to(*sim.sim, "/v2/stocks/snapshots").size(), 2u);  // feed probe, then the batch
 
     const std::string history = "First scan: preparing the 320-day historical market database";
     EXPECT_EQ(progress, (test::ProgressLog{
@@ -55,9 +56,8 @@ TEST_F(FavoritesScan, CleansTheListAndRequestsEachValidSymbolOnce) {
                                                           "requested_symbols", "unavailable_symbols", "market",
                                                           "scanner_results"}));
     EXPECT_EQ(payload["scan_type"], "portfolio_favorites");
-    EXPECT_EQ(payload["generated_at"], "2026-03-16T14:30:00+00:00");
+    EXPECT_EQ(payload["generated_at"], "2025-06-13T22:00:00+00:00");
     EXPECT_EQ(payload["market_data"]["scan_completed_at"], payload["generated_at"]);
-    EXPECT_EQ(payload["market_data"]["latest_price_as_of"], "2026-03-16T14:29:30Z");
     EXPECT_EQ(texts(payload["requested_symbols"]), (std::vector<std::string>{"AAPL", "MSFT"}));
     EXPECT_EQ(texts(payload["unavailable_symbols"]), std::vector<std::string>{});
     EXPECT_EQ(keys_of(payload["market"]),
@@ -69,7 +69,9 @@ TEST_F(FavoritesScan, CleansTheListAndRequestsEachValidSymbolOnce) {
     EXPECT_GE(rows[0]["vorn_score"].get<int>(), rows[1]["vorn_score"].get<int>());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i]["rank"], i + 1);
-        EXPECT_EQ(rows[i]["exchange"], rows[i]["symbol"] == "AAPL" ? "NASDAQ" : "NYSE");
+        const auto* asset = sim.sim->model().universe().find(rows[i]["symbol"].get<std::string>());
+        ASSERT_NE(asset, nullptr);
+        EXPECT_EQ(rows[i]["exchange"], asset->exchange == "AMEX" ? "NYSE American" : asset->exchange);
     }
     EXPECT_EQ(log.lines_with("Corvane List isolated scan complete requested=2 results=2 unavailable=0").size(), 1u);
 }

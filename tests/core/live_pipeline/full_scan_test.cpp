@@ -229,6 +229,38 @@ TEST_F(FullScan, ForexAndCryptoAreRefusedBeforeAnyRequest) {
     EXPECT_TRUE(rig.sim->requests().empty());
 }
 
+TEST_F(FullScan, RecentListingWith29BarsGivesNoRowAndIsNotAnalysedWhile30BarsDoes) {
+    auto options = simulator(400, 0);
+    options.plain_listing = true;
+    options.recent_listing_bars = {29, 30};
+    test::SimRig rig(options);
+    std::string short_listing, thirty;
+    for (const auto& asset : rig.sim->model().universe().assets()) {
+        if (!asset.listing || asset.listing->pinned_bars == 0) continue;
+        (asset.listing->pinned_bars == 29 ? short_listing : thirty) = asset.symbol;
+    }
+    ASSERT_FALSE(short_listing.empty() || thirty.empty());
+    // No price limit, so every symbol with a snapshot and volume is a candidate.
+    const Json payload = rig.scanner(ScanPreferences{0.01, std::nullopt})->scan(MarketUniverse::from_preset(UniversePreset::NASDAQ));
+
+    std::set<std::string> rows;
+    for (const Json& row : payload["scanner_results"]) rows.insert(row["symbol"].get<std::string>());
+    EXPECT_FALSE(rows.contains(short_listing));
+    EXPECT_TRUE(rows.contains(thirty));
+    EXPECT_EQ(payload["market"]["exchange_universe_count"], 400);
+    // Only listings with 30 sessions in the window take part in the exchange-wide reading.
+    const auto& model = rig.sim->model();
+    const market_sim::Instant start{std::chrono::sys_days{std::chrono::year{2024} / 7 / 28}};
+    int with_30 = 0;
+    for (const auto& asset : model.universe().assets())
+        if (model.daily_bars(asset, market_sim::Adjustment::Split, market_sim::Feed::Sip, start,
+                             market_sim::Instant::max()).size() >= 30)
+            ++with_30;
+    EXPECT_LT(with_30, 400);
+    EXPECT_EQ(payload["market"]["stocks_analyzed"], with_30);
+    EXPECT_EQ(payload["market_data"]["historical_symbols_qualified"], with_30);
+}
+
 TEST_F(FullScan, NextSessionIsACatchUpThatRefetchesOnlyTheOverlapAndMatchesAFreshScan) {
     test::SimRig rig(simulator(400, 1));
     const auto universe = MarketUniverse::from_preset(UniversePreset::NASDAQ);
