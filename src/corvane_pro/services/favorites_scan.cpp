@@ -69,7 +69,7 @@ Json AlpacaLiveScanner::scan_favorites(const std::vector<std::string>& values, c
 
     std::vector<std::string> available;
     for (const std::string& symbol : symbols)
-        if (round.snapshots.contains(symbol)) available.push_back(symbol);
+        if (round.find(symbol) != nullptr) available.push_back(symbol);
     HistorySyncResult history =
         _synchronize_history(available, progress, FAVORITES_HISTORY_START, FAVORITES_HISTORY_SPAN, false);
 
@@ -79,8 +79,8 @@ Json AlpacaLiveScanner::scan_favorites(const std::vector<std::string>& values, c
     std::vector<Json> rows;
     for (const std::string& symbol : symbols) {
         const auto bars = history.bars.find(symbol);
-        const auto entry = round.snapshots.find(symbol);
-        const Json* snapshot = entry != round.snapshots.end() && entry->is_object() ? &*entry : nullptr;
+        const Json* entry = round.find(symbol);
+        const Json* snapshot = entry != nullptr && entry->is_object() ? entry : nullptr;
         std::optional<Json> row = scorer.score_symbol(symbol, bars == history.bars.end() ? no_bars : bars->second,
                                                       snapshot);
         if (!row) continue;

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QDateTime>
@@ -155,9 +156,19 @@ public:
 
 private:
     // Every batch's snapshots merged in batch order, and the messages of the failed batches.
+    // A full exchange has thousands of symbols and a JSON object's lookup is linear, so the
+    // round keeps its own index of the entries.
     struct SnapshotRound {
         Json snapshots = Json::object();
         std::vector<std::string> failures;
+
+        // A later entry for a symbol replaces the earlier one in its place.
+        void merge(Json batch);
+        // The symbol's entry, nullptr without one.
+        const Json* find(const std::string& symbol) const;
+
+    private:
+        std::unordered_map<std::string, std::size_t> m_index;
     };
     // The batches of both scans: a failed batch is logged at warning as "{failure_label} n/count
     // failed: message"; after each batch progress is 8 plus its share of `span` points, with

@@ -104,6 +104,26 @@ Json AlpacaLiveScanner::_load_snapshot_batch(const std::vector<std::string>& sym
     return merged;
 }
 
+namespace {
+// The object's entries as the vector they are kept in (appending there skips the linear search).
+using ObjectEntries = Json::object_t::Container;
+}  // namespace
+
+void AlpacaLiveScanner::SnapshotRound::merge(Json batch) {
+    auto& entries = static_cast<ObjectEntries&>(snapshots.get_ref<Json::object_t&>());
+    for (auto& [symbol, snapshot] : batch.get_ref<Json::object_t&>()) {
+        const auto [position, added] = m_index.try_emplace(symbol, entries.size());
+        if (added) entries.emplace_back(symbol, std::move(snapshot));
+        else entries[position->second].second = std::move(snapshot);
+    }
+}
+
+const Json* AlpacaLiveScanner::SnapshotRound::find(const std::string& symbol) const {
+    const auto position = m_index.find(symbol);
+    if (position == m_index.end()) return nullptr;
+    return &static_cast<const ObjectEntries&>(snapshots.get_ref<const Json::object_t&>())[position->second].second;
+}
+
 AlpacaLiveScanner::SnapshotRound AlpacaLiveScanner::_load_snapshots(const std::vector<std::string>& symbols,
                                                                     const ScanProgress& progress,
                                                                     std::string_view failure_label, int span,
@@ -113,8 +133,7 @@ AlpacaLiveScanner::SnapshotRound AlpacaLiveScanner::_load_snapshots(const std::v
     for (std::size_t index = 0; index < batches.size(); ++index) {
         const std::size_t number = index + 1;
         try {
-            Json batch = _load_snapshot_batch(batches[index]);
-            for (auto& [symbol, snapshot] : batch.items()) round.snapshots[symbol] = std::move(snapshot);
+            round.merge(_load_snapshot_batch(batches[index]));
         } catch (const LiveScanError& error) {
             const std::string message = message_or_type(error);
             round.failures.push_back(message);
@@ -237,8 +256,8 @@ Json AlpacaLiveScanner::scan(const MarketUniverse& universe, const ScanProgress&
     for (const OpportunityCandidate& candidate : candidates) {
         const auto bars = history.bars.find(candidate.symbol);
         if (bars == history.bars.end() || bars->second.size() < MIN_HISTORY_BARS) continue;
-        const auto entry = round.snapshots.find(candidate.symbol);
-        std::optional<Json> row = scorer.score_symbol(candidate.symbol, bars->second, snapshot_object(*entry));
+        const Json* entry = round.find(candidate.symbol);
+        std::optional<Json> row = scorer.score_symbol(candidate.symbol, bars->second, entry ? snapshot_object(*entry) : nullptr);
         if (!row) continue;
         const auto exchange = assets.exchange.find(candidate.symbol);
         (*row)["exchange"] = exchange == assets.exchange.end() ? std::string() : exchange->second;
