@@ -71,8 +71,8 @@ std::vector<std::string> child_environment(const MarketSimServer& sim, const fs:
 
 // Runs corvane-cli scan to completion; its wall time and peak RSS.
 void run_cli(const MarketSimServer& sim, const fs::path& home, ScanFigures& figures) {
-    std::vector<std::string> arguments = {CORVANE_CLI_PATH, "scan", "--market", "All US Listed", "--out",
-                                          (home / "payload.json").string()};
+    std::vector<std::string> arguments = {CORVANE_CLI_PATH, "scan",  "--market",
+                                          "All US Listed",  "--out", (home / "payload.json").string()};
     std::vector<std::string> environment = child_environment(sim, home);
     std::vector<char*> argv, envp;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -115,11 +115,12 @@ double pacing_wait(const fs::path& log, std::uintmax_t offset) {
 double plain_fetch(const std::vector<SimRequest>& requests, Market market, Day session) {
     auto fresh = simulator(market, session);
     CurlHttpClient client;
-    const HttpFields headers = {{"APCA-API-KEY-ID", "PKBENCH"}, {"APCA-API-SECRET-KEY", "bench-secret"},
-                                {"Accept", "application/json"}};
+    const HttpFields headers = {
+        {"APCA-API-KEY-ID", "PKBENCH"}, {"APCA-API-SECRET-KEY", "bench-secret"}, {"Accept", "application/json"}};
     const auto started = Clock::now();
     for (const SimRequest& request : requests)
-        benchmark::DoNotOptimize(client.get(HttpRequest{fresh->base_url() + request.path, request.query, headers, 30.0}));
+        benchmark::DoNotOptimize(
+            client.get(HttpRequest{fresh->base_url() + request.path, request.query, headers, 30.0}));
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     fresh->stop();
     return seconds;
@@ -170,6 +171,8 @@ BENCHMARK(BM_ScanThroughCli)
     ->Args({2000, -1})
     ->Args({8000, -1})
     ->Args({8000, 2})
-    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

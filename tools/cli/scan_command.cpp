@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -243,10 +242,12 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
             const ScanProgress progress = [&printer](int percent, const std::string& text) {
                 printer.show(percent, text);
             };
-            payload = job.universe ? scanner.scan(*job.universe, progress) : scanner.scan_favorites(job.symbols, progress);
+            payload =
+                job.universe ? scanner.scan(*job.universe, progress) : scanner.scan_favorites(job.symbols, progress);
         } catch (const std::exception& error) {
             printer.finish();
-            get_logger("corvane_pro.cli").exception(job.universe ? "Live scan failed" : "Corvane List scan failed", error);
+            get_logger("corvane_pro.cli")
+                .exception(job.universe ? "Live scan failed" : "Corvane List scan failed", error);
             return fail(err, EXIT_FAILURE_STATUS, error.what());
         }
     }

@@ -35,7 +35,8 @@ std::vector<std::string> requested_symbols(const std::vector<std::string>& value
     std::unordered_set<std::string> seen;
     for (const std::string& value : values) {
         std::string symbol = to_upper_ascii(trim_whitespace(value));
-        if (AlpacaLiveScanner::_plain_symbol(symbol) && seen.insert(symbol).second) symbols.push_back(std::move(symbol));
+        if (AlpacaLiveScanner::_plain_symbol(symbol) && seen.insert(symbol).second)
+            symbols.push_back(std::move(symbol));
     }
     if (symbols.empty()) throw LiveScanError("The Corvane List does not contain any valid stock symbols.");
     if (symbols.size() > AlpacaLiveScanner::FAVORITES_LIMIT)
@@ -81,8 +82,8 @@ Json AlpacaLiveScanner::scan_favorites(const std::vector<std::string>& values, c
         const auto bars = history.bars.find(symbol);
         const Json* entry = round.find(symbol);
         const Json* snapshot = entry != nullptr && entry->is_object() ? entry : nullptr;
-        std::optional<Json> row = scorer.score_symbol(symbol, bars == history.bars.end() ? no_bars : bars->second,
-                                                      snapshot);
+        std::optional<Json> row =
+            scorer.score_symbol(symbol, bars == history.bars.end() ? no_bars : bars->second, snapshot);
         if (!row) continue;
         const auto exchange = exchanges.find(symbol);
         (*row)["exchange"] = exchange == exchanges.end() ? std::string() : exchange->second;

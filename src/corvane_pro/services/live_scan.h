@@ -5,6 +5,7 @@
 // scan and then used by one worker thread at a time; nothing in it is shared.
 #pragma once
 
+#include <QDateTime>
 #include <array>
 #include <cstddef>
 #include <deque>
@@ -16,8 +17,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <QDateTime>
 
 #include "corvane_pro/engine/opportunity_engine.h"
 #include "corvane_pro/security/credentials.h"

@@ -1,15 +1,16 @@
 // The full exchange scan and the steps it shares with the Corvane List scan: snapshot batches
 // (halved until a refused ticker stands alone), candidate selection, the price provenance of
 // the finished rows and row scoring. Runs on the scan's worker thread.
+#include "corvane_pro/services/live_scan_pipeline.h"
+
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <unordered_map>
 #include <unordered_set>
 
-#include <fmt/format.h>
-
 #include "corvane_pro/services/live_scan.h"
-#include "corvane_pro/services/live_scan_pipeline.h"
 #include "corvane_pro/services/market_time.h"
 #include "corvane_pro/services/symbol_scoring.h"
 #include "corvane_pro/universe/adapters.h"
@@ -64,9 +65,9 @@ double vorn_score_of(const Json& row) { return AlpacaLiveScanner::_number(row.va
 
 std::string failure_summary(const std::vector<std::string>& failures) {
     if (failures.empty()) return "No snapshot payloads were returned.";
-    const std::vector<std::string> first(failures.begin(),
-                                         failures.begin() + static_cast<std::ptrdiff_t>(
-                                                                std::min(failures.size(), FAILURE_SUMMARY_NOTES)));
+    const std::vector<std::string> first(
+        failures.begin(),
+        failures.begin() + static_cast<std::ptrdiff_t>(std::min(failures.size(), FAILURE_SUMMARY_NOTES)));
     return join(first, " | ");
 }
 
@@ -113,8 +114,10 @@ void AlpacaLiveScanner::SnapshotRound::merge(Json batch) {
     auto& entries = static_cast<ObjectEntries&>(snapshots.get_ref<Json::object_t&>());
     for (auto& [symbol, snapshot] : batch.get_ref<Json::object_t&>()) {
         const auto [position, added] = m_index.try_emplace(symbol, entries.size());
-        if (added) entries.emplace_back(symbol, std::move(snapshot));
-        else entries[position->second].second = std::move(snapshot);
+        if (added)
+            entries.emplace_back(symbol, std::move(snapshot));
+        else
+            entries[position->second].second = std::move(snapshot);
     }
 }
 
@@ -185,7 +188,7 @@ QDateTime AlpacaLiveScanner::_local_now() const {
 namespace {
 
 struct UniverseAssets {
-    std::vector<std::string> symbols;                     // plain symbols, symbol order, each once
+    std::vector<std::string> symbols;                       // plain symbols, symbol order, each once
     std::unordered_map<std::string, std::string> exchange;  // symbol -> Exchange value text
     AssetNames names;
 };
@@ -205,8 +208,7 @@ UniverseAssets universe_assets(const std::vector<MarketAsset>& accepted) {
 
 void refuse_unsupported_preset(UniversePreset preset) {
     if (preset == UniversePreset::FOREX)
-        throw LiveScanError(
-            "Forex scanning is coming soon. Select NASDAQ, NYSE, NASDAQ + NYSE, or All US Listed.");
+        throw LiveScanError("Forex scanning is coming soon. Select NASDAQ, NYSE, NASDAQ + NYSE, or All US Listed.");
     if (preset == UniversePreset::CRYPTO)
         throw LiveScanError(
             "Crypto scanning is not enabled in this prototype and is coming soon. Select NASDAQ, NYSE, NASDAQ + NYSE, "
@@ -221,16 +223,18 @@ Json AlpacaLiveScanner::scan(const MarketUniverse& universe, const ScanProgress&
 
     report(progress, 3, "Loading the selected market universe\u2026");
     const UniverseAssets assets = universe_assets(universe.filter_assets(from_alpaca(_load_assets())));
-    if (assets.exchange.empty()) throw LiveScanError("No active tradable assets were returned for " + market_name + ".");
+    if (assets.exchange.empty())
+        throw LiveScanError("No active tradable assets were returned for " + market_name + ".");
     const std::vector<std::string>& symbols = assets.symbols;
 
     report(progress, SNAPSHOT_START_PERCENT,
            "Checking live snapshots for " + thousands(symbols.size()) + " symbols\u2026");
-    const SnapshotRound round = _load_snapshots(symbols, progress, "Snapshot batch", FULL_SNAPSHOT_SPAN,
-                                                "Loaded snapshots");
+    const SnapshotRound round =
+        _load_snapshots(symbols, progress, "Snapshot batch", FULL_SNAPSHOT_SPAN, "Loaded snapshots");
     if (round.snapshots.empty())
-        throw LiveScanError("Alpaca returned no usable live snapshots for " + market_name + ". The exchange contained " +
-                            thousands(symbols.size()) + " eligible symbols. Details: " + failure_summary(round.failures));
+        throw LiveScanError("Alpaca returned no usable live snapshots for " + market_name +
+                            ". The exchange contained " + thousands(symbols.size()) +
+                            " eligible symbols. Details: " + failure_summary(round.failures));
 
     const std::vector<OpportunityCandidate> candidates = _select_opportunity_candidates(round.snapshots);
     if (candidates.empty())
@@ -257,7 +261,8 @@ Json AlpacaLiveScanner::scan(const MarketUniverse& universe, const ScanProgress&
         const auto bars = history.bars.find(candidate.symbol);
         if (bars == history.bars.end() || bars->second.size() < MIN_HISTORY_BARS) continue;
         const Json* entry = round.find(candidate.symbol);
-        std::optional<Json> row = scorer.score_symbol(candidate.symbol, bars->second, entry ? snapshot_object(*entry) : nullptr);
+        std::optional<Json> row =
+            scorer.score_symbol(candidate.symbol, bars->second, entry ? snapshot_object(*entry) : nullptr);
         if (!row) continue;
         const auto exchange = assets.exchange.find(candidate.symbol);
         (*row)["exchange"] = exchange == assets.exchange.end() ? std::string() : exchange->second;
@@ -283,8 +288,8 @@ Json AlpacaLiveScanner::scan(const MarketUniverse& universe, const ScanProgress&
         "scan_results={} price_range={}",
         market_name, symbols.size(), analysed, candidates.size(), row_count, m_preferences.range_label());
     report(progress, 100,
-           "Live scan complete: " + thousands(row_count) + " opportunities from " +
-               format_thousands(analysed) + " exchange stocks.");
+           "Live scan complete: " + thousands(row_count) + " opportunities from " + format_thousands(analysed) +
+               " exchange stocks.");
     return payload;
 }
 

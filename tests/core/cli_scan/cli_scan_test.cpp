@@ -1,7 +1,6 @@
 // corvane-cli scan as a user runs it: a child process against the simulated market, with the
 // endpoints and keys in its environment and its own per-user folder.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -83,11 +82,13 @@ TEST_F(CliScan, FullScanSavesBothPayloadFilesAsTheAppDoes) {
     EXPECT_GT(payload["scanner_results"].size(), 0u);
 
     // Not a terminal: one plain line per progress report, ending with the scan's own words.
-    EXPECT_EQ(result.err.rfind("[  3%] Loading the selected market universe\u2026\n[  8%] Checking live snapshots for ", 0), 0u)
+    EXPECT_EQ(
+        result.err.rfind("[  3%] Loading the selected market universe\u2026\n[  8%] Checking live snapshots for ", 0),
+        0u)
         << result.err;
-    const std::string last = "[100%] Live scan complete: " +
-                             std::to_string(payload["scanner_results"].size()) + " opportunities from " +
-                             std::to_string(payload["market"]["stocks_analyzed"].get<int>()) + " exchange stocks.\n";
+    const std::string last = "[100%] Live scan complete: " + std::to_string(payload["scanner_results"].size()) +
+                             " opportunities from " + std::to_string(payload["market"]["stocks_analyzed"].get<int>()) +
+                             " exchange stocks.\n";
     ASSERT_GE(result.err.size(), last.size());
     EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last);
     EXPECT_EQ(result.err.find('\r'), std::string::npos);
@@ -151,10 +152,7 @@ TEST_F(CliScan, FailedScanPrintsItsMessageExitsNonZeroAndSavesNothing) {
 
 TEST_F(CliScan, UnusableCommandLinesExitWithUsageStatusBeforeAnyRequest) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--market", "Nasdaq"},
-        {"--min-price", "cheap"},
-        {"--symbols", "AAPL", "--market", "NYSE"},
-        {"--market"},
+        {"--market", "Nasdaq"}, {"--min-price", "cheap"}, {"--symbols", "AAPL", "--market", "NYSE"}, {"--market"},
         {"--verbose"},
     };
     for (const auto& arguments : cases) {

@@ -33,8 +33,7 @@ TEST_F(FavoritesScan, CleansTheListAndRequestsEachValidSymbolOnce) {
     options.tickers = {"AAPL", "MSFT", "BRK.B"};
     test::SimRig sim(options);
     test::ProgressLog progress;
-    const Json payload =
-        sim.scanner()->scan_favorites({"AAPL", "msft", " MSFT ", "BRK/B"}, test::record_to(progress));
+    const Json payload = sim.scanner()->scan_favorites({"AAPL", "msft", " MSFT ", "BRK/B"}, test::record_to(progress));
 
     for (const char* path : {"/v2/stocks/snapshots", "/v2/stocks/bars"})
         for (const auto& request : test::requests_to(*sim.sim, path))
@@ -52,9 +51,9 @@ TEST_F(FavoritesScan, CleansTheListAndRequestsEachValidSymbolOnce) {
                             {100, "Corvane List scan complete: 2 of 2 saved symbols analyzed."},
                         }));
 
-    EXPECT_EQ(keys_of(payload), (std::vector<std::string>{"generated_at", "scan_type", "market_data",
-                                                          "requested_symbols", "unavailable_symbols", "market",
-                                                          "scanner_results"}));
+    EXPECT_EQ(keys_of(payload),
+              (std::vector<std::string>{"generated_at", "scan_type", "market_data", "requested_symbols",
+                                        "unavailable_symbols", "market", "scanner_results"}));
     EXPECT_EQ(payload["scan_type"], "portfolio_favorites");
     EXPECT_EQ(payload["generated_at"], "2025-06-13T22:00:00+00:00");
     EXPECT_EQ(payload["market_data"]["scan_completed_at"], payload["generated_at"]);
@@ -96,8 +95,9 @@ TEST_F(FavoritesScan, ListsThatCannotBeScannedFailBeforeAnyRequest) {
     // A hundred distinct symbols are within the limit, however often they repeat.
     std::vector<std::string> repeated(hundred_and_one.begin(), hundred_and_one.begin() + 100);
     repeated.push_back("s0");
-    EXPECT_EQ(test::scan_failure([&] { rig.scanner()->scan_favorites(repeated); }).rfind(
-                  "Alpaca returned no usable snapshots for the saved Corvane List symbols. Details: ", 0),
+    EXPECT_EQ(test::scan_failure([&] {
+                  rig.scanner()->scan_favorites(repeated);
+              }).rfind("Alpaca returned no usable snapshots for the saved Corvane List symbols. Details: ", 0),
               0u);
     EXPECT_FALSE(rig.server.requests(Route::Snapshots).empty());
 }

@@ -40,8 +40,8 @@ std::vector<std::string> keys_of(const Json& object) {
 
 // Plain stocks around a refused ticker: `before` that sort ahead of it and `after` behind it,
 // so the refused one takes a known place in the scan's symbol order.
-std::vector<std::string> around_refused(const market_sim::MarketSimServer& sim, std::size_t before,
-                                        std::size_t after, std::string& refused) {
+std::vector<std::string> around_refused(const market_sim::MarketSimServer& sim, std::size_t before, std::size_t after,
+                                        std::string& refused) {
     for (const auto& asset : sim.model().universe().assets())
         if (asset.rejected && refused.empty()) refused = asset.symbol;
     std::vector<std::string> lower, higher;
@@ -80,7 +80,8 @@ TEST_F(FullScan, A160SymbolUniverseReportsEveryStepOfThreeSnapshotBatchesAndThre
         {69, history + " 2/3 \u2022 0s elapsed\u2026"},
         {82, history + " 3/3 \u2022 0s elapsed\u2026"},
         {84, "Calculating full-exchange market intelligence\u2026"},
-        {89, "Scoring " + std::to_string(market["price_volume_candidates"].get<int>()) + " filtered opportunities\u2026"},
+        {89,
+         "Scoring " + std::to_string(market["price_volume_candidates"].get<int>()) + " filtered opportunities\u2026"},
         {100, "Live scan complete: " + std::to_string(market["scan_results_count"].get<int>()) +
                   " opportunities from " + std::to_string(market["stocks_analyzed"].get<int>()) + " exchange stocks."},
     };
@@ -109,21 +110,37 @@ TEST_F(FullScan, PayloadCarriesOneCompletionTimeSortedRowsAndItsKeysInOrder) {
     EXPECT_EQ(payload["market"]["snapshot_updated_at"], payload["generated_at"]);
     EXPECT_EQ(payload["market_data"]["scan_completed_at"], payload["generated_at"]);
     EXPECT_EQ(payload["user_name"], "Tobren");
-    EXPECT_EQ(keys_of(payload["market"]),
-              (std::vector<std::string>{
-                  "name", "stocks_analyzed", "exchange_universe_count", "snapshot_analyzed_count",
-                  "snapshot_updated_at", "intelligence_scope", "breadth_pct", "above_20dma_pct", "above_50dma_pct",
-                  "new_highs", "new_lows", "up_volume_pct", "volatility_index", "index_trend_score",
-                  "institutional_participation_score", "universe_symbols_checked", "price_volume_candidates",
-                  "scan_results_count", "scan_min_price", "scan_max_price", "market_data_feed",
-                  "market_data_feed_label", "market_data_as_of", "market_data_disclaimer", "stale_price_count"}));
+    EXPECT_EQ(keys_of(payload["market"]), (std::vector<std::string>{"name",
+                                                                    "stocks_analyzed",
+                                                                    "exchange_universe_count",
+                                                                    "snapshot_analyzed_count",
+                                                                    "snapshot_updated_at",
+                                                                    "intelligence_scope",
+                                                                    "breadth_pct",
+                                                                    "above_20dma_pct",
+                                                                    "above_50dma_pct",
+                                                                    "new_highs",
+                                                                    "new_lows",
+                                                                    "up_volume_pct",
+                                                                    "volatility_index",
+                                                                    "index_trend_score",
+                                                                    "institutional_participation_score",
+                                                                    "universe_symbols_checked",
+                                                                    "price_volume_candidates",
+                                                                    "scan_results_count",
+                                                                    "scan_min_price",
+                                                                    "scan_max_price",
+                                                                    "market_data_feed",
+                                                                    "market_data_feed_label",
+                                                                    "market_data_as_of",
+                                                                    "market_data_disclaimer",
+                                                                    "stale_price_count"}));
     EXPECT_EQ(keys_of(payload["market_data"]),
               (std::vector<std::string>{"provider", "feed", "feed_label", "scan_completed_at", "latest_price_as_of",
                                         "oldest_price_as_of", "stale_price_count", "disclaimer", "historical_feed",
-                                        "historical_cache_mode", "historical_foundation_days",
-                                        "historical_adjustment", "historical_cache_rows_updated",
-                                        "historical_symbols_qualified", "historical_coverage_pct",
-                                        "sma200_symbols_qualified", "sma200_coverage_pct"}));
+                                        "historical_cache_mode", "historical_foundation_days", "historical_adjustment",
+                                        "historical_cache_rows_updated", "historical_symbols_qualified",
+                                        "historical_coverage_pct", "sma200_symbols_qualified", "sma200_coverage_pct"}));
     EXPECT_EQ(payload["market"]["name"], "NASDAQ + NYSE");
     EXPECT_EQ(payload["market"]["market_data_as_of"], payload["market_data"]["latest_price_as_of"]);
 
@@ -192,7 +209,8 @@ TEST_F(FullScan, FailedSnapshotBatchIsOnlyLoggedWhileOthersDeliver) {
     std::vector<std::string> in_scan_order = symbols;
     std::sort(in_scan_order.begin(), in_scan_order.end());
     const std::set<std::string> first_batch(in_scan_order.begin(), in_scan_order.begin() + 75);
-    for (const Json& row : payload["scanner_results"]) EXPECT_FALSE(first_batch.contains(row["symbol"].get<std::string>()));
+    for (const Json& row : payload["scanner_results"])
+        EXPECT_FALSE(first_batch.contains(row["symbol"].get<std::string>()));
     EXPECT_GT(payload["scanner_results"].size(), 0u);
 }
 
@@ -222,7 +240,8 @@ TEST_F(FullScan, ForexAndCryptoAreRefusedBeforeAnyRequest) {
     test::SimRig rig(simulator(50, 0));
     for (const auto& [preset, message] : cases) {
         ProgressLog progress;
-        EXPECT_EQ(test::scan_failure([&] { rig.scanner()->scan(MarketUniverse::from_preset(preset), test::record_to(progress)); }),
+        EXPECT_EQ(test::scan_failure(
+                      [&] { rig.scanner()->scan(MarketUniverse::from_preset(preset), test::record_to(progress)); }),
                   message);
         EXPECT_TRUE(progress.empty());
     }
@@ -241,7 +260,8 @@ TEST_F(FullScan, RecentListingWith29BarsGivesNoRowAndIsNotAnalysedWhile30BarsDoe
     }
     ASSERT_FALSE(short_listing.empty() || thirty.empty());
     // No price limit, so every symbol with a snapshot and volume is a candidate.
-    const Json payload = rig.scanner(ScanPreferences{0.01, std::nullopt})->scan(MarketUniverse::from_preset(UniversePreset::NASDAQ));
+    const Json payload =
+        rig.scanner(ScanPreferences{0.01, std::nullopt})->scan(MarketUniverse::from_preset(UniversePreset::NASDAQ));
 
     std::set<std::string> rows;
     for (const Json& row : payload["scanner_results"]) rows.insert(row["symbol"].get<std::string>());
@@ -253,8 +273,10 @@ TEST_F(FullScan, RecentListingWith29BarsGivesNoRowAndIsNotAnalysedWhile30BarsDoe
     const market_sim::Instant start{std::chrono::sys_days{std::chrono::year{2024} / 7 / 28}};
     int with_30 = 0;
     for (const auto& asset : model.universe().assets())
-        if (model.daily_bars(asset, market_sim::Adjustment::Split, market_sim::Feed::Sip, start,
-                             market_sim::Instant::max()).size() >= 30)
+        if (model
+                .daily_bars(asset, market_sim::Adjustment::Split, market_sim::Feed::Sip, start,
+                            market_sim::Instant::max())
+                .size() >= 30)
             ++with_30;
     EXPECT_LT(with_30, 400);
     EXPECT_EQ(payload["market"]["stocks_analyzed"], with_30);

@@ -1,8 +1,8 @@
 #include "market_fixtures.h"
 
-#include <chrono>
-
 #include <fmt/format.h>
+
+#include <chrono>
 
 namespace corvane::test {
 
@@ -17,8 +17,9 @@ std::string day_text(std::chrono::sys_days day) {
 }  // namespace
 
 Json asset_json(const std::string& symbol, const std::string& exchange) {
-    return {{"symbol", symbol},      {"name", symbol + " Holdings Inc"}, {"exchange", exchange},
-            {"class", "us_equity"}, {"tradable", true},                  {"status", "active"}};
+    return {{"symbol", symbol},     {"name", symbol + " Holdings Inc"},
+            {"exchange", exchange}, {"class", "us_equity"},
+            {"tradable", true},     {"status", "active"}};
 }
 
 Json snapshot_json(double trade_price, double day_close, double day_volume) {

@@ -12,7 +12,7 @@ namespace corvane::test {
 
 struct StockFixture {
     std::string symbol;
-    std::size_t bars = 60;         // daily bars ending on Friday 2026-03-13
+    std::size_t bars = 60;  // daily bars ending on Friday 2026-03-13
     double first_close = 10.0;
     double step = 0.05;            // close change per session
     double trade_price = 0.0;      // 0: the last close

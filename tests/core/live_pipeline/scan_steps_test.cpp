@@ -24,10 +24,10 @@ std::vector<std::string> row_symbols(const Json& payload) {
 TEST(CandidateSelection, KeepsPricesInsideTheRangeWithVolumeHighestVolumeFirst) {
     test::ScannerRig rig;
     Json snapshots = Json::object();
-    snapshots["AT_MIN"] = test::snapshot_json(2.00, 2.10, 500);       // trade exactly at the minimum
-    snapshots["BELOW"] = test::snapshot_json(1.99, 2.50, 900);        // the trade wins over the close
+    snapshots["AT_MIN"] = test::snapshot_json(2.00, 2.10, 500);  // trade exactly at the minimum
+    snapshots["BELOW"] = test::snapshot_json(1.99, 2.50, 900);   // the trade wins over the close
     snapshots["NO_VOLUME"] = test::snapshot_json(10.0, 10.0, 0);
-    snapshots["ZERO_TRADE"] = test::snapshot_json(0.0, 12.0, 700);    // falls back to the daily close
+    snapshots["ZERO_TRADE"] = test::snapshot_json(0.0, 12.0, 700);        // falls back to the daily close
     snapshots["NO_TRADE"] = {{"dailyBar", {{"c", "20.5"}, {"v", 700}}}};  // numeric text is read
     snapshots["AT_MAX"] = test::snapshot_json(50.00, 49.0, 700);
     snapshots["ABOVE"] = test::snapshot_json(50.01, 49.0, 800);
@@ -37,9 +37,9 @@ TEST(CandidateSelection, KeepsPricesInsideTheRangeWithVolumeHighestVolumeFirst) 
 
     const auto candidates = rig.scanner()->_select_opportunity_candidates(snapshots);
     // Equal volumes keep the map's order.
-    EXPECT_EQ(candidates, (std::vector<OpportunityCandidate>{
-                              {"ZERO_TRADE", 700, 12.0}, {"NO_TRADE", 700, 20.5}, {"AT_MAX", 700, 50.0},
-                              {"AT_MIN", 500, 2.0}}));
+    EXPECT_EQ(candidates,
+              (std::vector<OpportunityCandidate>{
+                  {"ZERO_TRADE", 700, 12.0}, {"NO_TRADE", 700, 20.5}, {"AT_MAX", 700, 50.0}, {"AT_MIN", 500, 2.0}}));
 
     const auto open_ended = rig.scanner(std::nullopt, std::nullopt, ScanPreferences{2.0, std::nullopt})
                                 ->_select_opportunity_candidates(snapshots);
@@ -107,8 +107,7 @@ TEST(FullScanFailures, EndWithTheMessageForWhatIsMissing) {
          [](test::MarketServer& server) {
              test::stage_market(server, {{"NYONLY", 60, 10.0, 0.05, 0.0, 1000.0, "NYSE"}});
          },
-         "No active tradable assets were returned for NASDAQ.",
-         false},
+         "No active tradable assets were returned for NASDAQ.", false},
         {"no candidate in the range",
          [](test::MarketServer& server) {
              test::stage_market(server, {{"RICH", 60, 80.0}, {"POOR", 60, 1.0, 0.0}});
@@ -124,14 +123,12 @@ TEST(FullScanFailures, EndWithTheMessageForWhatIsMissing) {
              stocks.push_back({"NEW", 29, 10.0});
              test::stage_market(server, stocks);
          },
-         "Full-exchange history was returned, but no filtered candidates had enough usable bars.",
-         true},
+         "Full-exchange history was returned, but no filtered candidates had enough usable bars.", true},
         {"no positive closes",
          [](test::MarketServer& server) {
              test::stage_market(server, {{"ZERO", 40, 0.0, 0.0, 5.0}});
          },
-         "No full-exchange history was usable for NASDAQ.",
-         true},
+         "No full-exchange history was usable for NASDAQ.", true},
         {"no snapshots at all",
          [](test::MarketServer& server) {
              test::stage_market(server, test::numbered_stocks(3));

@@ -53,8 +53,8 @@ std::unique_ptr<AlpacaLiveScanner> SimRig::scanner(std::optional<ScanPreferences
     dependencies.clock = clock;
     dependencies.sleeper = clock;
     dependencies.wall_clock = clock;
-    return std::make_unique<AlpacaLiveScanner>(ApiCredentials{"PKSIMKEY", "sim-secret", ""}, std::nullopt,
-                                               preferences, cache, std::move(dependencies));
+    return std::make_unique<AlpacaLiveScanner>(ApiCredentials{"PKSIMKEY", "sim-secret", ""}, std::nullopt, preferences,
+                                               cache, std::move(dependencies));
 }
 
 ScanProgress record_to(ProgressLog& log) {
