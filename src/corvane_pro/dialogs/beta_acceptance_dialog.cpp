@@ -17,8 +17,9 @@ namespace corvane {
 
 namespace {
 
+// A check box cannot wrap its text: the sentence break keeps the whole agreement readable.
 const QString AGREEMENT_LINE = QStringLiteral(
-    "I have read and agree to the Terms & Conditions and Privacy Notice. I acknowledge the Financial Risk "
+    "I have read and agree to the Terms & Conditions and Privacy Notice.\nI acknowledge the Financial Risk "
     "Disclaimer and understand this is prerelease beta software.");
 const QString CHECK_PROMPT = QStringLiteral("CHECK THIS BOX TO ACCEPT");
 const QString CHECK_DONE = QStringLiteral("\u2713 AGREEMENT ACCEPTED");

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const QString AGREEMENT_LINE = QStringLiteral(
-    "I have read and agree to the Terms & Conditions and Privacy Notice. I acknowledge the Financial Risk "
+    "I have read and agree to the Terms & Conditions and Privacy Notice.\nI acknowledge the Financial Risk "
     "Disclaimer and understand this is prerelease beta software.");
 const QString NOTICE_REQUIRED =
     QStringLiteral("REQUIRED TO CONTINUE: Check the agreement box below after reviewing the documents.");
