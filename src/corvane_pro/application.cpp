@@ -5,6 +5,8 @@
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/dialogs/beta_acceptance_dialog.h"
+#include "corvane_pro/legal/legal_acceptance.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/release.h"
 #include "corvane_pro/theme/theme.h"
@@ -108,6 +110,17 @@ void apply_application_identity(QCoreApplication& application) {
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(RELEASE_NAME));
 }
 
+bool pass_terms_gate(const LegalAcceptanceStore& store, const AcceptanceDialogRunner& run_dialog) {
+    if (store.is_current()) return true;
+    BetaAcceptanceDialog dialog(store);
+    const int result = run_dialog ? run_dialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted || !dialog.acceptance()) {
+        get_logger("corvane_pro.application").info("Private-beta legal acceptance was declined or canceled");
+        return false;
+    }
+    return true;
+}
+
 bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_dialog) {
     const Logger log = get_logger("corvane_pro.application");
     ApiCredentials credentials;
@@ -138,7 +151,9 @@ int run(int argc, char** argv) {
     // The button hover animator joins with the theme.
 
     try {
-        // Terms acceptance joins here with the legal store and its acceptance dialog.
+        // Declining the terms ends here, before anything reads the credential vault.
+        const LegalAcceptanceStore legal_store;
+        if (!pass_terms_gate(legal_store)) return 0;
         CredentialStore credential_store;
         if (!pass_credential_gate(credential_store)) return 0;
         CorvaneMainWindow window(&credential_store);

@@ -39,9 +39,19 @@ public:
 void apply_application_identity(QCoreApplication& application);
 
 class ApiSetupDialog;
+class BetaAcceptanceDialog;
 class CredentialStore;
+class LegalAcceptanceStore;
 
 // Shows the dialog and returns its result; tests answer the dialog through their own runner.
+using AcceptanceDialogRunner = std::function<int(BetaAcceptanceDialog& dialog)>;
+
+// The start-up terms step: true when the current terms are on record, or the acceptance
+// dialog ended accepted (which records them). A legal document that cannot be read throws
+// while the dialog is built.
+bool pass_terms_gate(const LegalAcceptanceStore& store, const AcceptanceDialogRunner& run_dialog = {});
+
+// Shows the dialog and returns its result, like AcceptanceDialogRunner.
 using SetupDialogRunner = std::function<int(ApiSetupDialog& dialog)>;
 
 // The start-up credential step: true when the vault holds complete keys, or the API setup

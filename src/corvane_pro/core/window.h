@@ -86,6 +86,8 @@ public:
     // Menu commands.
     void _open_api_setup();
     void _open_scan_price_range();
+    // Runs the Help Center modally at one of its sections ("glossary", "beta", "terms", ...).
+    void _open_help_center(const QString& section = QStringLiteral("glossary"));
     void _show_about();
 
     VornCoreMorningProvider& provider() const { return *m_provider; }

@@ -8,6 +8,7 @@
 #include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/dialogs/help_center_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/release.h"
 #include "corvane_pro/utils/logging_config.h"
@@ -22,6 +23,13 @@ void CorvaneMainWindow::_build_menus() {
     settings->addSeparator();
     connect(settings->addAction(QStringLiteral("Scan Corvane List")), &QAction::triggered, this, [this] { _run_favorites_scan(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    connect(help->addAction(QStringLiteral("Corvane Pro Glossary\u2026")), &QAction::triggered, this,
+            [this] { _open_help_center(QStringLiteral("glossary")); });
+    connect(help->addAction(QStringLiteral("Private Beta Testing Guide\u2026")), &QAction::triggered, this,
+            [this] { _open_help_center(QStringLiteral("beta")); });
+    connect(help->addAction(QStringLiteral("Terms, Privacy & Risk\u2026")), &QAction::triggered, this,
+            [this] { _open_help_center(QStringLiteral("terms")); });
+    help->addSeparator();
     connect(help->addAction(QStringLiteral("About Corvane Pro\u2026")), &QAction::triggered, this, [this] { _show_about(); });
 }
 
@@ -40,6 +48,11 @@ void CorvaneMainWindow::_open_scan_price_range() {
     price_chip()->setText(QStringLiteral("Price: ") + label);
     statusBar()->showMessage(QStringLiteral("Live scan price range saved: ") + label, 6000);
     get_logger("corvane_pro.window").info("Scan price range saved: {}", m_scan_preferences.range_label());
+}
+
+void CorvaneMainWindow::_open_help_center(const QString& section) {
+    HelpCenterDialog dialog(this, section);
+    dialog.exec();
 }
 
 void CorvaneMainWindow::_show_about() {

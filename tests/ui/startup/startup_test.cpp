@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 
 #include "corvane_pro/application.h"
+#include "corvane_pro/dialogs/beta_acceptance_dialog.h"
+#include "corvane_pro/legal/legal_acceptance.h"
+#include "corvane_pro/release.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
@@ -19,21 +25,42 @@ namespace {
 QStringList g_titles;
 // Runs once the application object exists (the vault needs it), before the start-up gates.
 std::function<void()> g_prepare;
+// Whether the acceptance dialog, when it comes, is agreed to instead of closed.
+bool g_agree_to_terms = false;
+
+// Each window that shows up is recorded and closed (or, for the acceptance dialog, agreed
+// to), so every step of the start-up is seen and none can wait for the user.
+void answer_window(QWidget* widget) {
+    g_titles << widget->windowTitle();
+    auto* terms = qobject_cast<corvane::BetaAcceptanceDialog*>(widget);
+    if (terms != nullptr && g_agree_to_terms) {
+        terms->agreement_check()->click();
+        terms->continue_button()->click();
+        return;
+    }
+    widget->close();
+}
 
 void close_windows_soon() {
     if (g_prepare) g_prepare();
-    QTimer::singleShot(300, [] {
+    auto* closer = new QTimer(qApp);
+    closer->setInterval(300);
+    QObject::connect(closer, &QTimer::timeout, [] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (!widget->isVisible()) continue;
-            g_titles << widget->windowTitle();
-            widget->close();
+            if (widget->isVisible()) answer_window(widget);
         }
     });
+    closer->start();
 }
 
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(close_windows_soon)
+
+// Readable failure output for the recorded window titles.
+[[maybe_unused]] static void PrintTo(const QStringList& titles, std::ostream* out) {
+    *out << '[' << titles.join(QStringLiteral(" | ")).toStdString() << ']';
+}
 
 namespace corvane {
 namespace {
@@ -47,27 +74,83 @@ int run_application() {
 
 std::string log_text() { return test::read_file(logs_dir() / "corvane_pro.log"); }
 
+const QString WELCOME_TITLE = QStringLiteral("Welcome to Corvane Pro 1.1 \u2014 Private Beta 1");
+const QString WINDOW_TITLE = QStringLiteral("Corvane Pro 1.1 \u2014 Private Beta 1 \u2014 Market Intelligence\u2122");
+
+// The tests below are about the later steps: the current terms are on record.
+void accept_terms() { LegalAcceptanceStore().record("startup-test-device"); }
+
+void store_keys() { CredentialStore().save(ApiCredentials{"PKTEST", "secret-value", ""}); }
+
 // The tests run in order: a user without keys first, then one whose keys are stored.
 TEST(Startup, WithoutKeysTheSetupDialogComesFirstAndClosingItEndsWithZero) {
-    g_prepare = [] { CredentialStore().clear(); };
+    g_prepare = [] {
+        accept_terms();
+        CredentialStore().clear();
+    };
     EXPECT_EQ(run_application(), 0);
-    ASSERT_FALSE(g_titles.isEmpty());
-    EXPECT_EQ(g_titles.first(), QStringLiteral("Corvane Pro \u2014 API Setup"));
+    EXPECT_EQ(g_titles, QStringList{QStringLiteral("Corvane Pro \u2014 API Setup")});
     const std::string text = log_text();
     EXPECT_NE(text.find(" | INFO | corvane_pro.application | First-run API setup was not completed\n"), std::string::npos);
 }
 
 TEST(Startup, WithKeysTheMainWindowOpensAndClosingItEndsWithZero) {
-    g_prepare = [] { CredentialStore().save(ApiCredentials{"PKTEST", "secret-value", ""}); };
+    g_prepare = [] {
+        accept_terms();
+        store_keys();
+    };
     EXPECT_EQ(run_application(), 0);
-    ASSERT_FALSE(g_titles.isEmpty());
-    EXPECT_EQ(g_titles.first(), QStringLiteral("Corvane Pro 1.1 \u2014 Private Beta 1 \u2014 Market Intelligence\u2122"));
+    EXPECT_EQ(g_titles, QStringList{WINDOW_TITLE});
 
     const auto log = logs_dir() / "corvane_pro.log";
     const std::string text = log_text();
     EXPECT_NE(text.find(" | INFO | corvane_pro | Logging initialized: " + log.string() + "\n"), std::string::npos);
     EXPECT_NE(text.find(" | INFO | corvane_pro.application | Starting Corvane Pro 1.1 \u2014 Private Beta 1\n"), std::string::npos);
     EXPECT_NE(text.find(" | INFO | corvane_pro.application | Corvane Pro closed with exit code 0\n"), std::string::npos);
+}
+
+TEST(Startup, DecliningTheTermsEndsWithZeroBeforeTheVaultIsRead) {
+    // Any read of the vault below would fail and lead to the setup dialog, which would show.
+    g_prepare = [] {
+        store_keys();
+        std::filesystem::remove(LegalAcceptanceStore().path());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvane-no-bus");
+    };
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const size_t log_before = log_text().size();
+    const int status = run_application();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(g_titles, QStringList{WELCOME_TITLE});
+    const std::string written = log_text().substr(log_before);
+    EXPECT_NE(written.find(" | INFO | corvane_pro.application | Private-beta legal acceptance was declined or canceled\n"),
+              std::string::npos);
+    EXPECT_EQ(written.find("Credential vault"), std::string::npos) << written;
+    EXPECT_EQ(written.find("First-run API setup"), std::string::npos) << written;
+    EXPECT_FALSE(std::filesystem::exists(LegalAcceptanceStore().path()));
+}
+
+TEST(Startup, AnOlderAcceptanceBringsTheDialogBackAndAgreeingLetsTheNextStartSkipIt) {
+    g_prepare = [] {
+        store_keys();
+        const auto path = LegalAcceptanceStore().path();
+        test::write_file(path, R"({"legal_version": "private-beta-0-2026-01-01", "accepted_at_utc": )"
+                               R"("2026-01-05T14:30:12+00:00", "release_id": "r", "application_version": "1.0.0", )"
+                               R"("device_id": "d"})");
+    };
+    g_agree_to_terms = true;
+    EXPECT_EQ(run_application(), 0);
+    g_agree_to_terms = false;
+    EXPECT_EQ(g_titles, (QStringList{WELCOME_TITLE, WINDOW_TITLE}));
+    const auto stored = LegalAcceptanceStore().load();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->legal_version, LEGAL_VERSION);
+
+    g_prepare = [] {};
+    EXPECT_EQ(run_application(), 0);
+    EXPECT_EQ(g_titles, QStringList{WINDOW_TITLE});
+    EXPECT_EQ(LegalAcceptanceStore().load(), stored);
 }
 
 }  // namespace
