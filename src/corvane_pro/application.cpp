@@ -12,6 +12,7 @@
 #include "corvane_pro/theme/theme.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/widgets/button_hover_animator.h"
 
 namespace corvane {
 
@@ -148,7 +149,8 @@ int run(int argc, char** argv) {
     CorvaneApplication application(argc, argv);
     apply_application_identity(application);
     application.setStyleSheet(APP_STYLESHEET);
-    // The button hover animator joins with the theme.
+    // Owned by the application, so it watches every widget for the whole run.
+    application.installEventFilter(new ButtonHoverAnimator(&application));
 
     try {
         // Declining the terms ends here, before anything reads the credential vault.
