@@ -129,6 +129,9 @@ private:
     QThread* m_scan_thread = nullptr;
     ScanWorker* m_scan_worker = nullptr;
     QProgressDialog* m_scan_progress = nullptr;
+    // The market the running full scan covers: its files and messages name it even when the
+    // user picks another market while it runs.
+    std::optional<MarketUniverse> m_scan_universe;
 
     std::shared_ptr<Json> m_latest_favorites_raw;
     std::filesystem::path m_latest_favorites_export_folder;

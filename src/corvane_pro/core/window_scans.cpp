@@ -162,6 +162,7 @@ void CorvaneMainWindow::_run_live_scan() {
         _show_readable_error(QStringLiteral("Live scan could not start"), message_or_class(error));
         return;
     }
+    m_scan_universe = universe;
     m_scan_progress = _open_progress(QStringLiteral("Starting live scan\u2026"), QStringLiteral("Scanning ") + market);
     _stamp_status(QStringLiteral("live scan running"));
     m_scan_worker = new ScanWorker([scanner, universe](const ScanProgress& progress) { return scanner->scan(universe, progress); },
@@ -173,10 +174,11 @@ void CorvaneMainWindow::_run_live_scan() {
 void CorvaneMainWindow::_on_scan_progress(int percent, const QString& text) { show_progress(m_scan_progress, scan_chip(), percent, text); }
 
 void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
-    const QString market = QString::fromStdString(universe_manager().active().display_name());
+    const MarketUniverse scanned = m_scan_universe.value_or(universe_manager().active());
+    const QString market = QString::fromStdString(scanned.display_name());
     try {
         write_json_atomic(m_live_input_path, payload);
-        const std::filesystem::path market_file = _market_cache_path();
+        const std::filesystem::path market_file = writable_data_path(market_payload_file_name(to_text(scanned.preset)));
         write_json_atomic(market_file, payload);
         auto raw = std::make_shared<Json>(payload);
         provider().set_input_path(market_file);
@@ -196,7 +198,7 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
 void CorvaneMainWindow::_on_scan_failed(const QString& text) {
     close_progress(m_scan_progress);
     _stamp_status(QStringLiteral("failed \u2014 cached data retained"));
-    const QString market = QString::fromStdString(universe_manager().active().display_name());
+    const QString market = QString::fromStdString(m_scan_universe.value_or(universe_manager().active()).display_name());
     QString detail = text.trimmed();
     if (detail.isEmpty()) detail = QStringLiteral("An unknown scan error occurred.");
     _show_readable_error(QStringLiteral("Live scan failed"),
@@ -220,6 +222,7 @@ void CorvaneMainWindow::_cleanup_scan() {
     if (m_scan_thread != nullptr) m_scan_thread->deleteLater();
     m_scan_worker = nullptr;
     m_scan_thread = nullptr;
+    m_scan_universe.reset();
     close_progress(m_scan_progress);
 }
 

@@ -99,6 +99,22 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
     EXPECT_NE(window.latest_raw_scan(), nullptr);
 }
 
+TEST_F(ScanWorkflow, AMarketChosenWhileAScanRunsDoesNotRenameTheScannedMarketsFile) {
+    store.save(ApiCredentials{"sim-key", "sim-secret", ""});
+    CorvaneMainWindow window(&store);
+    ScanOptionsAnswerer options;
+    test::MessageBoxAnswerer boxes;
+    window._run_live_scan();
+    // The completion is queued to this thread, so it cannot arrive before this change.
+    ASSERT_TRUE(window._change_universe(QStringLiteral("NYSE")));
+    ASSERT_TRUE(test::wait_until([&] { return scan_finished(window); }, 120000));
+
+    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: live NASDAQ complete"));
+    EXPECT_TRUE(fs::exists(writable_data_path("vorncore.nasdaq.live.json")));
+    EXPECT_FALSE(fs::exists(writable_data_path("vorncore.nyse.live.json")));
+    EXPECT_EQ(window.provider().input_path(), writable_data_path("vorncore.nasdaq.live.json"));
+}
+
 TEST_F(ScanWorkflow, RejectedKeysShowTheFailureAndTheCredentialHintAndKeepTheDashboards) {
     store.save(ApiCredentials{"wrong-key", "wrong-secret", ""});
     CorvaneMainWindow window(&store);
