@@ -1,6 +1,7 @@
 #include "corvane_pro/engine/opportunity_engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,7 @@ Json reasons(const RowReader& reader, int relative_score, int volume_score, std:
         {multi_label == "Aligned", "Multi-timeframe trend alignment"},
     }};
     Json kept = Json::array();
+    kept.get_ref<Json::array_t&>().reserve(4);
     for (const auto& [applies, text] : tests) {
         if (applies && kept.size() < 4) kept.push_back(text);
     }
@@ -73,8 +75,16 @@ bool holds_a_scored_field(const Json& row) {
         std::sort(keys.begin(), keys.end());
         return keys;
     }();
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        if (std::binary_search(sorted.begin(), sorted.end(), std::string_view(it.key()))) return true;
+    // Most row keys have a length no scored field has: those are ruled out without a search.
+    static const std::uint64_t lengths = [] {
+        std::uint64_t mask = 0;
+        for (std::string_view key : OpportunityIntelligenceEngine::SCORED_FIELDS) mask |= std::uint64_t{1} << key.size();
+        return mask;
+    }();
+    for (const auto& member : row.get_ref<const Json::object_t&>()) {
+        const std::string_view key = member.first;
+        if (key.size() < 64 && (lengths & (std::uint64_t{1} << key.size())) == 0) continue;
+        if (std::binary_search(sorted.begin(), sorted.end(), key)) return true;
     }
     return false;
 }
@@ -148,7 +158,8 @@ OpportunityIntelligenceEngine::Scoring OpportunityIntelligenceEngine::_score(con
     // The engines' numeric cores: their evidence texts and metrics are not stored in the row.
     s.multi = readings::multi_timeframe(row);
     s.relative = readings::relative_strength(row);
-    s.intelligence = m_relative_strength_intelligence.analyze(row);
+    // The module name and metrics of the full analysis are not stored in the row.
+    s.intelligence = relative_strength_stored_parts(RelativeStrengthInputs::from_mapping(row));
     s.volume = readings::volume(row);
     s.consolidation = readings::consolidation(row);
     s.institutional = readings::institutional(row);
