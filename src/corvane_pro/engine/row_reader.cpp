@@ -141,8 +141,12 @@ RowReader::RowReader(const Json& row, std::string prefix) : m_row(&row), m_prefi
 
 const Json* RowReader::find(std::string_view key) const {
     // Rows are small insertion-ordered maps; a straight scan avoids building a key string.
+    // Every engine asks for many keys, most of them absent, so unequal lengths and first
+    // letters are ruled out before any comparison of the texts.
     for (const auto& [name, value] : m_row->get_ref<const Json::object_t&>()) {
-        if (name == key) return &value;
+        if (name.size() != key.size()) continue;
+        if (key.empty() || (name[0] == key[0] && name.compare(1, name.npos, key.data() + 1, key.size() - 1) == 0))
+            return &value;
     }
     return nullptr;
 }

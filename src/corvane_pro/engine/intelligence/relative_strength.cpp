@@ -299,14 +299,13 @@ IntelligenceResult relative_strength_stored_parts(const RelativeStrengthInputs& 
     const double fallback = period_fallback(d);
     IntelligenceResult result;
     result.components.reserve(WEIGHTS.size());
-    result.components = {
-        market_leadership(d, fallback),
-        sector_leadership(d, fallback),
-        multi_period_strength(d),
-        leadership_persistence(d, fallback),
-        peer_ranking(d),
-        participation_confirmation(d),
-    };
+    // Moved in one by one: a braced list would copy every name and explanation.
+    result.components.push_back(market_leadership(d, fallback));
+    result.components.push_back(sector_leadership(d, fallback));
+    result.components.push_back(multi_period_strength(d));
+    result.components.push_back(leadership_persistence(d, fallback));
+    result.components.push_back(peer_ranking(d));
+    result.components.push_back(participation_confirmation(d));
     result.score = clamp_score(total_weighted_points(result.components));
     result.confidence_score = confidence_score(d, result.components);
     result.confidence = confidence_level_for(result.confidence_score);
