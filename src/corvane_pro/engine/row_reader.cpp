@@ -141,12 +141,8 @@ RowReader::RowReader(const Json& row, std::string prefix) : m_row(&row), m_prefi
 
 const Json* RowReader::find(std::string_view key) const {
     // Rows are small insertion-ordered maps; a straight scan avoids building a key string.
-    // Every engine asks for many keys, most of them absent, so unequal lengths and first
-    // letters are ruled out before any comparison of the texts.
     for (const auto& [name, value] : m_row->get_ref<const Json::object_t&>()) {
-        if (name.size() != key.size()) continue;
-        if (key.empty() || (name[0] == key[0] && name.compare(1, name.npos, key.data() + 1, key.size() - 1) == 0))
-            return &value;
+        if (name == key) return &value;
     }
     return nullptr;
 }
@@ -155,15 +151,19 @@ bool RowReader::present(std::string_view key) const { return find(key) != nullpt
 
 std::string RowReader::name_of(std::string_view key) const { return m_prefix + std::string(key); }
 
-double RowReader::real(std::string_view key, double fallback) const {
-    const Json* value = find(key);
+double RowReader::real(std::string_view key, double fallback) const { return real_found(find(key), key, fallback); }
+
+double RowReader::real_found(const Json* value, std::string_view key, double fallback) const {
     if (value == nullptr) return fallback;
     if (const auto result = convert_real(*value)) return *result;
     fail(name_of(key), "a number", *value);
 }
 
 std::int64_t RowReader::integer(std::string_view key, std::int64_t fallback) const {
-    const Json* value = find(key);
+    return integer_found(find(key), key, fallback);
+}
+
+std::int64_t RowReader::integer_found(const Json* value, std::string_view key, std::int64_t fallback) const {
     if (value == nullptr) return fallback;
     if (const auto result = convert_integer(*value)) return *result;
     fail(name_of(key), "a whole number", *value);
