@@ -73,6 +73,7 @@ std::vector<std::string> market_dna(const DecisionInputs& in, bool extended) {
         {extended, "Extended"},  // last, so four other tags push it out
     }};
     std::vector<std::string> tags;
+    tags.reserve(4);
     for (const auto& [applies, tag] : tests) {
         if (applies && tags.size() < 4) tags.emplace_back(tag);
     }
