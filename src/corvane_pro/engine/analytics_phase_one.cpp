@@ -136,17 +136,20 @@ Volume volume(const Json& row) {
     const RowReader reader(row);
     const double base = reader.real("volume_score", 50);
     Volume v;
-    v.relative_volume = reader.real("relative_volume", std::max(0.5, base / 70));
+    const Json* relative_volume = reader.find("relative_volume");
+    v.relative_volume = reader.real_found(relative_volume, "relative_volume", std::max(0.5, base / 70));
     v.acceleration = reader.real("volume_acceleration", std::max(0.0, base - 50));
     v.dry_up = reader.flag("volume_dry_up", reader.flag("breakout_ready") && base >= 70);
-    v.closing = reader.real_first({"closing_strength", "trend_score"}, 50);
+    const Json* closing_strength = reader.find("closing_strength");
+    v.closing = closing_strength != nullptr ? reader.real_found(closing_strength, "closing_strength", 50)
+                                            : reader.real("trend_score", 50);
     v.accumulation = reader.flag("institutional_accumulation");
 
     const int rvol_score = clamp_score(v.relative_volume / 2.0 * 100);
     v.score = clamp_score(base * 0.35 + rvol_score * 0.25 + v.closing * 0.2 + clamp_score(50 + v.acceleration) * 0.1 +
                           (v.dry_up ? 6 : 0) + (v.accumulation ? 5 : 0));
-    v.confidence = clamp_score(65 + (reader.present("relative_volume") ? 15 : 0) +
-                               (reader.present("closing_strength") ? 10 : 0) + (v.accumulation ? 5 : 0));
+    v.confidence = clamp_score(65 + (relative_volume != nullptr ? 15 : 0) + (closing_strength != nullptr ? 10 : 0) +
+                               (v.accumulation ? 5 : 0));
     v.label = volume_label(v.score);
     return v;
 }
@@ -155,7 +158,8 @@ Consolidation consolidation(const Json& row) {
     const RowReader reader(row);
     const std::vector<double> prices = reader.reals("price_series");
     Consolidation c;
-    c.setup = reader.real("setup_quality", 50);
+    const Json* setup_quality = reader.find("setup_quality");
+    c.setup = reader.real_found(setup_quality, "setup_quality", 50);
     c.ready = reader.flag("breakout_ready");
 
     if (prices.size() >= 6) {
@@ -182,7 +186,7 @@ Consolidation consolidation(const Json& row) {
     c.score = clamp_score(c.setup * 0.45 + c.compression * 0.25 + (c.contraction ? 10 : 0) + (c.higher_lows ? 8 : 0) +
                           (c.ready ? 10 : 0));
     const double counted = static_cast<double>(std::min<std::size_t>(prices.size(), 18));
-    c.confidence = clamp_score(70 + counted + (reader.present("setup_quality") ? 8 : 0));
+    c.confidence = clamp_score(70 + counted + (setup_quality != nullptr ? 8 : 0));
     c.label = consolidation_label(c.score, c.ready);
     return c;
 }

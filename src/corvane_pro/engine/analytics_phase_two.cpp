@@ -50,12 +50,16 @@ Institutional institutional(const Json& row) {
     const RowReader reader(row);
     const bool accumulation = reader.flag("institutional_accumulation");
     Institutional r;
-    r.closing = reader.real_first({"closing_strength", "trend_score"}, 50);
+    const Json* closing_strength = reader.find("closing_strength");
+    r.closing = closing_strength != nullptr ? reader.real_found(closing_strength, "closing_strength", 50)
+                                            : reader.real("trend_score", 50);
     const double volume = reader.real("volume_score", 50);
     const double strength = reader.real("relative_strength", 50);
-    r.accumulation_days = reader.integer("accumulation_days", accumulation ? 3 : 1);
+    const Json* accumulation_days = reader.find("accumulation_days");
+    r.accumulation_days = reader.integer_found(accumulation_days, "accumulation_days", accumulation ? 3 : 1);
     r.distribution_days = reader.integer("distribution_days", accumulation ? 0 : 2);
-    r.ratio = reader.real("up_down_volume_ratio", std::max(0.5, volume / 55));
+    const Json* ratio = reader.find("up_down_volume_ratio");
+    r.ratio = reader.real_found(ratio, "up_down_volume_ratio", std::max(0.5, volume / 55));
 
     const int flow = clamp_score(50 + (r.ratio - 1.0) * 35);
     const int balance =
@@ -63,9 +67,8 @@ Institutional institutional(const Json& row) {
     r.score = clamp_score(r.closing * 0.25 + volume * 0.22 + strength * 0.18 + flow * 0.18 + balance * 0.12 +
                           (accumulation ? 7 : 0));
     r.distribution_risk = clamp_score(100 - balance * 0.55 - r.closing * 0.25 - flow * 0.2);
-    r.confidence = clamp_score(58 + (reader.present("closing_strength") ? 12 : 0) +
-                               (reader.present("up_down_volume_ratio") ? 10 : 0) +
-                               (reader.present("accumulation_days") ? 8 : 0) + (accumulation ? 6 : 0));
+    r.confidence = clamp_score(58 + (closing_strength != nullptr ? 12 : 0) + (ratio != nullptr ? 10 : 0) +
+                               (accumulation_days != nullptr ? 8 : 0) + (accumulation ? 6 : 0));
     r.label = institutional_label(r.score, r.distribution_risk);
     return r;
 }
@@ -77,10 +80,13 @@ Volatility volatility(const Json& row) {
     const bool ready = reader.flag("breakout_ready");
     Volatility v;
     v.extended = reader.flag("extended");
-    v.atr_percentile = reader.real("atr_percentile", std::max(15.0, 70 - setup * 0.45));
+    const Json* atr_percentile = reader.find("atr_percentile");
+    v.atr_percentile = reader.real_found(atr_percentile, "atr_percentile", std::max(15.0, 70 - setup * 0.45));
     v.atr_contraction = reader.real("atr_contraction_pct", std::max(0.0, setup - 55));
-    v.bollinger = reader.real("bollinger_squeeze_score", setup);
-    v.keltner = reader.real("keltner_squeeze_score", std::max(0.0, setup - 4));
+    const Json* bollinger = reader.find("bollinger_squeeze_score");
+    v.bollinger = reader.real_found(bollinger, "bollinger_squeeze_score", setup);
+    const Json* keltner = reader.find("keltner_squeeze_score");
+    v.keltner = reader.real_found(keltner, "keltner_squeeze_score", std::max(0.0, setup - 4));
     const double velocity = reader.real("expansion_velocity", std::max(0.0, trend - 55));
 
     v.compression = clamp_score((100 - std::min(100.0, v.atr_percentile)) * 0.35 +
@@ -88,9 +94,8 @@ Volatility volatility(const Json& row) {
     v.expansion_probability = clamp_score(v.compression * 0.45 + trend * 0.25 + clamp_score(50 + velocity) * 0.15 +
                                           setup * 0.15 + (ready ? 6 : 0) - (v.extended ? 18 : 0));
     v.score = clamp_score(v.compression * 0.55 + v.expansion_probability * 0.45);
-    v.confidence = clamp_score(60 + (reader.present("atr_percentile") ? 12 : 0) +
-                               (reader.present("bollinger_squeeze_score") ? 10 : 0) +
-                               (reader.present("keltner_squeeze_score") ? 8 : 0));
+    v.confidence = clamp_score(60 + (atr_percentile != nullptr ? 12 : 0) + (bollinger != nullptr ? 10 : 0) +
+                               (keltner != nullptr ? 8 : 0));
     v.label = volatility_label(v.score, v.compression, v.expansion_probability, v.extended);
     return v;
 }

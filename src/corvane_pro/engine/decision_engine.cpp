@@ -73,6 +73,7 @@ std::vector<std::string> market_dna(const DecisionInputs& in, bool extended) {
         {extended, "Extended"},  // last, so four other tags push it out
     }};
     std::vector<std::string> tags;
+    tags.reserve(4);
     for (const auto& [applies, tag] : tests) {
         if (applies && tags.size() < 4) tags.emplace_back(tag);
     }
@@ -106,26 +107,48 @@ std::vector<std::string> decision_evidence(const DecisionInputs& in) {
     });
     std::vector<std::string> evidence;
     evidence.reserve(4);
-    for (std::size_t i = 0; i < 4; ++i)
-        evidence.push_back(std::string(candidates[i].text) + std::to_string(candidates[i].value));
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string value = std::to_string(candidates[i].value);
+        std::string& line = evidence.emplace_back();
+        line.reserve(candidates[i].text.size() + value.size());
+        line.append(candidates[i].text).append(value);
+    }
     return evidence;
 }
 
 std::string verdict(const DecisionResult& d, bool extended) {
-    std::vector<std::string> first_two(
-        d.market_dna.begin(),
-        d.market_dna.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, d.market_dna.size())));
-    const std::string identity = to_lower_ascii(join(first_two, ", "));
-    const std::string opening = d.opportunity_tier + " " + identity;
-    if (extended)
-        return opening +
-               " opportunity, but the move is extended. Wait for a controlled reset before considering entry.";
-    if (d.trade_readiness >= 80)
-        return opening + " setup with strong confirmation. Ready for disciplined execution while respecting " +
-               to_lower_ascii(d.risk_level) + " risk.";
-    if (d.trade_readiness >= 62)
-        return opening + " setup is developing. Watch for final price and volume confirmation before entry.";
-    return opening + " candidate is not ready. Keep it on watch until structure and confirmation improve.";
+    // "{tier} {first two tags, lower case, joined by ", "}" and then the readiness sentence,
+    // appended into one buffer sized up front.
+    std::string_view ending;
+    std::string risk;
+    bool names_risk = false;
+    if (extended) {
+        ending = " opportunity, but the move is extended. Wait for a controlled reset before considering entry.";
+    } else if (d.trade_readiness >= 80) {
+        ending = " setup with strong confirmation. Ready for disciplined execution while respecting ";
+        risk = to_lower_ascii(d.risk_level);
+        names_risk = true;
+    } else if (d.trade_readiness >= 62) {
+        ending = " setup is developing. Watch for final price and volume confirmation before entry.";
+    } else {
+        ending = " candidate is not ready. Keep it on watch until structure and confirmation improve.";
+    }
+    const std::size_t tags = std::min<std::size_t>(2, d.market_dna.size());
+    std::size_t size = d.opportunity_tier.size() + 1 + ending.size() + risk.size() + 7;
+    for (std::size_t i = 0; i < tags; ++i) size += d.market_dna[i].size() + 2;
+    std::string text;
+    text.reserve(size);
+    text.append(d.opportunity_tier).append(" ");
+    for (std::size_t i = 0; i < tags; ++i) {
+        if (i > 0) text.append(", ");
+        const std::size_t start = text.size();
+        text.append(d.market_dna[i]);
+        for (std::size_t k = start; k < text.size(); ++k)
+            if (text[k] >= 'A' && text[k] <= 'Z') text[k] = static_cast<char>(text[k] - 'A' + 'a');
+    }
+    text.append(ending);
+    if (names_risk) text.append(risk).append(" risk.");
+    return text;
 }
 
 }  // namespace

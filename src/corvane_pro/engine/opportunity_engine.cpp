@@ -1,6 +1,7 @@
 #include "corvane_pro/engine/opportunity_engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -20,16 +21,17 @@ Json text_list(std::vector<std::string>&& texts) {
     return list;
 }
 
-Json reasons(const RowReader& reader, int relative_score, int volume_score, std::string_view consolidation_label,
-             std::string_view multi_label) {
+Json reasons(bool institutional_accumulation, int relative_score, int volume_score,
+             std::string_view consolidation_label, std::string_view multi_label) {
     const std::array<std::pair<bool, const char*>, 5> tests = {{
         {relative_score >= 90, "Exceptional relative strength"},
-        {reader.flag("institutional_accumulation"), "Institutional accumulation"},
+        {institutional_accumulation, "Institutional accumulation"},
         {volume_score >= 85, "Volume confirms demand"},
         {consolidation_label == "Breakout Ready", "Breakout-ready structure"},
         {multi_label == "Aligned", "Multi-timeframe trend alignment"},
     }};
     Json kept = Json::array();
+    kept.get_ref<Json::array_t&>().reserve(4);
     for (const auto& [applies, text] : tests) {
         if (applies && kept.size() < 4) kept.push_back(text);
     }
@@ -42,9 +44,9 @@ struct RiskNote {
     const char* entry_status;
 };
 
-RiskNote risk_note(const RowReader& reader, std::string_view multi_label) {
-    if (reader.flag("extended")) return {"Extended move; wait for a controlled reset.", "Wait"};
-    if (!reader.flag("breakout_ready")) return {"Needs confirmation above resistance.", "Watch"};
+RiskNote risk_note(bool extended, bool breakout_ready, std::string_view multi_label) {
+    if (extended) return {"Extended move; wait for a controlled reset.", "Wait"};
+    if (!breakout_ready) return {"Needs confirmation above resistance.", "Watch"};
     if (multi_label == "Conflicted") return {"Timeframes conflict; require stronger confirmation.", "Watch"};
     return {"Failure risk increases if breakout volume fades.", "Ready"};
 }
@@ -73,8 +75,17 @@ bool holds_a_scored_field(const Json& row) {
         std::sort(keys.begin(), keys.end());
         return keys;
     }();
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        if (std::binary_search(sorted.begin(), sorted.end(), std::string_view(it.key()))) return true;
+    // Most row keys have a length no scored field has: those are ruled out without a search.
+    static const std::uint64_t lengths = [] {
+        std::uint64_t mask = 0;
+        for (std::string_view key : OpportunityIntelligenceEngine::SCORED_FIELDS)
+            mask |= std::uint64_t{1} << key.size();
+        return mask;
+    }();
+    for (const auto& member : row.get_ref<const Json::object_t&>()) {
+        const std::string_view key = member.first;
+        if (key.size() < 64 && (lengths & (std::uint64_t{1} << key.size())) == 0) continue;
+        if (std::binary_search(sorted.begin(), sorted.end(), key)) return true;
     }
     return false;
 }
@@ -148,7 +159,10 @@ OpportunityIntelligenceEngine::Scoring OpportunityIntelligenceEngine::_score(con
     // The engines' numeric cores: their evidence texts and metrics are not stored in the row.
     s.multi = readings::multi_timeframe(row);
     s.relative = readings::relative_strength(row);
-    s.intelligence = m_relative_strength_intelligence.analyze(row);
+    // The module name and metrics of the full analysis are not stored in the row. Its inputs
+    // hold the row's flags, read once for the notes below as well.
+    const RelativeStrengthInputs flags = RelativeStrengthInputs::from_mapping(row);
+    s.intelligence = relative_strength_stored_parts(flags);
     s.volume = readings::volume(row);
     s.consolidation = readings::consolidation(row);
     s.institutional = readings::institutional(row);
@@ -162,9 +176,9 @@ OpportunityIntelligenceEngine::Scoring OpportunityIntelligenceEngine::_score(con
     breakout_scores.volatility_score = s.volatility.score;
     s.breakout = readings::breakout(row, breakout_scores);
 
-    const RowReader reader(row);
-    s.reasons = reasons(reader, s.relative.score, s.volume.score, s.consolidation.label, s.multi.label);
-    const RiskNote note = risk_note(reader, s.multi.label);
+    s.reasons = reasons(flags.institutional_accumulation, s.relative.score, s.volume.score, s.consolidation.label,
+                        s.multi.label);
+    const RiskNote note = risk_note(flags.extended, flags.breakout_ready, s.multi.label);
     s.risk = note.risk;
     s.entry_status = note.entry_status;
     s.phase_one = round_half_even(s.multi.score * 0.3 + s.relative.score * 0.25 + s.volume.score * 0.25 +

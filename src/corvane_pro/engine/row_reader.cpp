@@ -151,15 +151,19 @@ bool RowReader::present(std::string_view key) const { return find(key) != nullpt
 
 std::string RowReader::name_of(std::string_view key) const { return m_prefix + std::string(key); }
 
-double RowReader::real(std::string_view key, double fallback) const {
-    const Json* value = find(key);
+double RowReader::real(std::string_view key, double fallback) const { return real_found(find(key), key, fallback); }
+
+double RowReader::real_found(const Json* value, std::string_view key, double fallback) const {
     if (value == nullptr) return fallback;
     if (const auto result = convert_real(*value)) return *result;
     fail(name_of(key), "a number", *value);
 }
 
 std::int64_t RowReader::integer(std::string_view key, std::int64_t fallback) const {
-    const Json* value = find(key);
+    return integer_found(find(key), key, fallback);
+}
+
+std::int64_t RowReader::integer_found(const Json* value, std::string_view key, std::int64_t fallback) const {
     if (value == nullptr) return fallback;
     if (const auto result = convert_integer(*value)) return *result;
     fail(name_of(key), "a whole number", *value);

@@ -52,6 +52,10 @@ public:
 
     double real(std::string_view key, double fallback) const;
     std::int64_t integer(std::string_view key, std::int64_t fallback) const;
+    // The same for a value already found under key (nullptr when absent), for a reader that
+    // also asks whether the key is present and so need not search twice.
+    double real_found(const Json* value, std::string_view key, double fallback) const;
+    std::int64_t integer_found(const Json* value, std::string_view key, std::int64_t fallback) const;
     bool flag(std::string_view key, bool fallback = false) const;
     // The real of the first present key in `keys` (a chain of defaults), else fallback.
     double real_first(std::initializer_list<std::string_view> keys, double fallback) const;

@@ -73,6 +73,9 @@ void ExactSum::add(double x) {
         m_has_special = true;
         return;
     }
+    // Sums of a handful of terms rarely need more than four partials: one allocation instead
+    // of the vector's growth steps.
+    if (m_partials.capacity() == 0) m_partials.reserve(4);
     std::size_t i = 0;
     for (double y : m_partials) {
         if (std::fabs(x) < std::fabs(y)) std::swap(x, y);

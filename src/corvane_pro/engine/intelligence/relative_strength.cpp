@@ -1,7 +1,9 @@
 #include "corvane_pro/engine/intelligence/relative_strength.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
+#include <span>
 #include <vector>
 
 #include "corvane_pro/engine/intelligence/component_ranking.h"
@@ -33,18 +35,14 @@ ScoreComponent component(std::size_t index, int score, std::string explanation) 
     return {std::string(WEIGHTS[index].component), score, WEIGHTS[index].weight, std::move(explanation)};
 }
 
-std::vector<double> present_periods(const RelativeStrengthInputs& d) {
-    std::vector<double> values;
-    for (const auto& value : {d.five_day, d.twenty_day, d.sixty_day}) {
-        if (value) values.push_back(*value);
-    }
-    return values;
-}
-
 double period_fallback(const RelativeStrengthInputs& d) {
-    const std::vector<double> values = present_periods(d);
-    if (values.empty()) return 50.0;
-    return fsum(values) / static_cast<double>(values.size());
+    std::array<double, 3> values{};
+    std::size_t count = 0;
+    for (const auto& value : {d.five_day, d.twenty_day, d.sixty_day}) {
+        if (value) values[count++] = *value;
+    }
+    if (count == 0) return 50.0;
+    return fsum(std::span<const double>(values.data(), count)) / static_cast<double>(count);
 }
 
 ScoreComponent market_leadership(const RelativeStrengthInputs& d, double fallback) {
@@ -161,7 +159,10 @@ int confidence_score(const RelativeStrengthInputs& d, const std::vector<ScoreCom
                               d.peer_percentile, d.momentum_persistence, d.relative_volume}) {
         if (value) ++available;
     }
-    const double disagreement = std::min(30.0, pstdev(component_scores(components)) * 0.75);
+    // Scored once per row: a fixed array spares the allocation of a score list.
+    std::array<double, WEIGHTS.size()> scores{};
+    for (std::size_t i = 0; i < scores.size(); ++i) scores[i] = components[i].score;
+    const double disagreement = std::min(30.0, pstdev(scores) * 0.75);
     return clamp_score(35 + available * 8 + (d.institutional_accumulation ? 5 : 0) - disagreement);
 }
 
@@ -195,6 +196,17 @@ std::string invalidation(const RelativeStrengthInputs& d) {
            fixed_text(*reference, 0) + " reading.";
 }
 
+// Component positions by score in `order`; equal scores keep component order. The module
+// always has its six components, so the positions fit a fixed array.
+template <typename Order>
+std::array<std::size_t, WEIGHTS.size()> ranked_positions(const std::vector<ScoreComponent>& components, Order order) {
+    std::array<std::size_t, WEIGHTS.size()> positions{};
+    std::iota(positions.begin(), positions.end(), std::size_t{0});
+    std::stable_sort(positions.begin(), positions.end(),
+                     [&](std::size_t a, std::size_t b) { return order(components[a].score, components[b].score); });
+    return positions;
+}
+
 Json optional_metric(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
 bool improving(const RelativeStrengthInputs& d) {
@@ -214,6 +226,26 @@ Json metrics(const RelativeStrengthInputs& d) {
         .add("improving", improving(d))
         .add("institutional_accumulation", d.institutional_accumulation)
         .take();
+}
+
+// Appended into one buffer sized up front: a chain of concatenations would regrow it.
+std::string summary(const RelativeStrengthInputs& d, const IntelligenceResult& result) {
+    constexpr std::string_view earns = " earns a Relative Strength score of ";
+    constexpr std::string_view classified = "/100 and is classified as ";
+    constexpr std::string_view opportunity = ". The opportunity is ";
+    constexpr std::string_view next =
+        ". What matters next is whether that leadership persists with market, sector, and participation "
+        "confirmation. Primary risk: ";
+    const std::string score = std::to_string(result.score);
+    const std::string stage = to_lower_ascii(to_text(result.lifecycle));
+    std::string_view lead = result.evidence.front();
+    while (!lead.empty() && lead.back() == '.') lead.remove_suffix(1);
+    std::string text;
+    text.reserve(d.symbol.size() + earns.size() + score.size() + classified.size() + result.classification.size() +
+                 opportunity.size() + stage.size() + 2 + lead.size() + next.size() + result.primary_risk.size());
+    text.append(d.symbol).append(earns).append(score).append(classified).append(result.classification);
+    text.append(opportunity).append(stage).append(": ").append(lead).append(next).append(result.primary_risk);
+    return text;
 }
 
 }  // namespace
@@ -257,32 +289,38 @@ IntelligenceResult RelativeStrengthIntelligenceEngine::analyze(const Json& row) 
 }
 
 IntelligenceResult RelativeStrengthIntelligenceEngine::analyze(const RelativeStrengthInputs& d) const {
+    IntelligenceResult result = relative_strength_stored_parts(d);
+    result.module = std::string(MODULE);
+    result.metrics = metrics(d);
+    return result;
+}
+
+IntelligenceResult relative_strength_stored_parts(const RelativeStrengthInputs& d) {
     const double fallback = period_fallback(d);
     IntelligenceResult result;
-    result.module = std::string(MODULE);
-    result.components = {
-        market_leadership(d, fallback),
-        sector_leadership(d, fallback),
-        multi_period_strength(d),
-        leadership_persistence(d, fallback),
-        peer_ranking(d),
-        participation_confirmation(d),
-    };
+    result.components.reserve(WEIGHTS.size());
+    // Moved in one by one: a braced list would copy every name and explanation.
+    result.components.push_back(market_leadership(d, fallback));
+    result.components.push_back(sector_leadership(d, fallback));
+    result.components.push_back(multi_period_strength(d));
+    result.components.push_back(leadership_persistence(d, fallback));
+    result.components.push_back(peer_ranking(d));
+    result.components.push_back(participation_confirmation(d));
     result.score = clamp_score(total_weighted_points(result.components));
     result.confidence_score = confidence_score(d, result.components);
     result.confidence = confidence_level_for(result.confidence_score);
     result.classification = classification(result.score);
     result.lifecycle = lifecycle(d, result.score);
 
-    const std::vector<std::size_t> ranked = ranked_highest_first(result.components);
-    for (std::size_t i = 0; i < std::min<std::size_t>(3, ranked.size()); ++i) {
+    const auto ranked = ranked_positions(result.components, std::greater<>());
+    for (std::size_t i = 0; i < 3; ++i) {
         const ScoreComponent& item = result.components[ranked[i]];
         if (item.score >= SUPPORTING) result.evidence.push_back(item.explanation);
     }
     if (result.evidence.empty())
         result.evidence.push_back("No decisive relative-leadership advantage is confirmed yet.");
-    const std::vector<std::size_t> lowest = ranked_lowest_first(result.components);
-    for (std::size_t i = 0; i < std::min<std::size_t>(2, lowest.size()); ++i) {
+    const auto lowest = ranked_positions(result.components, std::less<>());
+    for (std::size_t i = 0; i < 2; ++i) {
         const ScoreComponent& item = result.components[lowest[i]];
         if (item.score < SUPPORTING) result.concerns.push_back(item.explanation);
     }
@@ -290,14 +328,7 @@ IntelligenceResult RelativeStrengthIntelligenceEngine::analyze(const RelativeStr
     result.primary_risk = primary_risk(d, result.lifecycle, result.components);
     result.confirmation = confirmation(result.lifecycle);
     result.invalidation = invalidation(d);
-    result.summary = d.symbol + " earns a Relative Strength score of " + std::to_string(result.score) +
-                     "/100 and is classified as " + result.classification + ". The opportunity is " +
-                     to_lower_ascii(to_text(result.lifecycle)) + ": " +
-                     without_trailing_full_stops(result.evidence.front()) +
-                     ". What matters next is whether that leadership persists with market, sector, and participation "
-                     "confirmation. Primary risk: " +
-                     result.primary_risk;
-    result.metrics = metrics(d);
+    result.summary = summary(d, result);
     return result;
 }
 

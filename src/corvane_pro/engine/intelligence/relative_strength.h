@@ -58,4 +58,8 @@ public:
     IntelligenceResult analyze(const RelativeStrengthInputs& inputs) const;
 };
 
+// The result of analyze without the module name and the metrics: the parts a scored row
+// stores, for the scorer that would otherwise build and drop the rest for every row.
+IntelligenceResult relative_strength_stored_parts(const RelativeStrengthInputs& inputs);
+
 }  // namespace corvane
