@@ -44,6 +44,13 @@ Json real_json(double value) { return is_missing(value) ? Json(nullptr) : Json(v
 
 }  // namespace
 
+double bar_real_from_text(const std::string& text) {
+    const double value = real_from_text(text);
+    return std::isfinite(value) ? value : MISSING_VALUE;
+}
+
+std::int64_t bar_whole_number_from_text(const std::string& text) { return whole_from_text(text); }
+
 double bar_real(const Json& value) {
     double result = MISSING_VALUE;
     if (value.is_number())
@@ -51,7 +58,7 @@ double bar_real(const Json& value) {
     else if (value.is_boolean())
         result = value.get<bool>() ? 1.0 : 0.0;
     else if (value.is_string())
-        result = real_from_text(value.get_ref<const std::string&>());
+        result = bar_real_from_text(value.get_ref<const std::string&>());
     return std::isfinite(result) ? result : MISSING_VALUE;
 }
 
@@ -69,7 +76,7 @@ std::int64_t bar_whole_number(const Json& value) {
         return static_cast<std::int64_t>(real);
     }
     if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-    if (value.is_string()) return whole_from_text(value.get_ref<const std::string&>());
+    if (value.is_string()) return bar_whole_number_from_text(value.get_ref<const std::string&>());
     return NO_TRADE_COUNT;
 }
 

@@ -21,5 +21,8 @@ Json bar_to_json(const DailyBar& bar);
 double bar_real(const Json& value);
 // A whole number as the cache stores it: NO_TRADE_COUNT when it does not read as one.
 std::int64_t bar_whole_number(const Json& value);
+// The same readings of a text value, for readers that see the text before any JSON value.
+double bar_real_from_text(const std::string& text);
+std::int64_t bar_whole_number_from_text(const std::string& text);
 
 }  // namespace corvane

@@ -283,23 +283,15 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
                             {"feed", feed},
                             {"sort", "asc"}};
         if (page_token) query.emplace_back("page_token", *page_token);
-        const Json page = _get_json(data_base() + "/v2/stocks/bars", query);
-        if (!page.is_object()) return collected;
-        if (const auto bars = page.find("bars"); bars != page.end() && bars->is_object()) {
-            for (const auto& [symbol, rows] : bars->items()) {
-                if (!rows.is_array()) continue;
-                BarSeries& series = collected[symbol];
-                for (const Json& row : rows)
-                    if (row.is_object()) series.push_back(bar_from_json(row));
-            }
+        BarPage page = _get_bar_page(data_base() + "/v2/stocks/bars", query);
+        for (auto& [symbol, bars] : page.bars) {
+            BarSeries& series = collected[symbol];
+            if (series.empty())
+                series = std::move(bars);
+            else
+                series.insert(series.end(), bars.begin(), bars.end());
         }
-        std::string next;
-        if (const auto token = page.find("next_page_token"); token != page.end()) {
-            if (token->is_string())
-                next = trim_whitespace(token->get_ref<const std::string&>());
-            else if (token->is_number())
-                next = token->dump();
-        }
+        const std::string& next = page.next_page_token;
         if (next.empty()) return collected;
         if (!seen_tokens.insert(next).second)
             throw LiveScanError(

@@ -21,6 +21,7 @@
 #include "corvane_pro/engine/opportunity_engine.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/daily_bar.h"
+#include "corvane_pro/services/daily_bar_page.h"
 #include "corvane_pro/services/endpoints.h"
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/services/market_snapshot.h"
@@ -114,6 +115,8 @@ public:
     void _pace_request();
     // The parsed body of a GET (any JSON value), with up to three paced attempts.
     Json _get_json(const std::string& url, const HttpFields& query = {});
+    // One page of daily bars, fetched exactly as _get_json fetches and read straight into bars.
+    BarPage _get_bar_page(const std::string& url, const HttpFields& query);
     // Probes sip, delayed_sip, iex with the first five plain symbols; stores and returns the
     // first feed that answers with data.
     std::string _select_market_data_feed(const std::vector<std::string>& symbols);
@@ -177,6 +180,9 @@ private:
     QDateTime _local_now() const;
 
     HttpRequest _request(const std::string& url, const HttpFields& query) const;
+    // The paced, retried GET both readers share: `read` takes a successful body, and a body it
+    // cannot read (any exception) counts as a failed attempt like an HTTP failure.
+    void _fetch(const std::string& url, const HttpFields& query, const std::function<void(const std::string&)>& read);
     BarHistory _load_bar_pages(const std::vector<std::string>& symbols, const std::string& start);
 
     ApiCredentials m_credentials;

@@ -128,7 +128,8 @@ void AlpacaLiveScanner::_pace_request() {
     }
 }
 
-Json AlpacaLiveScanner::_get_json(const std::string& url, const HttpFields& query) {
+void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
+                               const std::function<void(const std::string&)>& read) {
     std::string last_error;
     for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
         _pace_request();
@@ -136,7 +137,8 @@ Json AlpacaLiveScanner::_get_json(const std::string& url, const HttpFields& quer
             const HttpResponse response = m_http->get(_request(url, query));
             if (response.ok()) {
                 try {
-                    return parse_json(response.body);
+                    read(response.body);
+                    return;
                 } catch (const std::exception& error) {
                     last_error = std::string("Alpaca response could not be processed: ") + error.what();
                 }
@@ -156,6 +158,18 @@ Json AlpacaLiveScanner::_get_json(const std::string& url, const HttpFields& quer
         if (attempt < MAX_ATTEMPTS) m_sleeper->sleep_seconds(attempt * RETRY_STEP_SECONDS);
     }
     throw LiveScanError(last_error.empty() ? "Alpaca request failed after three attempts." : last_error);
+}
+
+Json AlpacaLiveScanner::_get_json(const std::string& url, const HttpFields& query) {
+    Json result;
+    _fetch(url, query, [&result](const std::string& body) { result = parse_json(body); });
+    return result;
+}
+
+BarPage AlpacaLiveScanner::_get_bar_page(const std::string& url, const HttpFields& query) {
+    BarPage page;
+    _fetch(url, query, [&page](const std::string& body) { page = parse_bar_page(body); });
+    return page;
 }
 
 std::string AlpacaLiveScanner::_select_market_data_feed(const std::vector<std::string>& symbols) {
