@@ -70,7 +70,8 @@ TEST(BarPageReading, StreamedReadingMatchesTheDocumentReading) {
         R"({"bars":{"AAA":[{"t":"first"}]},"bars":null})",
         R"({"bars":{"AAA":[{"t":"first"}],"BBB":[],"AAA":[{"t":"again"},{"t":"twice"}]}})",
         R"({"bars":{"AAA":[{"t":"first"}],"AAA":{"t":"not a list"}}})",
-        R"({"bars":{"AAA":[{"t":"first","t":5,"o":1,"o":"2","n":3,"n":null,"c":{"x":1},"c":4}]}})",
+        R"({"bars":{"AAA":[{"t":"first","t":5,"o":1,"o":"2","n":3,"n":null,"c":{"x":1},"c":4,
+                           "h":4,"h":{"x":1},"t":"kept","t":["gone"],"n":5,"n":[6],"v":1,"v":[]}]}})",
         R"({"next_page_token":"a","next_page_token":7,"next_page_token":" b "})",
         R"({"next_page_token":"a","next_page_token":null})",
         // the parser ends its input at a NUL byte
