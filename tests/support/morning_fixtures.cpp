@@ -12,31 +12,31 @@ Json number(double value) {
 
 }  // namespace
 
-Json scored_row(const RowSpec& spec) {
+Json scored_row(const ScoredRowFields& fields) {
     Json row = Json::object();
-    row["symbol"] = spec.symbol;
+    row["symbol"] = fields.symbol;
     row["price"] = 25.5;
     row["relative_strength"] = 72;
     row["volume_score"] = 64;
-    row["trend_score"] = spec.trend_score;
-    row["setup_quality"] = number(spec.setup_quality);
-    row["extended"] = spec.extended;
-    row["breakout_ready"] = spec.breakout_ready;
+    row["trend_score"] = fields.trend_score;
+    row["setup_quality"] = number(fields.setup_quality);
+    row["extended"] = fields.extended;
+    row["breakout_ready"] = fields.breakout_ready;
     row["institutional_accumulation"] = false;
     row["price_series"] = Json::array({24.1, 24.6, 25.0, 25.5});
-    if (spec.timeframes)
-        row["timeframes"] = Json{{"daily", (*spec.timeframes)[0]},
-                                 {"four_hour", (*spec.timeframes)[1]},
-                                 {"one_hour", (*spec.timeframes)[2]}};
+    if (fields.timeframes)
+        row["timeframes"] = Json{{"daily", (*fields.timeframes)[0]},
+                                 {"four_hour", (*fields.timeframes)[1]},
+                                 {"one_hour", (*fields.timeframes)[2]}};
     else
         row["timeframes"] = Json::object();
-    if (spec.exchange) row["exchange"] = *spec.exchange;
-    row["vorn_score"] = number(spec.vorn_score);
+    if (fields.exchange) row["exchange"] = *fields.exchange;
+    row["vorn_score"] = number(fields.vorn_score);
     row["vorn_score_source"] = "decision_engine_v1";
     row["reasons"] = Json::array({"Breakout-ready structure"});
     row["risk"] = "Needs confirmation above resistance.";
     row["trend_alignment"] = "Mixed";
-    row["entry_status"] = spec.entry_status;
+    row["entry_status"] = fields.entry_status;
     row["multi_timeframe_score"] = 66;
     row["relative_strength_score"] = 71;
     row["relative_strength_intelligence_score"] = 68;
@@ -61,7 +61,7 @@ Json scored_row(const RowSpec& spec) {
     row["consolidation_label"] = "Building";
     row["institutional_activity_score"] = 55;
     row["institutional_activity_confidence"] = 60;
-    row["institutional_activity_label"] = spec.institutional_activity_label;
+    row["institutional_activity_label"] = fields.institutional_activity_label;
     row["distribution_risk"] = 30;
     row["volatility_expansion_score"] = 52;
     row["volatility_expansion_confidence"] = 63;
@@ -72,7 +72,7 @@ Json scored_row(const RowSpec& spec) {
     row["breakout_probability_label"] = "Developing";
     row["breakout_trigger_status"] = "Below Trigger";
     row["sprint3_phase_two_score"] = 54;
-    row["trade_readiness"] = number(spec.trade_readiness);
+    row["trade_readiness"] = number(fields.trade_readiness);
     row["market_dna"] = Json::array({"Developing Setup"});
     row["opportunity_tier"] = "B";
     row["decision_confidence"] = 70;

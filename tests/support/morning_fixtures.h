@@ -12,7 +12,7 @@
 
 namespace corvane::test {
 
-struct RowSpec {
+struct ScoredRowFields {
     std::string symbol = "AAA";
     double vorn_score = 70;
     double trade_readiness = 70;
@@ -28,7 +28,7 @@ struct RowSpec {
 
 // A scanner row as the live scanner writes it: the scanner's keys, `exchange`, then the 48
 // stored scored fields with the score-source marker.
-Json scored_row(const RowSpec& spec);
+Json scored_row(const ScoredRowFields& fields);
 
 // The market of the worked example: breadth 60, above-20 55, above-50 50, up-volume 58,
 // institutional 50, volatility 20.0, index trend 53 (Verire Vivev 54, Rizuzer Uzavazediz 54).

@@ -17,7 +17,7 @@ namespace {
 
 using test::example_market;
 using test::payload_with;
-using test::RowSpec;
+using test::ScoredRowFields;
 using test::scored_row;
 using test::sector;
 
@@ -215,15 +215,15 @@ TEST(MorningEngine, ExchangeIsEmptyWhenAbsentNullOrEmpty) {
 
 TEST(MorningEngine, CountsCoverEveryScannerRow) {
     std::vector<Json> rows;
-    const std::vector<std::pair<const char*, const char*>> specs = {{"Ready", "Accumulation"},
+    const std::vector<std::pair<const char*, const char*>> cases = {{"Ready", "Accumulation"},
                                                                     {"Ready", "Strong Accumulation"},
                                                                     {"Watch", "Neutral"},
                                                                     {"Wait", "Distribution"},
                                                                     {"Watch", "Accumulation"}};
-    for (std::size_t i = 0; i < specs.size(); ++i)
+    for (std::size_t i = 0; i < cases.size(); ++i)
         rows.push_back(scored_row({.symbol = "R" + std::to_string(i),
-                                   .entry_status = specs[i].first,
-                                   .institutional_activity_label = specs[i].second}));
+                                   .entry_status = cases[i].first,
+                                   .institutional_activity_label = cases[i].second}));
     const Json document = build(payload_with(example_market(), Json::array(), rows));
     EXPECT_EQ(document.at("ranked_candidate_count"), 5);
     EXPECT_EQ(document.at("ready_entry_count"), 2);

@@ -13,7 +13,7 @@
 namespace corvane {
 namespace {
 
-using test::RowSpec;
+using test::ScoredRowFields;
 using test::scored_row;
 
 TEST(MorningNarratives, NasdaqExampleEndToEnd) {

@@ -21,7 +21,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using test::RowSpec;
+using test::ScoredRowFields;
 using test::scored_row;
 
 Json example_document() {

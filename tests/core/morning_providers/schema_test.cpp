@@ -14,7 +14,7 @@
 namespace corvane {
 namespace {
 
-using test::RowSpec;
+using test::ScoredRowFields;
 using test::scored_row;
 
 const JsonSchema& shipped_schema() {
