@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "corvane_pro/services/market_time.h"
 #include "corvane_pro/services/sqlite_database.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/text.h"
@@ -226,7 +227,7 @@ std::optional<UtcTime> HistoricalBarCache::last_complete_sync(const std::string&
     const auto rows = meta_values(db, SYNC_PREFIX, feed);
     transaction.commit();
     if (rows.empty()) return std::nullopt;
-    return parse_iso8601(trimmed_view(rows.front().second));
+    return parse_market_time_text(rows.front().second);
 }
 
 int HistoricalBarCache::foundation_days(const std::optional<std::string>& feed) const {

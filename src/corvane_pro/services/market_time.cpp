@@ -1,5 +1,7 @@
 #include "corvane_pro/services/market_time.h"
 
+#include "corvane_pro/utils/utc_time.h"
+
 #include <fmt/format.h>
 
 #include <QTimeZone>
@@ -197,10 +199,7 @@ std::string format_iso_datetime(const QDateTime& moment) {
     return wall_text(ymd, time_of_day) + offset_text(moment.offsetFromUtc());
 }
 
-std::string format_iso_datetime(MarketTime moment) {
-    const auto day_start = floor<days>(moment);
-    return wall_text(year_month_day{day_start}, moment - day_start) + offset_text(0);
-}
+std::string format_iso_datetime(MarketTime moment) { return format_iso8601_utc(moment); }
 
 MarketTime to_market_time(const QDateTime& moment) { return MarketTime{milliseconds{moment.toMSecsSinceEpoch()}}; }
 

@@ -12,11 +12,6 @@ namespace corvane {
 
 using UtcTime = std::chrono::sys_time<std::chrono::microseconds>;
 
-// Reads "YYYY-MM-DD", optionally followed by "T" (or a blank) and HH[:MM[:SS[.fraction]]]
-// and an offset ("Z", "+HH", "+HH:MM", "+HHMM", "+HH:MM:SS"). A text without offset is UTC;
-// fraction digits beyond microseconds are dropped. Absent when the text does not parse.
-std::optional<UtcTime> parse_iso8601(std::string_view text);
-
 // "2026-07-17T14:30:05.123456+00:00"; the fraction is left out when it is zero.
 std::string format_iso8601_utc(UtcTime time);
 
