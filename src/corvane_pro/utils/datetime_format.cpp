@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "corvane_pro/utils/text.h"
+
 namespace corvane {
 
 namespace {
@@ -12,20 +14,13 @@ constexpr std::array<const char*, 7> WEEKDAYS = {"Monday", "Tuesday", "Wednesday
 constexpr std::array<const char*, 12> MONTHS = {"January", "February", "March", "April", "May", "June",
                                                 "July", "August", "September", "October", "November", "December"};
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 std::string format_generated_time(const QDateTime& moment, const std::string& zone_label) {
     const QTime time = moment.time();
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     const char* meridiem = time.hour() < 12 ? "AM" : "PM";
-    return trimmed(fmt::format("{}:{:02d} {} {}", hour12, time.minute(), meridiem, zone_label));
+    return trim_whitespace(fmt::format("{}:{:02d} {} {}", hour12, time.minute(), meridiem, zone_label));
 }
 
 std::string format_generated_date(const QDateTime& moment) {

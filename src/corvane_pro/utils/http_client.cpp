@@ -1,5 +1,7 @@
 #include "corvane_pro/utils/http_client.h"
 
+#include "corvane_pro/utils/text.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -13,18 +15,6 @@ namespace {
 void global_init() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
 }
 
 struct Collected {
@@ -44,11 +34,11 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
         response.headers.clear();
         const auto first_blank = line.find(' ');
         const auto second_blank = first_blank == std::string::npos ? std::string::npos : line.find(' ', first_blank + 1);
-        response.reason = second_blank == std::string::npos ? "" : trim(line.substr(second_blank + 1));
+        response.reason = second_blank == std::string::npos ? "" : trim_whitespace(line.substr(second_blank + 1));
         return size * count;
     }
     const auto colon = line.find(':');
-    if (colon != std::string::npos) response.headers.emplace_back(lower(trim(line.substr(0, colon))), trim(line.substr(colon + 1)));
+    if (colon != std::string::npos) response.headers.emplace_back(to_lower_ascii(trim_whitespace(line.substr(0, colon))), trim_whitespace(line.substr(colon + 1)));
     return size * count;
 }
 
