@@ -68,6 +68,9 @@ void BM_EnsureScored10000MovedRows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Json> input = rows;
+        for (Json& row : input)
+            static_cast<Json::object_t::Container&>(row.get_ref<Json::object_t&>())
+                .reserve(row.size() + corvane::OpportunityIntelligenceEngine::SCORED_FIELDS.size());
         std::vector<Json> scored;
         scored.reserve(input.size());
         state.ResumeTiming();

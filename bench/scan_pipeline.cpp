@@ -4,8 +4,8 @@
 // time spent waiting in the request pacing, the child's peak RSS, and the time a plain client
 // needs to fetch exactly the same requests from a fresh simulator in the same run (the
 // overhead is the scan's wall time without pacing waits against that baseline). The second
-// argument is the number of tickers the simulated service refuses (-1: its default of one per
-// 400); each refused ticker costs a halving of its snapshot and bar batches on every scan.
+// argument is the number of tickers the simulated service refuses (-1: its default of two);
+// each refused ticker costs a halving of its snapshot and bar batches on every scan.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -170,7 +170,7 @@ BENCHMARK(BM_ScanThroughCli)
     ->ArgNames({"symbols", "refused"})
     ->Args({2000, -1})
     ->Args({8000, -1})
-    ->Args({8000, 2})
+    ->Args({8000, 20})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

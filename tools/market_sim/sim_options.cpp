@@ -48,7 +48,7 @@ std::string usage_text() {
            "                       a holiday or weekend means the trading day before it)\n"
            "  --key K, --secret S  the only key pair accepted (default: any non-empty pair)\n"
            "  --finnhub-token T    the only Finnhub token accepted (default: any non-empty token)\n"
-           "  --rejected N         tickers the data API refuses (default 1 per 400 assets)\n"
+           "  --rejected N         tickers the data API refuses (default 1, or 2 from 400 assets)\n"
            "  --verbose            print every request (path and query) on standard error\n"
            "  --plain-listing      list only active, tradable NASDAQ common stocks\n"
            "  --tickers A,B,...    tickers of the first assets (plain common stocks)\n"

@@ -223,9 +223,12 @@ const char* sector_title(int sector) {
     return SECTOR_TITLES[static_cast<std::size_t>(std::clamp(sector, 0, SECTOR_COUNT - 1))];
 }
 
+// A few, whatever the size: each one costs a scan about thirty extra requests (its snapshot and
+// bar batches are halved down to it), so a count that grew with the market would make every
+// large scan wait in the request pacing, which the real service's plain listings never cause.
 int default_rejected_count(int asset_count) {
     if (asset_count < 40) return 0;
-    return std::max(1, asset_count / 400);
+    return asset_count < 400 ? 1 : 2;
 }
 
 SimUniverse::SimUniverse(std::uint64_t seed, int asset_count, int rejected_count)

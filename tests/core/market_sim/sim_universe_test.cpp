@@ -94,7 +94,8 @@ TEST(SimUniverse, SmallerUniverseIsThePrefixOfALargerOne) {
 TEST(SimUniverse, RefusedTickersArePlainNasdaqStocksSpreadOverTheList) {
     EXPECT_EQ(default_rejected_count(20), 0);
     EXPECT_EQ(default_rejected_count(160), 1);
-    EXPECT_EQ(default_rejected_count(8000), 20);
+    EXPECT_EQ(default_rejected_count(399), 1);
+    EXPECT_EQ(default_rejected_count(8000), 2);
     const SimUniverse universe(3, 2000, 5);
     std::vector<int> refused;
     for (const SimAsset& asset : universe.assets()) {
