@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "corvane_pro/engine/opportunity_engine.h"
+#include "corvane_pro/utils/parallel_for.h"
 
 namespace {
 
@@ -68,9 +68,6 @@ void BM_EnsureScored10000MovedRows(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Json> input = rows;
-        for (Json& row : input)
-            static_cast<Json::object_t::Container&>(row.get_ref<Json::object_t&>())
-                .reserve(row.size() + corvane::OpportunityIntelligenceEngine::SCORED_FIELDS.size());
         std::vector<Json> scored;
         scored.reserve(input.size());
         state.ResumeTiming();
@@ -85,28 +82,24 @@ void BM_EnsureScored10000MovedRows(benchmark::State& state) {
 }
 BENCHMARK(BM_EnsureScored10000MovedRows)->Unit(benchmark::kMillisecond);
 
-// The engine is stateless, so rows can also be shared out among threads (one engine for all).
-void BM_EnsureScored10000RowsOnFourThreads(benchmark::State& state) {
+// How the scanner and corvane-cli score: the whole batch at once, shared out among the cores.
+void BM_EnsureScoredAll10000Rows(benchmark::State& state) {
     const std::vector<Json> rows = scanner_rows();
     const corvane::OpportunityIntelligenceEngine engine;
-    constexpr std::size_t threads = 4;
     for (auto _ : state) {
-        std::vector<Json> scored(rows.size());
-        std::vector<std::thread> workers;
-        for (std::size_t t = 0; t < threads; ++t) {
-            workers.emplace_back([&, t] {
-                for (std::size_t i = t; i < rows.size(); i += threads) scored[i] = engine.ensure_scored(rows[i]);
-            });
-        }
-        for (std::thread& worker : workers) worker.join();
-        benchmark::DoNotOptimize(scored.data());
         state.PauseTiming();
-        scored.clear();
+        std::vector<Json> batch = rows;
+        state.ResumeTiming();
+        engine.ensure_scored_all(batch);
+        benchmark::DoNotOptimize(batch.data());
+        state.PauseTiming();
+        batch.clear();
         state.ResumeTiming();
     }
+    state.counters["threads"] = static_cast<double>(corvane::parallel_thread_count(rows.size(), 512));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
 }
-BENCHMARK(BM_EnsureScored10000RowsOnFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EnsureScoredAll10000Rows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every later pass over a saved payload: rows with a stored score are only copied.
 void BM_EnsureScoredStoredRows(benchmark::State& state) {

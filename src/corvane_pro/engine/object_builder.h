@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "corvane_pro/utils/json_io.h"
 
@@ -17,8 +19,12 @@ public:
     // Continues an existing object, keeping its members.
     ObjectBuilder(Json&& object, std::size_t extra_capacity);
 
-    // Appends a member; the key must not be in the object yet.
-    ObjectBuilder& add(std::string_view key, Json value);
+    // Appends a member built in place from value; the key must not be in the object yet.
+    template <typename Value>
+    ObjectBuilder& add(std::string_view key, Value&& value) {
+        members().emplace_back(std::string(key), std::forward<Value>(value));
+        return *this;
+    }
     // Appends every member of another object (whose keys must be new here too).
     ObjectBuilder& add_all(const Json& object);
     ObjectBuilder& add_all(Json&& object);
@@ -26,6 +32,8 @@ public:
     Json take();
 
 private:
+    Json::object_t::Container& members();
+
     Json m_object;
 };
 

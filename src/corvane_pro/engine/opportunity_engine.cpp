@@ -9,10 +9,14 @@
 #include "corvane_pro/engine/object_builder.h"
 #include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/numeric.h"
+#include "corvane_pro/utils/parallel_for.h"
 
 namespace corvane {
 
 namespace {
+
+// Below this many rows per thread, starting threads costs more than it saves.
+constexpr std::size_t PARALLEL_SCORING_MIN_ROWS = 512;
 
 Json text_list(std::vector<std::string>&& texts) {
     Json list = Json::array();
@@ -145,6 +149,12 @@ Json OpportunityIntelligenceEngine::ensure_scored(Json&& row) const {
     ObjectBuilder scored(std::move(row), SCORED_FIELDS.size());
     _emit(std::move(scoring), scored);
     return scored.take();
+}
+
+void OpportunityIntelligenceEngine::ensure_scored_all(std::vector<Json>& rows) const {
+    parallel_for(rows.size(), PARALLEL_SCORING_MIN_ROWS, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) rows[i] = ensure_scored(std::move(rows[i]));
+    });
 }
 
 Json OpportunityIntelligenceEngine::analyze(const Json& row) const {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "corvane_pro/engine/analytics.h"
 #include "corvane_pro/engine/decision_engine.h"
@@ -88,6 +89,12 @@ public:
     Json ensure_scored(const Json& row) const;
     // The same for a row the caller hands over (std::move), which saves copying its values.
     Json ensure_scored(Json&& row) const;
+
+    // Every row through ensure_scored, the rows shared out among the cores (each row is scored
+    // on its own, so the results never depend on the sharing). The rows are handed over and
+    // replaced by their scored forms. A RowValueError is that of the first unreadable row;
+    // other rows may already be replaced by then.
+    void ensure_scored_all(std::vector<Json>& rows) const;
 
     // The 48 scored fields, in their fixed order, as a new mapping. Does not change the row.
     Json analyze(const Json& row) const;

@@ -3,10 +3,13 @@
 #include <utility>
 
 #include "corvane_pro/engine/row_reader.h"
+#include "corvane_pro/utils/parallel_for.h"
 
 namespace corvane {
 
 namespace {
+
+constexpr std::size_t PARALLEL_MIN_ROWS = 512;
 
 std::string row_name(const Json& row, std::size_t index) {
     std::string name = "row " + std::to_string(index + 1);
@@ -24,15 +27,19 @@ Json scored_row(Json&& row, const OpportunityIntelligenceEngine& engine, const P
     return with_fields(row, engine.analyze(row));
 }
 
+// Rows are shared out among the cores; the error reported is that of the first bad row.
 void score_rows_in_place(Json& rows, const OpportunityIntelligenceEngine& engine,
                          const PayloadScoringOptions& options) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        try {
-            rows[i] = scored_row(std::move(rows[i]), engine, options);
-        } catch (const RowValueError& error) {
-            throw PayloadScoringError(row_name(rows[i], i) + ": " + error.what());
+    Json::array_t& list = rows.get_ref<Json::array_t&>();
+    parallel_for(list.size(), PARALLEL_MIN_ROWS, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            try {
+                list[i] = scored_row(std::move(list[i]), engine, options);
+            } catch (const RowValueError& error) {
+                throw PayloadScoringError(row_name(list[i], i) + ": " + error.what());
+            }
         }
-    }
+    });
 }
 
 }  // namespace

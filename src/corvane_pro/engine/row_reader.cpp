@@ -141,8 +141,11 @@ RowReader::RowReader(const Json& row, std::string prefix) : m_row(&row), m_prefi
 
 const Json* RowReader::find(std::string_view key) const {
     // Rows are small insertion-ordered maps; a straight scan avoids building a key string.
+    // The first character rules out most keys of the right length without a call to memcmp.
     for (const auto& [name, value] : m_row->get_ref<const Json::object_t&>()) {
-        if (name == key) return &value;
+        if (name.size() != key.size()) continue;
+        if (key.empty() || (name[0] == key[0] && std::char_traits<char>::compare(name.data(), key.data(), key.size()) == 0))
+            return &value;
     }
     return nullptr;
 }

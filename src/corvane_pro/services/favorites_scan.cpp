@@ -87,8 +87,9 @@ Json AlpacaLiveScanner::scan_favorites(const std::vector<std::string>& values, c
         if (!row) continue;
         const auto exchange = exchanges.find(symbol);
         (*row)["exchange"] = exchange == exchanges.end() ? std::string() : exchange->second;
-        rows.push_back(m_opportunity_engine.ensure_scored(*row));
+        rows.push_back(std::move(*row));
     }
+    m_opportunity_engine.ensure_scored_all(rows);
     if (rows.empty())
         throw LiveScanError(
             "The saved symbols were found, but none had enough usable daily history to calculate VornScore.");

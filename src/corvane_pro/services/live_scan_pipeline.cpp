@@ -266,8 +266,9 @@ Json AlpacaLiveScanner::scan(const MarketUniverse& universe, const ScanProgress&
         if (!row) continue;
         const auto exchange = assets.exchange.find(candidate.symbol);
         (*row)["exchange"] = exchange == assets.exchange.end() ? std::string() : exchange->second;
-        rows.push_back(m_opportunity_engine.ensure_scored(*row));
+        rows.push_back(std::move(*row));
     }
+    m_opportunity_engine.ensure_scored_all(rows);
     if (rows.empty())
         throw LiveScanError("Full-exchange history was returned, but no filtered candidates had enough usable bars.");
 

@@ -270,5 +270,42 @@ TEST(OpportunityIntelligenceEngine, UnreadableValueAbortsWithTheEnginesErrorAndL
     EXPECT_THROW(OpportunityIntelligenceEngine().ensure_scored(Json::array({1})), RowValueError);
 }
 
+// Enough varied rows that the batch is shared out among several threads.
+std::vector<Json> many_rows(std::size_t count) {
+    std::vector<Json> rows;
+    for (std::size_t i = 0; i < count; ++i) {
+        Json row = test::live_row();
+        row["symbol"] = "S" + std::to_string(i);
+        row["relative_strength"] = static_cast<int>(i * 37 % 101);
+        row["volume_score"] = static_cast<int>(i * 53 % 101);
+        row["extended"] = i % 11 == 0;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+TEST(EnsureScoredAll, GivesEveryRowExactlyWhatEnsureScoredGivesIt) {
+    const OpportunityIntelligenceEngine engine;
+    const std::vector<Json> given = many_rows(3000);
+    std::vector<Json> batch = given;
+    engine.ensure_scored_all(batch);
+    ASSERT_EQ(batch.size(), given.size());
+    for (std::size_t i = 0; i < given.size(); ++i) ASSERT_EQ(batch[i], engine.ensure_scored(given[i])) << "row " << i;
+}
+
+TEST(EnsureScoredAll, ReportsTheFirstUnreadableRow) {
+    const OpportunityIntelligenceEngine engine;
+    std::vector<Json> rows = many_rows(3000);
+    rows[2900]["trend_score"] = "steep";  // in a later share than the first bad row for any thread count
+    rows[1000]["volume_score"] = "loud";
+    try {
+        engine.ensure_scored_all(rows);
+        FAIL() << "no error";
+    } catch (const RowValueError& error) {
+        EXPECT_EQ(error.key(), "volume_score");
+    }
+    EXPECT_EQ(rows[1000]["volume_score"], "loud");  // the failing row is left as it was
+}
+
 }  // namespace
 }  // namespace corvane

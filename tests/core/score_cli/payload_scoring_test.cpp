@@ -38,6 +38,20 @@ TEST(ScorePayloadRows, ScoresEveryRowOfAListLikeEnsureScored) {
     EXPECT_EQ(scored[0]["vorn_score"], 79);
 }
 
+TEST(ScorePayloadRows, ALargeDocumentNamesItsFirstBadRowHoweverTheRowsAreShared) {
+    const OpportunityIntelligenceEngine engine;
+    Json rows = Json::array();
+    for (int i = 0; i < 4000; ++i) rows.push_back(live_row("S" + std::to_string(i)));
+    rows[3900]["trend_score"] = "flat";
+    rows[1100]["relative_strength"] = Json::array({1});
+    try {
+        score_payload_rows(payload(rows), engine);
+        FAIL() << "no error";
+    } catch (const PayloadScoringError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("row 1101 (S1100): ", 0), 0U) << error.what();
+    }
+}
+
 TEST(ScorePayloadRows, KeepsEveryOtherPartOfAPayloadInPlace) {
     const OpportunityIntelligenceEngine engine;
     const Json document = payload(Json::array({live_row("AAA")}));
