@@ -9,6 +9,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "corvane_pro/services/background_bar_store.h"
 #include "corvane_pro/services/daily_bar_json.h"
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/utils/error_name.h"
@@ -177,21 +178,27 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
     report(start_percent,
            fmt::format("{} for {} symbols\u2026", text, format_thousands(static_cast<std::int64_t>(symbols.size()))));
 
+    const auto save_failure = [](const std::exception& error) {
+        return LiveScanError("The historical market database could not save downloaded data. Details: " +
+                             detail_of(error));
+    };
     const double started = m_clock->now_seconds();
-    std::size_t rows_updated = 0;
     int last_percent = start_percent;
+    // Each batch is written while the next one downloads; a scan that fails on the way still
+    // keeps every batch downloaded before the failure.
+    BackgroundBarStore writer(*m_history_cache, feed);
     // Split repairs join the plan while it runs, so its size is read on every turn.
     for (std::size_t index = 0; index < plan.size(); ++index) {
         const HistorySyncTask task = plan[index];
-        const BarHistory bars = _load_bar_batch(task.symbols, task.start);
+        BarHistory bars = _load_bar_batch(task.symbols, task.start);
         std::vector<std::string> rescaled;
         try {
+            // The cached bars compared here are the task's own symbols, which no queued batch holds.
             if (task.kind == MODE_CATCH_UP)
                 rescaled = rescaled_symbols(task.symbols, bars, m_history_cache->load(task.symbols, feed, task.start));
-            rows_updated += m_history_cache->store(feed, bars);
+            writer.submit(std::move(bars));
         } catch (const std::exception& error) {
-            throw LiveScanError("The historical market database could not save downloaded data. Details: " +
-                                detail_of(error));
+            throw save_failure(error);
         }
         if (!rescaled.empty()) {
             logger().info(
@@ -209,6 +216,13 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
         report(last_percent, fmt::format("{} {}/{} \u2022 {}s elapsed\u2026", text, number, plan.size(), seconds));
         logger().log(LogLevel::Debug, fmt::format("Historical cache batch {}/{} kind={} symbols={} start={}", number,
                                                   plan.size(), task.kind, task.symbols.size(), task.start));
+    }
+
+    std::size_t rows_updated = 0;
+    try {
+        rows_updated = writer.finish();
+    } catch (const std::exception& error) {
+        throw save_failure(error);
     }
 
     BarHistory history;

@@ -1,0 +1,95 @@
+#include "corvane_pro/services/background_bar_store.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace corvane {
+
+struct BackgroundBarStore::State {
+    const HistoricalBarCache& cache;
+    const std::string feed;
+    const std::size_t max_pending;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<BarHistory> pending;
+    bool writing = false;  // a batch has been taken off the queue and is being written
+    bool closing = false;
+    std::exception_ptr failure;
+    std::size_t records = 0;
+    std::thread thread;
+
+    State(const HistoricalBarCache& c, std::string f, std::size_t m) : cache(c), feed(std::move(f)), max_pending(m) {}
+
+    void run() {
+        std::unique_lock guard(lock);
+        for (;;) {
+            changed.wait(guard, [&] { return closing || !pending.empty(); });
+            if (pending.empty()) return;  // closing, and everything is written
+            BarHistory batch = std::move(pending.front());
+            pending.pop_front();
+            writing = true;
+            changed.notify_all();
+            guard.unlock();
+            std::size_t written = 0;
+            std::exception_ptr error;
+            try {
+                written = cache.store(feed, batch);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            batch.clear();  // freed off the lock
+            guard.lock();
+            writing = false;
+            records += written;
+            if (error && !failure) failure = error;
+            if (failure) pending.clear();  // a failing database is not written to again
+            changed.notify_all();
+        }
+    }
+
+    void rethrow_failure() const {
+        if (failure) std::rethrow_exception(failure);
+    }
+};
+
+BackgroundBarStore::BackgroundBarStore(const HistoricalBarCache& cache, std::string feed, std::size_t max_pending)
+    : m_state(std::make_unique<State>(cache, std::move(feed), max_pending == 0 ? 1 : max_pending)) {
+    m_state->thread = std::thread([state = m_state.get()] { state->run(); });
+}
+
+BackgroundBarStore::~BackgroundBarStore() {
+    {
+        const std::lock_guard guard(m_state->lock);
+        m_state->closing = true;
+    }
+    m_state->changed.notify_all();
+    m_state->thread.join();
+}
+
+void BackgroundBarStore::submit(BarHistory bars) {
+    State& state = *m_state;
+    std::unique_lock guard(state.lock);
+    state.changed.wait(guard, [&] { return state.failure || state.pending.size() < state.max_pending; });
+    state.rethrow_failure();
+    state.pending.push_back(std::move(bars));
+    state.changed.notify_all();
+}
+
+std::size_t BackgroundBarStore::finish() {
+    State& state = *m_state;
+    std::unique_lock guard(state.lock);
+    state.changed.wait(guard, [&] { return state.failure || (state.pending.empty() && !state.writing); });
+    if (state.failure) {
+        // Let the batch being written end before the failure is reported.
+        state.changed.wait(guard, [&] { return !state.writing; });
+        state.rethrow_failure();
+    }
+    return state.records;
+}
+
+}  // namespace corvane

@@ -1,0 +1,38 @@
+// Stores downloaded bar batches into the bar cache on a thread of its own, in the order they
+// are handed over, so the history synchronisation can fetch the next batch (or wait out the
+// request pacing) while the last one is written. One owner thread feeds it; the cache opens a
+// connection per operation, so it may be read on the owner's thread meanwhile.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "corvane_pro/services/historical_bar_cache.h"
+
+namespace corvane {
+
+class BackgroundBarStore final {
+public:
+    // At most `max_pending` batches wait to be written; a further hand-over waits for room,
+    // which bounds the memory held by batches not yet written.
+    BackgroundBarStore(const HistoricalBarCache& cache, std::string feed, std::size_t max_pending = 4);
+    // Writes what is still waiting (bars already downloaded are kept, as a store in line would
+    // have kept them), then ends the thread. Never throws: a failure then is only dropped.
+    ~BackgroundBarStore();
+    BackgroundBarStore(const BackgroundBarStore&) = delete;
+    BackgroundBarStore& operator=(const BackgroundBarStore&) = delete;
+
+    // Queues a batch. Rethrows the error of a store that failed earlier (as the cache threw it);
+    // after a failure nothing more is written.
+    void submit(BarHistory bars);
+    // Waits until every queued batch is written; the number of bar records written in all.
+    // Rethrows the first store failure.
+    std::size_t finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace corvane
