@@ -301,13 +301,13 @@ std::map<std::string, std::string> HistoricalBarCache::latest_bar_times(const st
     if (wanted.empty()) return latest;
     sqlite::Connection db(m_path);
     sqlite::Transaction transaction(db);
-    for (std::size_t start = 0; start < wanted.size(); start += CACHE_SYMBOL_CHUNK) {
-        const std::size_t count = std::min(CACHE_SYMBOL_CHUNK, wanted.size() - start);
-        sqlite::Statement query(db, "SELECT symbol, MAX(bar_time) FROM daily_bars WHERE feed = ? AND symbol IN (" +
-                                        placeholders(count) + ") GROUP BY symbol");
-        query.bind_text(1, feed);
-        for (std::size_t i = 0; i < count; ++i) query.bind_text(static_cast<int>(i + 2), wanted[start + i]);
-        while (query.step()) latest.emplace(query.text(0), query.text(1));
+    // One seek per symbol to the end of its key range: a grouped query would read every bar.
+    sqlite::Statement query(db, "SELECT MAX(bar_time) FROM daily_bars WHERE feed = ? AND symbol = ?");
+    query.bind_text(1, feed);
+    for (const std::string& symbol : wanted) {
+        query.bind_static_text(2, symbol);
+        if (query.step() && !query.is_null(0)) latest.emplace(symbol, query.text(0));
+        query.reset_keeping();
     }
     transaction.commit();
     return latest;
