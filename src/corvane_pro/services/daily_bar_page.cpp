@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "corvane_pro/services/daily_bar_json.h"
+#include "corvane_pro/utils/plain_json_events.h"
 #include "corvane_pro/utils/text.h"
 
 namespace corvane {
@@ -260,6 +261,11 @@ BarPage bar_page_from_json(const Json& page) {
 }
 
 BarPage parse_bar_page(const std::string& body) {
+    {
+        // Machine-written pages are plain JSON: read by the fast reader, with the same events.
+        BarPageReader fast;
+        if (read_plain_json_events(body, fast)) return fast.take();
+    }
     BarPageReader reader;
     if (!Json::sax_parse(body, &reader)) throw BarPageParseError(reader.error().value_or("JSON parse failed"));
     return reader.take();

@@ -1,6 +1,7 @@
 // One page of the market-data service's multi-symbol daily bars ({"bars": {symbol: [bar, ...]},
 // "next_page_token": ...}) read into compact records. A page can be a megabyte, so the body is
-// read as a stream of parser events instead of a document. Pure functions; any thread.
+// read as a stream of parser events instead of a document (by the fast plain-JSON reader when
+// it can). Pure functions; any thread.
 #pragma once
 
 #include <stdexcept>

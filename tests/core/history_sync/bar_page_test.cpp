@@ -54,6 +54,10 @@ TEST(BarPageReading, StreamedReadingMatchesTheDocumentReading) {
         R"({"next_page_token":["t"]})",
         R"({"next_page_token":"   "})",
         R"({"next_page_token":"tok","bars":{"AAA":[{"t":"after token"}]}})",
+        // texts the fast reader leaves to the full parser: escapes, other characters, huge numbers
+        R"({"bars":{"A\u0041A":[{"t":"2026-01-02T05:00:00Z","c":1.5,"n":18446744073709551616}]},
+            "next_page_token":"caf\u00e9\n"})",
+        "{\"bars\":{\"\xc3\x89T\":[{\"t\":\"2026-01-02\",\"c\":2.5}]}}",
         // pages and bars that are not objects
         R"({"bars":null,"next_page_token":"n"})",
         R"({"bars":[{"t":"x"}],"next_page_token":"n"})",
