@@ -1,6 +1,8 @@
 // A fast reader of plain JSON into the parser events of nlohmann's SAX interface, for large
 // machine-written bodies such as pages of daily bars. "Plain" means strings of printable ASCII
-// without escapes and numbers that fit their type; on anything else (or on malformed text) the
+// without escapes, numbers that fit their type and nesting of at most MAX_DEPTH containers (the
+// reader recurses, so a hostile body must not reach the stack's end); on anything else (or on
+// malformed text) the
 // reader gives up and the caller parses the same text with the full parser, which also gives
 // the error message. For plain text the events, and the values they carry, are exactly the
 // full parser's. Pure; any thread.
@@ -20,6 +22,8 @@ namespace plain_json_detail {
 
 inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+inline constexpr int MAX_DEPTH = 64;
 
 template <typename Handler>
 class PlainEventReader final {
@@ -42,14 +46,22 @@ private:
     bool value() {
         if (m_at == m_end) return false;
         switch (*m_at) {
-        case '{': return object();
-        case '[': return array();
+        case '{': return nested(&PlainEventReader::object);
+        case '[': return nested(&PlainEventReader::array);
         case '"': return string_value(false);
         case 't': return literal("true") && m_handler.boolean(true);
         case 'f': return literal("false") && m_handler.boolean(false);
         case 'n': return literal("null") && m_handler.null();
         default: return number();
         }
+    }
+
+    bool nested(bool (PlainEventReader::*container)()) {
+        if (m_depth == MAX_DEPTH) return false;
+        ++m_depth;
+        const bool read = (this->*container)();
+        --m_depth;
+        return read;
     }
 
     bool literal(std::string_view word) {
@@ -166,6 +178,7 @@ private:
     const char* m_end;
     Handler& m_handler;
     std::string m_text;
+    int m_depth = 0;
 };
 
 }  // namespace plain_json_detail

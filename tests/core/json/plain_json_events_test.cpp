@@ -80,6 +80,14 @@ TEST(PlainJsonEvents, LeavesEverythingElseToTheFullParser) {
     }
 }
 
+TEST(PlainJsonEvents, DeepNestingIsLeftToTheFullParserInsteadOfExhaustingTheStack) {
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    Recorder recorder;
+    EXPECT_FALSE(read_plain_json_events(deep, recorder));
+    const std::string allowed = std::string(64, '[') + std::string(64, ']');
+    EXPECT_EQ(plain_events(allowed), full_parser_events(allowed));
+}
+
 // Random nested documents written by the project's own writer, as services write theirs.
 Json random_value(std::mt19937_64& random, int depth) {
     std::uniform_int_distribution<int> kind(0, depth > 3 ? 5 : 7);
