@@ -24,6 +24,7 @@ inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c ==
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 inline constexpr int MAX_DEPTH = 64;
+inline constexpr std::size_t UNKNOWN_SIZE = static_cast<std::size_t>(-1);  // as the full parser says
 
 template <typename Handler>
 class PlainEventReader final {
@@ -73,51 +74,42 @@ private:
 
     bool object() {
         ++m_at;
-        if (!m_handler.start_object(static_cast<std::size_t>(-1))) return false;
-        skip_space();
-        if (m_at != m_end && *m_at == '}') {
-            ++m_at;
-            return m_handler.end_object();
-        }
-        for (;;) {
-            skip_space();
-            if (m_at == m_end || *m_at != '"' || !string_value(true)) return false;
-            skip_space();
-            if (m_at == m_end || *m_at != ':') return false;
-            ++m_at;
-            skip_space();
-            if (!value()) return false;
-            skip_space();
-            if (m_at == m_end) return false;
-            if (*m_at == '}') {
-                ++m_at;
-                return m_handler.end_object();
-            }
-            if (*m_at != ',') return false;
-            ++m_at;
-        }
+        return m_handler.start_object(UNKNOWN_SIZE) && items('}', [this] { return member(); }) &&
+               m_handler.end_object();
     }
 
     bool array() {
         ++m_at;
-        if (!m_handler.start_array(static_cast<std::size_t>(-1))) return false;
+        return m_handler.start_array(UNKNOWN_SIZE) && items(']', [this] { return value(); }) &&
+               m_handler.end_array();
+    }
+
+    // A container's comma-separated items, up to and including its closing character.
+    template <typename ReadItem>
+    bool items(char close, ReadItem read_item) {
         skip_space();
-        if (m_at != m_end && *m_at == ']') {
+        if (m_at != m_end && *m_at == close) {
             ++m_at;
-            return m_handler.end_array();
+            return true;
         }
         for (;;) {
             skip_space();
-            if (!value()) return false;
+            if (!read_item()) return false;
             skip_space();
             if (m_at == m_end) return false;
-            if (*m_at == ']') {
-                ++m_at;
-                return m_handler.end_array();
-            }
-            if (*m_at != ',') return false;
-            ++m_at;
+            const char next = *m_at++;
+            if (next == close) return true;
+            if (next != ',') return false;
         }
+    }
+
+    bool member() {
+        if (m_at == m_end || *m_at != '"' || !string_value(true)) return false;
+        skip_space();
+        if (m_at == m_end || *m_at != ':') return false;
+        ++m_at;
+        skip_space();
+        return value();
     }
 
     // Printable ASCII only: escapes, control characters and other bytes go to the full parser.
