@@ -143,8 +143,7 @@ const Json* RowReader::find(std::string_view key) const {
     // Rows are small insertion-ordered maps; a straight scan avoids building a key string.
     // The first character rules out most keys of the right length without a call to memcmp.
     for (const auto& [name, value] : m_row->get_ref<const Json::object_t&>()) {
-        if (name.size() != key.size()) continue;
-        if (key.empty() || (name[0] == key[0] && std::char_traits<char>::compare(name.data(), key.data(), key.size()) == 0))
+        if (name.size() == key.size() && (key.empty() || name.front() == key.front()) && name == key)
             return &value;
     }
     return nullptr;

@@ -33,7 +33,7 @@ std::size_t usable_cores() {
 std::size_t parallel_thread_count(std::size_t count, std::size_t min_per_thread) {
     const std::size_t cores = usable_cores();
     const std::size_t by_size = count / std::max<std::size_t>(1, min_per_thread);
-    return std::clamp<std::size_t>(std::min({cores, by_size, MAX_THREADS}), 1, MAX_THREADS);
+    return std::max<std::size_t>(1, std::min({cores, by_size, MAX_THREADS}));
 }
 
 void parallel_for(std::size_t count, std::size_t min_per_thread,
