@@ -83,12 +83,10 @@ void BackgroundBarStore::submit(BarHistory bars) {
 std::size_t BackgroundBarStore::finish() {
     State& state = *m_state;
     std::unique_lock guard(state.lock);
+    // A failure is recorded when its write ends and clears the queue, so either way nothing is
+    // being written when this returns.
     state.changed.wait(guard, [&] { return state.failure || (state.pending.empty() && !state.writing); });
-    if (state.failure) {
-        // Let the batch being written end before the failure is reported.
-        state.changed.wait(guard, [&] { return !state.writing; });
-        state.rethrow_failure();
-    }
+    state.rethrow_failure();
     return state.records;
 }
 
