@@ -34,6 +34,7 @@ struct BarsQuery {
     int limit = DEFAULT_BARS_LIMIT;
     bool descending = false;
     std::optional<PagePosition> from;  // the decoded page token
+    std::optional<Instant> as_of;      // the moment the session date's bar stands at (none: final)
 };
 
 struct BarsPage {

@@ -24,16 +24,30 @@ std::optional<int> denial_for(const std::vector<FeedDenial>& denials, std::strin
     return std::nullopt;
 }
 
+// The "@PATH" tail of a rule, removed from the text.
+std::string take_path(std::string_view& text, const char* what) {
+    const auto at = text.find('@');
+    if (at == std::string_view::npos) return {};
+    std::string path(text.substr(at + 1));
+    if (path.empty() || path.front() != '/') throw std::invalid_argument(std::string(what) + "'s path must begin with '/'");
+    text = text.substr(0, at);
+    return path;
+}
+
 }  // namespace
+
+ThrottleRule parse_throttle_rule(std::string_view text) {
+    ThrottleRule rule;
+    rule.path = take_path(text, "a throttle");
+    const auto colon = text.find(':');
+    rule.seconds = read_count(text.substr(0, colon), "a throttle's length in seconds", 1);
+    if (colon != std::string_view::npos) rule.after = read_count(text.substr(colon + 1), "a throttle's start", 0);
+    return rule;
+}
 
 BurstRule parse_burst_rule(std::string_view text) {
     BurstRule rule;
-    const auto at = text.find('@');
-    if (at != std::string_view::npos) {
-        rule.path = std::string(text.substr(at + 1));
-        if (rule.path.empty() || rule.path.front() != '/') throw std::invalid_argument("a burst's path must begin with '/'");
-        text = text.substr(0, at);
-    }
+    rule.path = take_path(text, "a burst");
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
         const auto colon = text.find(':', start);
@@ -65,7 +79,25 @@ FeedDenial parse_feed_denial(std::string_view text) {
     return denial;
 }
 
-FaultPlan::FaultPlan(FaultSettings settings) : m_settings(std::move(settings)), m_seen(m_settings.bursts.size(), 0) {}
+FaultPlan::FaultPlan(FaultSettings settings)
+    : m_settings(std::move(settings)),
+      m_seen(m_settings.bursts.size(), 0),
+      m_throttle_seen(m_settings.throttles.size(), 0),
+      m_throttle_start(m_settings.throttles.size()) {}
+
+std::optional<Instant> FaultPlan::throttled_until(std::string_view path, Instant now) {
+    std::lock_guard lock(m_mutex);
+    std::optional<Instant> until;
+    for (std::size_t i = 0; i < m_settings.throttles.size(); ++i) {
+        const ThrottleRule& rule = m_settings.throttles[i];
+        if (path.substr(0, rule.path.size()) != rule.path) continue;
+        if (m_throttle_seen[i]++ < rule.after) continue;
+        if (!m_throttle_start[i]) m_throttle_start[i] = now;
+        const Instant end = *m_throttle_start[i] + std::chrono::seconds{rule.seconds};
+        if (now < end && (!until || end > *until)) until = end;
+    }
+    return until;
+}
 
 std::optional<int> FaultPlan::burst_status(std::string_view path) {
     std::lock_guard lock(m_mutex);

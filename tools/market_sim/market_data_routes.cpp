@@ -18,6 +18,17 @@ void send_feed_denial(httplib::Response& response, int status, const std::string
     send_error(response, status, std::string("subscription does not permit querying ") + feed_data_name(feed));
 }
 
+// How late the free plan sees consolidated data.
+constexpr auto SIP_DELAY = std::chrono::minutes{15};
+
+// The moment a feed's answer describes: the market time, 15 minutes earlier for delayed data;
+// nothing (the close) when the market stands after the close.
+std::optional<Instant> feed_moment(const SimContext& context, bool delayed) {
+    const std::optional<Instant> market = context.time.market_time();
+    if (!market) return std::nullopt;
+    return delayed ? *market - SIP_DELAY : *market;
+}
+
 const char* tape_of(const SimAsset& asset) {
     if (asset.exchange == "NASDAQ") return "C";
     if (asset.exchange == "NYSE") return "A";
@@ -121,13 +132,20 @@ void serve_snapshots(const httplib::Request& request, httplib::Response& respons
         send_feed_denial(response, *denial, feed_name);
         return;
     }
+    if (context.options.plan == Plan::Free && *feed == Feed::Sip) {
+        send_feed_denial(response, 403, feed_name);
+        return;
+    }
     std::vector<std::string> symbols;
     if (!read_symbols(request, response, context, symbols)) return;
+    const std::optional<Instant> as_of = feed_moment(context, *feed == Feed::DelayedSip);
     Json body = Json::object();
     if (!context.faults.empty_snapshots(feed_name)) {
         for (const std::string& symbol : symbols) {
+            // A symbol the service does not know is answered, as null.
             const SimAsset* asset = context.model.universe().find(symbol);
-            if (asset != nullptr) body[symbol] = snapshot_json(context.model, *asset, context.model.snapshot(*asset, *feed));
+            body[symbol] =
+                asset == nullptr ? Json() : snapshot_json(context.model, *asset, context.model.snapshot(*asset, *feed, as_of));
         }
     }
     send_json(response, 200, body);
@@ -170,6 +188,20 @@ std::optional<BarsQuery> read_bars_query(const httplib::Request& request, httpli
         }
         *target = *moment;
     }
+    // The free plan may read consolidated bars only up to 15 minutes ago, which is also where
+    // they end when the request names no end.
+    const bool delayed = context.options.plan == Plan::Free && query.feed == Feed::Sip;
+    if (delayed) {
+        const Instant latest = context.time.present() - SIP_DELAY;
+        if (!request.has_param("end")) {
+            query.end = latest;
+        } else if (query.end > latest) {
+            send_feed_denial(response, 403, feed_name);
+            return std::nullopt;
+        }
+    }
+    query.as_of = feed_moment(context, delayed);
+    if (query.as_of && request.has_param("end")) query.as_of = std::min(*query.as_of, query.end);
     const std::string limit = query_value(request, "limit", std::to_string(DEFAULT_BARS_LIMIT));
     try {
         std::size_t used = 0;

@@ -27,8 +27,6 @@ std::string percent_text(double fraction) {
     return buffer;
 }
 
-Instant session_close(Day day) { return new_york_time(day, is_early_close(day) ? 13 : 16, 0); }
-
 std::string headline_for(const std::string& name, double move, double volume_ratio, SimRandom& random) {
     if (move > 0.04) return name + " shares jump " + percent_text(move) + (volume_ratio > 1.5 ? " on heavy volume" : " to a new range high");
     if (move > 0.01) return name + " edges higher as buyers return";
@@ -90,6 +88,35 @@ int MarketModel::session_index(Day day) const {
 
 Instant MarketModel::bar_time(Day day) const { return new_york_time(day, 0, 0); }
 
+Instant MarketModel::session_open(Day day) const { return new_york_time(day, 9, 30); }
+
+Instant MarketModel::session_close(Day day) const { return new_york_time(day, is_early_close(day) ? 13 : 16, 0); }
+
+bool MarketModel::is_forming(std::optional<Instant> as_of) const {
+    return as_of && *as_of < session_close(session_date());
+}
+
+DailyRow MarketModel::forming(const SimAsset& asset, const DailyRow& final_row, Instant as_of) const {
+    const Day day = session_date();
+    const double length = duration<double>(session_close(day) - session_open(day)).count();
+    // At least the first minute has traded: an earlier moment shows the opening minute.
+    const double share = std::clamp(duration<double>(as_of - session_open(day)).count() / length, 60.0 / length, 1.0);
+    const auto minute = static_cast<std::uint64_t>(share * length / 60.0);
+    SimRandom random(hash_words({asset.key, minute, 0xF0B4}));
+    const DailyRow& f = final_row;
+    // The price wanders around the line from the open to the final close, most in mid-session.
+    const double wander = (f.high - f.low) * 0.3 * std::sqrt(share * (1.0 - share)) * random.between(-1.0, 1.0);
+    DailyRow row = f;
+    row.close = price_round(std::clamp(f.open + (f.close - f.open) * share + wander, f.low, f.high));
+    const double top = std::max(f.open, row.close), bottom = std::min(f.open, row.close);
+    row.high = std::max(top, price_round(std::min(f.high, top + (f.high - std::max(f.open, f.close)) * share)));
+    row.low = std::min(bottom, price_round(std::max(f.low, bottom - (std::min(f.open, f.close) - f.low) * share)));
+    row.volume = std::llround(static_cast<double>(f.volume) * share);
+    row.trades = std::max<std::int64_t>(row.volume > 0 ? 1 : 0, std::llround(static_cast<double>(f.trades) * share));
+    row.vwap = std::clamp(round_to(f.open + (f.vwap - f.open) * share, 6), row.low, row.high);
+    return row;
+}
+
 const std::string& MarketModel::bar_time_text(const DailyRow& row) const {
     return m_bar_time_texts[static_cast<std::size_t>(session_index(row.day))];
 }
@@ -118,7 +145,7 @@ DailyRow MarketModel::present(const SimAsset& asset, const EconomicBar& bar, Adj
 }
 
 std::vector<DailyRow> MarketModel::daily_bars(const SimAsset& asset, Adjustment adjustment, Feed feed, Instant start,
-                                              Instant end) const {
+                                              Instant end, std::optional<Instant> as_of) const {
     // A daily bar's time is midnight in New York, a few hours after midnight UTC.
     int first = session_index(floor<days>(start) - days{1});
     int last = static_cast<int>(m_sessions.size()) - 1;
@@ -127,10 +154,11 @@ std::vector<DailyRow> MarketModel::daily_bars(const SimAsset& asset, Adjustment 
     std::vector<DailyRow> rows;
     if (first > last) return rows;
     for (const EconomicBar& bar : m_prices->path(asset, first, last)) rows.push_back(present(asset, bar, adjustment, feed));
+    if (is_forming(as_of) && !rows.empty() && rows.back().day == session_date()) rows.back() = forming(asset, rows.back(), *as_of);
     return rows;
 }
 
-SymbolSnapshot MarketModel::snapshot(const SimAsset& asset, Feed feed) const {
+SymbolSnapshot MarketModel::snapshot(const SimAsset& asset, Feed feed, std::optional<Instant> as_of) const {
     const int last = m_prices->last_session();
     const std::vector<EconomicBar> path = m_prices->path(asset, last - 1, last);
     SimRandom random(hash_words({asset.key, static_cast<std::uint64_t>(last), static_cast<std::uint64_t>(feed) + 17}));
@@ -139,14 +167,18 @@ SymbolSnapshot MarketModel::snapshot(const SimAsset& asset, Feed feed) const {
     if (path.size() > 1) snapshot.previous_daily_bar = present(asset, path.front(), Adjustment::Raw, feed);
 
     const Day day = session_date();
-    const Instant close = session_close(day);
-    const Instant last_minute = close - minutes{1};
+    // While the session trades, the day so far ends at the moment asked about.
+    const bool trading = is_forming(as_of);
+    const Instant close = trading ? std::max(*as_of, session_open(day) + minutes{1}) : session_close(day);
+    if (trading) snapshot.daily_bar = forming(asset, snapshot.daily_bar, *as_of);
+    const Instant last_minute = floor<minutes>(close) - minutes{1};
     // Thin names print their last trade long before the bell; IEX sees fewer prints than SIP.
     Instant trade_time = close - milliseconds{500 + random.below(2500)};
     if (asset.thin) trade_time -= minutes{30 + random.below(90)};
     if (feed == Feed::Iex) trade_time -= seconds{random.below(300)};
     if (asset.minute_bar_after_trade) trade_time = last_minute - seconds{5 + random.below(45)};
     trade_time += nanoseconds{random.below(1000000)};
+    if (trading) trade_time = std::max(trade_time, session_open(day));
 
     const double close_price = snapshot.daily_bar.close;
     const double tick = close_price >= 1.0 ? 0.01 : 0.0001;

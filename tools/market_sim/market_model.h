@@ -1,6 +1,7 @@
 // The simulated market as the services present it: split-adjusted or raw daily bars on real
-// trading days, closing snapshots of the session date per feed, company news and quotes. Every
-// value is a deterministic function of the seed, the asset count and the session date.
+// trading days, snapshots of the session date per feed (at the close, or at a moment while it
+// trades, when the day's bar is still forming), company news and quotes. Every value is a
+// deterministic function of the seed, the asset count, the session date and that moment.
 // Immutable after construction apart from internal caches; any thread may read it.
 #pragma once
 
@@ -84,12 +85,15 @@ public:
     int session_index(Day day) const;
     Instant bar_time(Day day) const;  // a daily bar's time: midnight in New York
     const std::string& bar_time_text(const DailyRow& row) const;  // bar_time as the service writes it
+    Instant session_open(Day day) const;   // 9:30 in New York
+    Instant session_close(Day day) const;  // 16:00 in New York, 13:00 on an early close
 
-    // Bars whose time lies in start..end, oldest first.
+    // Bars whose time lies in start..end, oldest first. With `as_of` before the session date's
+    // close, that day's bar is the one forming at that moment.
     std::vector<DailyRow> daily_bars(const SimAsset& asset, Adjustment adjustment, Feed feed, Instant start,
-                                     Instant end) const;
-    // The state at the close of the session date.
-    SymbolSnapshot snapshot(const SimAsset& asset, Feed feed) const;
+                                     Instant end, std::optional<Instant> as_of = std::nullopt) const;
+    // The state at `as_of` on the session date (its close, or the moment the session trades).
+    SymbolSnapshot snapshot(const SimAsset& asset, Feed feed, std::optional<Instant> as_of = std::nullopt) const;
     // Stories about the asset, newest first.
     std::vector<NewsStory> news(const SimAsset& asset) const;
     // The company name without the listing's class text, as headlines write it.
@@ -97,6 +101,9 @@ public:
 
 private:
     DailyRow present(const SimAsset& asset, const EconomicBar& bar, Adjustment adjustment, Feed feed) const;
+    // The session date's bar as it stands at `as_of`, before the close.
+    DailyRow forming(const SimAsset& asset, const DailyRow& final_row, Instant as_of) const;
+    bool is_forming(std::optional<Instant> as_of) const;
 
     SimUniverse m_universe;
     std::vector<Day> m_sessions;

@@ -71,6 +71,19 @@ bool counts_for_faults(const std::string& path) {
            path.rfind("/live/", 0) == 0 || path.rfind("/api/", 0) == 0;
 }
 
+// Alpaca's own paths, which the plan's allowance counts (Finnhub's quote is another service).
+bool counts_for_plan(const std::string& path) { return counts_for_faults(path) && path.rfind("/api/", 0) != 0; }
+
+long long unix_seconds_rounded_up(Instant moment) {
+    return std::chrono::ceil<std::chrono::seconds>(moment.time_since_epoch()).count();
+}
+
+void set_rate_headers(httplib::Response& response, const RequestAllowance::Verdict& verdict) {
+    response.set_header("X-RateLimit-Limit", std::to_string(verdict.limit));
+    response.set_header("X-RateLimit-Remaining", std::to_string(verdict.remaining));
+    response.set_header("X-RateLimit-Reset", std::to_string(unix_seconds_rounded_up(verdict.reset)));
+}
+
 Day default_date(std::chrono::system_clock::time_point now) { return latest_weekday_on_or_before(new_york_date(now)); }
 
 ListingSettings listing_settings(const MarketSimOptions& options) {
@@ -87,10 +100,16 @@ ListingSettings listing_settings(const MarketSimOptions& options) {
 }  // namespace
 
 struct MarketSimServer::Impl {
-    Impl(MarketSimOptions settings, std::chrono::system_clock::time_point now)
+    Impl(MarketSimOptions settings, std::chrono::system_clock::time_point now, UtcClock sim_clock)
         : options(std::move(settings)),
           model(listing_settings(options), options.date.value_or(default_date(now))),
-          faults(options.faults) {}
+          faults(options.faults),
+          allowance(std::max(plan_request_limit(options.plan), 1)) {
+        time.clock = sim_clock ? std::move(sim_clock) : system_utc_clock();
+        time.started = time.now();
+        time.clock_minutes = options.clock_minutes;
+        time.session = model.session_date();
+    }
 
     void record(const httplib::Request& request, const httplib::Response& response) {
         SimRequest entry;
@@ -112,6 +131,25 @@ struct MarketSimServer::Impl {
     httplib::Server::HandlerResponse before_routing(const httplib::Request& request, httplib::Response& response) {
         if (!counts_for_faults(request.path)) return httplib::Server::HandlerResponse::Unhandled;
         if (options.faults.latency_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.faults.latency_ms));
+        const Instant now = time.now();
+        if (options.plan != Plan::Unmetered && counts_for_plan(request.path)) {
+            const RequestAllowance::Verdict verdict = allowance.admit(now);
+            set_rate_headers(response, verdict);
+            if (!verdict.allowed) {
+                send_error(response, 429, "too many requests.");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        if (const std::optional<Instant> until = faults.throttled_until(request.path, now)) {
+            const auto wait = std::chrono::ceil<std::chrono::seconds>(*until - now).count();
+            response.set_header("Retry-After", std::to_string(wait));
+            response.headers.erase("X-RateLimit-Remaining");
+            response.headers.erase("X-RateLimit-Reset");
+            response.set_header("X-RateLimit-Remaining", "0");
+            response.set_header("X-RateLimit-Reset", std::to_string(unix_seconds_rounded_up(*until)));
+            send_error(response, 429, "too many requests.");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (const std::optional<int> status = faults.burst_status(request.path)) {
             if (*status == 429) response.set_header("Retry-After", "1");
             send_error(response, *status, *status == 429 ? "too many requests." : "simulated service fault");
@@ -123,6 +161,8 @@ struct MarketSimServer::Impl {
     MarketSimOptions options;
     MarketModel model;
     FaultPlan faults;
+    RequestAllowance allowance;
+    SimTime time;
     httplib::Server server;
     std::thread thread;
     std::atomic<bool> listening_ended{false};
@@ -133,8 +173,8 @@ struct MarketSimServer::Impl {
     std::mutex console_mutex;
 };
 
-MarketSimServer::MarketSimServer(MarketSimOptions options, std::chrono::system_clock::time_point now)
-    : m(std::make_unique<Impl>(std::move(options), now)) {}
+MarketSimServer::MarketSimServer(MarketSimOptions options, std::chrono::system_clock::time_point now, UtcClock clock)
+    : m(std::make_unique<Impl>(std::move(options), now, std::move(clock))) {}
 
 MarketSimServer::~MarketSimServer() { stop(); }
 
@@ -177,7 +217,7 @@ void MarketSimServer::start() {
                                  std::to_string(m->options.port));
     }
     m->port = bound;
-    m->context = std::make_unique<SimContext>(SimContext{m->options, m->model, m->faults, bound});
+    m->context = std::make_unique<SimContext>(SimContext{m->options, m->model, m->faults, m->time, bound});
     add_trading_routes(server, *m->context);
     add_market_data_routes(server, *m->context);
     add_news_routes(server, *m->context);

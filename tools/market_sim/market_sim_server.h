@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "corvane_pro/utils/http_client.h"
+#include "corvane_pro/utils/utc_time.h"
 #include "market_model.h"
 #include "sim_options.h"
 
@@ -30,8 +31,11 @@ class MarketSimServer final {
 public:
     // Builds the market at once (the session date defaults to the latest weekday in New York
     // at `now`); throws std::invalid_argument for settings the market cannot be built from.
+    // `clock` is the simulator's clock for rate-limit windows, throttles and --clock (default
+    // the computer's); tests pass one they move themselves.
     explicit MarketSimServer(MarketSimOptions options,
-                             std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+                             std::chrono::system_clock::time_point now = std::chrono::system_clock::now(),
+                             UtcClock clock = {});
     ~MarketSimServer();
     MarketSimServer(const MarketSimServer&) = delete;
     MarketSimServer& operator=(const MarketSimServer&) = delete;

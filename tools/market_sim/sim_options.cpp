@@ -30,6 +30,17 @@ std::vector<std::string> split_list(const std::string& text) {
     }
 }
 
+// "HH:MM" as minutes after midnight.
+int read_clock(const std::string& text) {
+    const bool shaped = text.size() == 5 && text[2] == ':' && std::isdigit(static_cast<unsigned char>(text[0])) &&
+                        std::isdigit(static_cast<unsigned char>(text[1])) && std::isdigit(static_cast<unsigned char>(text[3])) &&
+                        std::isdigit(static_cast<unsigned char>(text[4]));
+    const int hours = shaped ? (text[0] - '0') * 10 + (text[1] - '0') : 99;
+    const int minutes = shaped ? (text[3] - '0') * 10 + (text[4] - '0') : 99;
+    if (hours > 23 || minutes > 59) throw std::invalid_argument("--clock needs a time written HH:MM, not '" + text + "'");
+    return hours * 60 + minutes;
+}
+
 }  // namespace
 
 std::string usage_text() {
@@ -54,6 +65,15 @@ std::string usage_text() {
            "  --tickers A,B,...    tickers of the first assets (plain common stocks)\n"
            "  --recent-listings N,...  sessions each of the first recent listings has traded on\n"
            "                       the session date (they otherwise follow a yearly cycle)\n"
+           "  --clock HH:MM        New York time on the session date, running on from there: before\n"
+           "                       the close the day's bar is still forming and the latest trade is\n"
+           "                       at that time (default: after the close, every bar final)\n"
+           "  --plan free|paid     the account's market-data plan: every answer carries\n"
+           "                       X-RateLimit-Limit/Remaining/Reset (200 or 10000 requests a\n"
+           "                       minute) and past the limit answers 429 until the reset; free\n"
+           "                       refuses sip snapshots and sip bars ending in the last 15 minutes\n"
+           "                       (403) and serves sip bars without an end 15 minutes late\n"
+           "                       (default: no plan, no limit, every feed in real time)\n"
            "\n"
            "fault options:\n"
            "  --deny-feed FEED[=403|422]       snapshots refuse that feed (repeatable)\n"
@@ -62,12 +82,17 @@ std::string usage_text() {
            "                                   answer COUNT requests (default 1) with STATUS after\n"
            "                                   AFTER good ones, again every EVERY requests; only\n"
            "                                   paths beginning with PATH count (repeatable)\n"
+           "  --throttle SECONDS[:AFTER][@PATH] after AFTER good requests (default 0), answer every\n"
+           "                                   request 429 for SECONDS seconds, saying when it ends in\n"
+           "                                   Retry-After and X-RateLimit-Reset; only paths beginning\n"
+           "                                   with PATH count (repeatable)\n"
            "  --latency MS                     delay every answer by MS milliseconds\n"
            "  --empty-snapshots FEED|all       snapshots answer {} for that feed (repeatable)\n"
            "  --repeat-page-token              later bar pages repeat the page token they were given\n"
            "  --reject-env paper|live          refuse every key pair in that trading environment\n"
            "  --account-status TEXT            the account status reported (default ACTIVE)\n"
            "\n"
+           "Symbols the listing does not know are answered as null in snapshots and left out of bars.\n"
            "Paths: /v2/account and /v2/assets (also under /paper and /live), /v2/stocks/snapshots,\n"
            "/v2/stocks/bars, /v1beta1/news and /api/v1/quote.\n";
 }
@@ -106,6 +131,14 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
                 options.recent_listing_bars.push_back(read_number<int>(option, count, 1, 5000));
             }
         }
+        else if (option == "--clock") options.clock_minutes = read_clock(value());
+        else if (option == "--plan") {
+            const std::string& text = value();
+            const std::optional<Plan> plan = plan_from_text(text);
+            if (!plan || *plan == Plan::Unmetered) throw std::invalid_argument("--plan needs free or paid, not '" + text + "'");
+            options.plan = *plan;
+        }
+        else if (option == "--throttle") options.faults.throttles.push_back(parse_throttle_rule(value()));
         else if (option == "--deny-feed") options.faults.snapshot_denials.push_back(parse_feed_denial(value()));
         else if (option == "--deny-bars-feed") options.faults.bars_denials.push_back(parse_feed_denial(value()));
         else if (option == "--burst") options.faults.bursts.push_back(parse_burst_rule(value()));

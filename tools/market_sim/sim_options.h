@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fault_plan.h"
+#include "plan_limits.h"
 #include "trading_calendar.h"
 
 namespace corvane::market_sim {
@@ -24,6 +25,8 @@ struct MarketSimOptions {
     bool plain_listing = false;   // every asset an active, tradable NASDAQ common stock
     std::vector<std::string> tickers;      // tickers of the first assets
     std::vector<int> recent_listing_bars;  // sessions of the first recent listings on the session date
+    std::optional<int> clock_minutes;      // New York time of day on the session date; absent: after the close
+    Plan plan = Plan::Unmetered;
     FaultSettings faults;
     std::string port_file;        // where the chosen port is written, if anywhere
     bool verbose = false;         // one line per request on standard error

@@ -26,6 +26,15 @@ std::string trim(std::string_view text) {
 
 }  // namespace
 
+Instant SimTime::now() const { return std::chrono::time_point_cast<std::chrono::nanoseconds>(clock()); }
+
+std::optional<Instant> SimTime::market_time() const {
+    if (!clock_minutes) return std::nullopt;
+    return new_york_time(session, *clock_minutes / 60, *clock_minutes % 60) + (now() - started);
+}
+
+Instant SimTime::present() const { return market_time().value_or(now()); }
+
 void send_json(httplib::Response& response, int status, const Json& body) {
     response.status = status;
     response.set_content(dump_json(body, JsonFormat::compact()), "application/json; charset=UTF-8");
@@ -34,7 +43,9 @@ void send_json(httplib::Response& response, int status, const Json& body) {
 void send_error(httplib::Response& response, int status, const std::string& message) {
     Json body = Json::object();
     // The service's codes extend the status: 40010001 for a bad request, 40110000 for keys, ...
-    body["code"] = status * 100000 + (status == 400 ? 10001 : 10000);
+    // (a refused subscription is 42210000 even when it comes as a 403).
+    const bool subscription = message.rfind("subscription does not permit", 0) == 0;
+    body["code"] = subscription ? 42210000 : status * 100000 + (status == 400 ? 10001 : 10000);
     body["message"] = message;
     send_json(response, status, body);
 }

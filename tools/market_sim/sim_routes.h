@@ -9,16 +9,34 @@
 #include <vector>
 
 #include "corvane_pro/utils/json_io.h"
+#include "corvane_pro/utils/utc_time.h"
 #include "fault_plan.h"
 #include "market_model.h"
 #include "sim_options.h"
 
 namespace corvane::market_sim {
 
+// The simulator's sense of time: its clock (the computer's, or one a test moves) and the
+// market moment its answers describe.
+struct SimTime {
+    UtcClock clock;
+    Instant started;                   // the clock's reading when the server was built
+    std::optional<int> clock_minutes;  // --clock
+    Day session;
+
+    Instant now() const;
+    // With --clock: the session date at that New York time, running on with the clock.
+    // Without: nothing, the market stands after the close and every bar is final.
+    std::optional<Instant> market_time() const;
+    // "Now" for the rules about recent data: the market time, else the clock.
+    Instant present() const;
+};
+
 struct SimContext {
     const MarketSimOptions& options;
     const MarketModel& model;
     FaultPlan& faults;
+    const SimTime& time;
     int port = 0;
 };
 

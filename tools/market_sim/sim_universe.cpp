@@ -137,10 +137,12 @@ int sector_for(SimRandom& random) {
 
 std::string exchange_for(SecurityKind kind, SimRandom& random) {
     const double roll = random.uniform();
-    if (kind == SecurityKind::Etf) return roll < 0.6 ? "ARCA" : roll < 0.8 ? "BATS" : "NASDAQ";
+    // The asset list writes NYSE Arca both ways.
+    if (kind == SecurityKind::Etf) return roll < 0.45 ? "NYSEARCA" : roll < 0.6 ? "ARCA" : roll < 0.8 ? "BATS" : "NASDAQ";
     if (roll < 0.48) return "NASDAQ";
     if (roll < 0.81) return "NYSE";
     if (roll < 0.88) return "AMEX";
+    if (roll < 0.92) return "NYSEARCA";
     if (roll < 0.94) return "ARCA";
     if (roll < 0.98) return "BATS";
     return "OTC";
@@ -194,7 +196,7 @@ void make_plain_common_stock(SimAsset& asset, SimRandom& random, const std::stri
     asset.tradable = true;
     if (asset.sector == NO_SECTOR && random.chance(0.5)) asset.sector = sector_for(random);
     asset.name = name_for(asset.kind, asset.sector, brand, random);
-    if (asset.exchange == "OTC" || asset.exchange == "ARCA") asset.exchange = "NASDAQ";
+    if (asset.exchange == "OTC" || asset.exchange == "ARCA" || asset.exchange == "NYSEARCA") asset.exchange = "NASDAQ";
 }
 
 std::vector<int> rejected_indices(int asset_count, int rejected_count) {

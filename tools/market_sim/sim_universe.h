@@ -44,11 +44,11 @@ struct SimAsset {
     std::string id;        // the asset's UUID text
     std::string symbol;
     std::string name;
-    std::string exchange;  // exchange code as the trading API writes it ("NASDAQ", "AMEX", ...)
+    std::string exchange;  // exchange code as the trading API writes it ("NASDAQ", "AMEX", "NYSEARCA", ...)
     SecurityKind kind = SecurityKind::CommonStock;
     bool active = true;
     bool tradable = true;
-    std::optional<bool> options_enabled;  // absent: the field is left out
+    std::optional<bool> options_enabled;  // listed options; absent: the record does not say
     int sector = NO_SECTOR;
     bool rejected = false;                  // the data API refuses every request naming it
     bool thin = false;                      // its last trade of the day comes well before the close

@@ -66,10 +66,11 @@ Json asset_body(const SimAsset& asset) {
     body["shortable"] = asset.tradable;
     body["easy_to_borrow"] = asset.base_volume > 500e3;
     body["fractionable"] = asset.kind == SecurityKind::CommonStock || asset.kind == SecurityKind::Etf;
-    body["attributes"] = Json::array();
+    // Listed options show as the attribute "has_options"; the record has no options field.
+    // A listing whose options are not stated leaves the attributes out.
     if (asset.options_enabled) {
-        body["options_enabled"] = *asset.options_enabled;
-        if (*asset.options_enabled) body["attributes"].push_back("options_enabled");
+        body["attributes"] = Json::array();
+        if (*asset.options_enabled) body["attributes"].push_back("has_options");
     }
     return body;
 }

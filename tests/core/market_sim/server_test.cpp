@@ -96,8 +96,10 @@ TEST(MarketSimServer, ListsActiveUsEquitiesWithTheFieldsTheAppReads) {
 TEST(MarketSimServer, SnapshotsCarryTradeMinuteAndDailyBarsOfTheSession) {
     SimFixture sim;
     const std::string symbols = sim.symbols(5);
-    const Json body = sim.get_json("/v2/stocks/snapshots", {{"symbols", symbols + ",NOSUCH"}, {"feed", "sip"}});
-    ASSERT_EQ(body.size(), 5u);  // unknown tickers are left out
+    Json body = sim.get_json("/v2/stocks/snapshots", {{"symbols", symbols + ",NOSUCH"}, {"feed", "sip"}});
+    ASSERT_EQ(body.size(), 6u);
+    EXPECT_TRUE(body["NOSUCH"].is_null());  // an unknown ticker is answered, as null
+    body.erase("NOSUCH");
     for (const auto& [symbol, snapshot] : body.items()) {
         EXPECT_TRUE(snapshot["latestTrade"]["p"].is_number()) << symbol;
         EXPECT_TRUE(snapshot["latestTrade"]["t"].get<std::string>().starts_with("2025-06-13T")) << symbol;
@@ -107,7 +109,7 @@ TEST(MarketSimServer, SnapshotsCarryTradeMinuteAndDailyBarsOfTheSession) {
         EXPECT_GT(snapshot["dailyBar"]["v"].get<std::int64_t>(), 0);
         EXPECT_EQ(snapshot["prevDailyBar"]["t"], "2025-06-12T04:00:00Z");
     }
-    EXPECT_EQ(sim.get_json("/v2/stocks/snapshots", {{"symbols", "NOSUCH"}, {"feed", "iex"}}), Json::object());
+    EXPECT_EQ(sim.get_json("/v2/stocks/snapshots", {{"symbols", "NOSUCH"}, {"feed", "iex"}}), Json::parse(R"({"NOSUCH":null})"));
     EXPECT_EQ(sim.get("/v2/stocks/snapshots", {{"symbols", symbols}, {"feed", "otc"}}).status, 422);
 }
 
