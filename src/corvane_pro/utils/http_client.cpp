@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <mutex>
 
 namespace corvane {
@@ -117,6 +118,10 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) {
     Collected collected;
     const std::string url = url_with_query(request.url, request.query);
     const long timeout_ms = std::max(1L, static_cast<long>(request.timeout_seconds * 1000.0));
+    // A large answer on a slow line may take minutes and still be healthy: what fails is a
+    // stall, no bytes for the whole time-out. libcurl judges speed once a second, so the
+    // stall limit is whole seconds and at least two.
+    const long stall_seconds = std::max(2L, static_cast<long>(std::ceil(request.timeout_seconds)));
 
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
@@ -125,7 +130,8 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall_seconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");

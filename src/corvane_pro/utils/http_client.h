@@ -17,6 +17,9 @@ struct HttpRequest {
     std::string url;            // without the query
     HttpFields query;           // form-encoded into the URL, in order
     HttpFields headers;
+    // The connect time-out, and the longest stall (no bytes arriving) once connected; a
+    // transfer that keeps moving may take longer. Stalls are judged in whole seconds, at
+    // least two.
     double timeout_seconds = 30.0;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "corvane_pro/utils/http_client.h"
 #include "support/local_http_server.h"
@@ -121,6 +123,51 @@ TEST(HttpClient, StalledAnswerOnAReusedConnectionIsAReadTimeout) {
     ASSERT_EQ(client.get({server.url("/fast"), {}, {}, 5.0}).status, 200);
     try {
         client.get({server.url("/stalled"), {}, {}, 0.3});
+        ADD_FAILURE() << "expected a time-out";
+    } catch (const HttpTransportError& error) {
+        EXPECT_EQ(error.kind(), Kind::ReadTimeout) << error.what();
+    }
+    release.set_value();
+}
+
+// A slow line: the answer takes longer than the time-out to arrive, but never stops moving.
+TEST(HttpClient, SlowButSteadyAnswerOutlastsTheTimeOut) {
+    test::LocalHttpServer server;
+    server.server().Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+        // Not a compressible type: a compressor would hold the parts back until the end.
+        response.set_chunked_content_provider("application/octet-stream", [sent = 0](std::size_t, httplib::DataSink& sink) mutable {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            sink.write(sent == 0 ? "[0" : ",0", 2);
+            if (++sent == 40) {
+                sink.write("]", 1);
+                sink.done();
+            }
+            return true;
+        });
+    });
+    server.start();
+    CurlHttpClient client;
+    const auto started = std::chrono::steady_clock::now();
+    const HttpResponse response = client.get({server.url("/slow"), {}, {}, 2.0});
+    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3000));  // longer than the time-out
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body.size(), 1 + 40 * 2u);
+}
+
+TEST(HttpClient, AnswerThatStallsHalfwayIsAReadTimeout) {
+    test::LocalHttpServer server;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    server.server().Get("/stalls", [released](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/octet-stream", [released](std::size_t offset, httplib::DataSink& sink) {
+            if (offset > 0) released.wait_for(std::chrono::seconds(10));  // the first part, then nothing
+            sink.write("[1,2,3", 6);
+            return offset == 0;
+        });
+    });
+    server.start();
+    try {
+        CurlHttpClient().get({server.url("/stalls"), {}, {}, 2.0});
         ADD_FAILURE() << "expected a time-out";
     } catch (const HttpTransportError& error) {
         EXPECT_EQ(error.kind(), Kind::ReadTimeout) << error.what();
