@@ -12,9 +12,11 @@
 #include "corvane_pro/services/background_bar_store.h"
 #include "corvane_pro/services/daily_bar_json.h"
 #include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/market_time.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/numeric.h"
+#include "corvane_pro/utils/ordered_jobs.h"
 #include "corvane_pro/utils/text.h"
 
 namespace corvane {
@@ -70,10 +72,19 @@ bool close_differs(double fetched, double stored) {
     return std::fabs(fetched - stored) > tolerance;
 }
 
+// Whether a cached bar was final when the synchronisation that last wrote it began. A bar
+// cached while its session traded (or within the delay of the free plan's data) held the day
+// so far, and its close moves until the day is over; a full day after the bar's time stamp
+// (midnight in New York, or in UTC) even the after-hours trading and the delay are past.
+bool settled_at(const BarTime& time, std::optional<UtcTime> last_sync) {
+    const std::optional<MarketTime> stamp = parse_market_time_text(time.text());
+    return stamp && last_sync && *stamp + std::chrono::days(1) <= *last_sync;
+}
+
 // Symbols of the batch (in batch order) with a re-fetched bar whose close no longer matches
-// the cached bar of the same time.
+// the cached bar of the same time, among the bars that were final when they were cached.
 std::vector<std::string> rescaled_symbols(const std::vector<std::string>& batch, const BarHistory& fetched,
-                                          const BarHistory& stored) {
+                                          const BarHistory& stored, std::optional<UtcTime> last_sync) {
     BarHistory fetched_by_symbol;
     for (const auto& [symbol, bars] : fetched) {
         auto& series = fetched_by_symbol[to_upper_ascii(trim_whitespace(symbol))];
@@ -88,7 +99,8 @@ std::vector<std::string> rescaled_symbols(const std::vector<std::string>& batch,
         const bool differs = std::any_of(new_bars->second.begin(), new_bars->second.end(), [&](const DailyBar& bar) {
             const auto match = std::lower_bound(cached.begin(), cached.end(), bar.t,
                                                 [](const DailyBar& b, const BarTime& t) { return b.t < t; });
-            return match != cached.end() && match->t == bar.t && close_differs(bar.c, match->c);
+            return match != cached.end() && match->t == bar.t && settled_at(match->t, last_sync) &&
+                   close_differs(bar.c, match->c);
         });
         if (differs) changed.push_back(symbol);
     }
@@ -149,12 +161,31 @@ double percent_of(std::size_t part, std::size_t whole) {
 
 }  // namespace
 
-HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std::string>& requested,
+HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std::string>& symbols,
                                                           const ScanProgress& progress, int start_percent,
                                                           int percent_span, bool mark_complete) {
+    const std::string feed = _historical_feed();
+    try {
+        return _synchronize_history_on(feed, symbols, progress, start_percent, percent_span, mark_complete);
+    } catch (const LiveScanError& error) {
+        // Daily bars of the consolidated feed refused to the account's plan: the single-exchange
+        // feed is the one left, as it is for snapshots.
+        const bool refused = error.cause() == LiveScanError::Cause::PlanRefused ||
+                             error.cause() == LiveScanError::Cause::FeedRefused;
+        if (feed != "sip" || !refused) throw;
+        logger().warning("Alpaca refused sip daily bars for this account ({}); loading the history from the iex feed",
+                         error.what());
+        m_history_feed = "iex";
+    }
+    return _synchronize_history_on("iex", symbols, progress, start_percent, percent_span, mark_complete);
+}
+
+HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& feed,
+                                                             const std::vector<std::string>& requested,
+                                                             const ScanProgress& progress, int start_percent,
+                                                             int percent_span, bool mark_complete) {
     const std::vector<std::string> symbols = unique_upper(requested);
     if (symbols.empty()) throw LiveScanError("No valid symbols were available for historical synchronization.");
-    const std::string feed = _historical_feed();
     const UtcTime now = m_wall_clock->now_utc();
     const UtcTime window_start = utc_midnight(now - std::chrono::days(HISTORY_DAYS));
     const std::string window_text = format_utc_midnight(window_start);
@@ -184,38 +215,61 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
     };
     const double started = m_clock->now_seconds();
     int last_percent = start_percent;
-    // Each batch is written while the next one downloads; a scan that fails on the way still
+    // Each batch is written while the next ones download; a scan that fails on the way still
     // keeps every batch downloaded before the failure.
     BackgroundBarStore writer(*m_history_cache, feed);
-    // Split repairs join the plan while it runs, so its size is read on every turn.
-    for (std::size_t index = 0; index < plan.size(); ++index) {
-        const HistorySyncTask task = plan[index];
-        BarHistory bars = _load_bar_batch(task.symbols, task.start);
-        std::vector<std::string> rescaled;
-        try {
-            // The cached bars compared here are the task's own symbols, which no queued batch holds.
-            if (task.kind == MODE_CATCH_UP)
-                rescaled = rescaled_symbols(task.symbols, bars, m_history_cache->load(task.symbols, feed, task.start));
-            writer.submit(std::move(bars));
-        } catch (const std::exception& error) {
-            throw save_failure(error);
+    // A few batches download at once; their bars are taken, compared and stored in plan order.
+    OrderedJobs jobs(requests_in_flight(), 2 * requests_in_flight());
+    std::vector<std::shared_ptr<BarHistory>> downloads;
+    const auto queue_from = [&](std::size_t first) {
+        for (std::size_t index = first; index < plan.size(); ++index) {
+            auto slot = std::make_shared<BarHistory>();
+            downloads.push_back(slot);
+            jobs.add([this, task = plan[index], slot] { *slot = _load_bar_batch(task.symbols, task.start); });
         }
-        if (!rescaled.empty()) {
-            logger().info(
-                "Historical bars changed since they were cached (split or correction); downloading the full "
-                "window again for {}",
-                join(rescaled, ","));
-            add_tasks(plan, rescaled, BAR_BATCH, window_text, KIND_SPLIT_REPAIR);
+    };
+    queue_from(0);
+    try {
+        // Split repairs join the plan while it runs, so its size is read on every turn.
+        for (std::size_t index = 0; index < plan.size(); ++index) {
+            const HistorySyncTask task = plan[index];
+            jobs.take(index);
+            BarHistory bars = std::move(*downloads[index]);
+            downloads[index].reset();
+            std::vector<std::string> rescaled;
+            try {
+                // The cached bars compared here are the task's own symbols, which no queued batch holds.
+                if (task.kind == MODE_CATCH_UP)
+                    rescaled = rescaled_symbols(task.symbols, bars, m_history_cache->load(task.symbols, feed, task.start),
+                                                state.last_sync);
+                writer.submit(std::move(bars));
+            } catch (const std::exception& error) {
+                throw save_failure(error);
+            }
+            if (!rescaled.empty()) {
+                logger().info(
+                    "Historical bars changed since they were cached (split or correction); downloading the full "
+                    "window again for {}",
+                    join(rescaled, ","));
+                const std::size_t first_repair = plan.size();
+                add_tasks(plan, rescaled, BAR_BATCH, window_text, KIND_SPLIT_REPAIR);
+                queue_from(first_repair);
+            }
+            const std::size_t number = index + 1;
+            const int percent =
+                start_percent + static_cast<int>(round_half_even(static_cast<double>(number) /
+                                                                 static_cast<double>(plan.size()) * percent_span));
+            last_percent = std::max(last_percent, percent);
+            const auto seconds = static_cast<long long>(round_half_even(m_clock->now_seconds() - started));
+            report(last_percent, fmt::format("{} {}/{} \u2022 {}s elapsed\u2026", text, number, plan.size(), seconds));
+            logger().log(LogLevel::Debug, fmt::format("Historical cache batch {}/{} kind={} symbols={} start={}",
+                                                      number, plan.size(), task.kind, task.symbols.size(), task.start));
         }
-        const std::size_t number = index + 1;
-        const int percent =
-            start_percent + static_cast<int>(round_half_even(static_cast<double>(number) /
-                                                             static_cast<double>(plan.size()) * percent_span));
-        last_percent = std::max(last_percent, percent);
-        const auto seconds = static_cast<long long>(round_half_even(m_clock->now_seconds() - started));
-        report(last_percent, fmt::format("{} {}/{} \u2022 {}s elapsed\u2026", text, number, plan.size(), seconds));
-        logger().log(LogLevel::Debug, fmt::format("Historical cache batch {}/{} kind={} symbols={} start={}", number,
-                                                  plan.size(), task.kind, task.symbols.size(), task.start));
+    } catch (...) {
+        _abandon_requests(true);
+        jobs.finish();
+        _abandon_requests(false);
+        throw;
     }
 
     std::size_t rows_updated = 0;

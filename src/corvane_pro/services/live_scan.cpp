@@ -35,11 +35,16 @@ AlpacaLiveScanner::AlpacaLiveScanner(ApiCredentials credentials, std::optional<d
       m_timeout(timeout.value_or(DEFAULT_TIMEOUT_SECONDS)),
       m_preferences(preferences.value_or(ScanPreferences{}).normalized()),
       m_history_cache(history_cache ? std::move(history_cache) : std::make_shared<HistoricalBarCache>()),
-      m_http(dependencies.http ? std::move(dependencies.http) : std::shared_ptr<HttpClient>(make_http_client())),
       m_endpoints(dependencies.endpoints.value_or(ServiceEndpoints::from_environment())),
       m_clock(dependencies.clock ? std::move(dependencies.clock) : system_clock()),
       m_sleeper(dependencies.sleeper ? std::move(dependencies.sleeper) : system_clock()),
-      m_wall_clock(dependencies.wall_clock ? std::move(dependencies.wall_clock) : system_clock()) {
+      m_wall_clock(dependencies.wall_clock ? std::move(dependencies.wall_clock) : system_clock()),
+      m_pacer(m_clock, m_sleeper),
+      m_clients(dependencies.http ? std::make_unique<HttpClientPool>(std::move(dependencies.http))
+                                  : std::make_unique<HttpClientPool>(
+                                        make_http_client, dependencies.requests_in_flight == 0
+                                                              ? MAX_REQUESTS_IN_FLIGHT
+                                                              : dependencies.requests_in_flight)) {
     if (m_credentials.alpaca_key.empty() || m_credentials.alpaca_secret.empty())
         throw LiveScanError("Alpaca credentials are required to run a live scan.");
 }
@@ -63,6 +68,7 @@ std::string AlpacaLiveScanner::_feed_label(const std::optional<std::string>& fee
 }
 
 std::string AlpacaLiveScanner::_historical_feed() const {
+    if (m_history_feed) return *m_history_feed;
     const std::string feed = m_market_data_feed.value_or("delayed_sip");
     // The bars endpoint has no delayed feed; the service delays recent SIP bars itself.
     if (feed == "sip" || feed == "delayed_sip") return "sip";

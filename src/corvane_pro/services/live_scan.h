@@ -2,14 +2,17 @@
 // retries, readable failures), the choice of one market-data feed per scan, the asset list,
 // the synchronisation of the daily-bar history into the local cache, and the two scans built
 // on them (the full exchange scan and the Corvane List scan). A scanner is created for one
-// scan and then used by one worker thread at a time; nothing in it is shared.
+// scan and then used by one worker thread at a time. For snapshot and bar batches it sends a
+// few requests at once from threads of its own, which share its request pacing and clients
+// and hand their results back to the scan's thread, which takes them in batch order.
 #pragma once
 
 #include <QDateTime>
 #include <array>
+#include <atomic>
 #include <cstddef>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,11 +28,13 @@
 #include "corvane_pro/services/endpoints.h"
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/services/market_snapshot.h"
+#include "corvane_pro/services/request_pacer.h"
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/universe/models.h"
 #include "corvane_pro/utils/clock.h"
 #include "corvane_pro/utils/http_client.h"
+#include "corvane_pro/utils/http_client_pool.h"
 #include "corvane_pro/utils/json_io.h"
 
 namespace corvane {
@@ -37,20 +42,43 @@ namespace corvane {
 // The scanner's one error type; its message is the text the window shows.
 class LiveScanError final : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // What ended the request behind the failure; Other for the scan's own rules.
+    enum class Cause {
+        Other,
+        Rejected,      // HTTP 400: the service refused what the request named
+        KeysRejected,  // HTTP 401 or 403
+        PlanRefused,   // HTTP 403: the account's plan does not include the data
+        FeedRefused,   // HTTP 422
+        RateLimited,   // HTTP 429, after every attempt
+        ServiceError,  // HTTP 500, 502, 503, 504, after every attempt
+        Unreachable,   // no connection, after every attempt
+        Unreadable,    // a read time-out or an answer that could not be read, after every attempt
+        HttpOther,     // any other HTTP status
+    };
+
+    explicit LiveScanError(const std::string& message, Cause cause = Cause::Other)
+        : std::runtime_error(message), m_cause(cause) {}
+    Cause cause() const { return m_cause; }
+
+private:
+    Cause m_cause;
 };
 
 // Progress of a scan: percent 0..100 and a display text, called on the scan's thread.
 using ScanProgress = std::function<void(int percent, const std::string& text)>;
 
 // What the scanner talks to and how it tells time. Every member left empty gets the real one:
-// libcurl, the endpoints of the environment, the system clocks.
+// libcurl, the endpoints of the environment, the system clocks. The clocks and the sleeper
+// are used from the scanner's request threads too.
 struct ScannerDependencies {
+    // One client for every request: they then take turns, one at a time.
     std::shared_ptr<HttpClient> http;
     std::optional<ServiceEndpoints> endpoints;
     std::shared_ptr<MonotonicClock> clock;
     std::shared_ptr<Sleeper> sleeper;
     std::shared_ptr<WallClock> wall_clock;
+    // Requests under way at once at most; 0: MAX_REQUESTS_IN_FLIGHT.
+    std::size_t requests_in_flight = 0;
 };
 
 // The synchronised window of bars (symbols with bars only) and the cache details that go
@@ -91,6 +119,12 @@ public:
     static constexpr std::size_t SNAPSHOT_BATCH = 75;
     static constexpr std::size_t FAVORITES_LIMIT = 100;
 
+    // Batches fetched at once: enough to hide a long round trip, few enough to stay a polite
+    // client; each still passes the one request window.
+    static constexpr std::size_t MAX_REQUESTS_IN_FLIGHT = 6;
+    // The longest wait a 429 answer's Retry-After or X-RateLimit-Reset is followed for.
+    static constexpr double MAX_RATE_LIMIT_WAIT_SECONDS = 60.0;
+
     // Fails with "Alpaca credentials are required to run a live scan." when the trimmed key
     // or secret is empty (after the default cache has been opened, as the state is filled in
     // order). The timeout is in seconds per request.
@@ -109,6 +143,9 @@ public:
     const ServiceEndpoints& endpoints() const { return m_endpoints; }
     const std::string& trading_base() const { return m_endpoints.alpaca_paper; }  // TRADING_BASE
     const std::string& data_base() const { return m_endpoints.alpaca_data; }      // DATA_BASE
+    std::size_t requests_in_flight() const { return m_clients->capacity(); }
+    // Request starts allowed in any 60 s: 180, or 90% of a higher limit the service announced.
+    int request_budget() const { return m_pacer.budget(); }
 
     // --- request layer ------------------------------------------------------------------
     // Returns when one more request may start (at most 180 starts in any 60 s) and records it.
@@ -117,8 +154,9 @@ public:
     Json _get_json(const std::string& url, const HttpFields& query = {});
     // One page of daily bars, fetched exactly as _get_json fetches and read straight into bars.
     BarPage _get_bar_page(const std::string& url, const HttpFields& query);
-    // Probes sip, delayed_sip, iex with the first five plain symbols; stores and returns the
-    // first feed that answers with data.
+    // Probes sip, delayed_sip, iex with the first five plain symbols (the next five when the
+    // service refuses one of them); stores and returns the first feed that answers with data.
+    // A feed the account may not use is not probed again by this scanner.
     std::string _select_market_data_feed(const std::vector<std::string>& symbols);
     static bool _feed_access_unavailable(const std::exception& error);
     std::string _feed_label(const std::optional<std::string>& feed = std::nullopt) const;
@@ -146,8 +184,9 @@ public:
     Json scan_favorites(const std::vector<std::string>& symbols, const ScanProgress& progress = {});
 
     // Snapshots of one batch keyed as the service keys them, in the order received. Selects
-    // the feed first when none is chosen yet; a failed request is halved until the refused
-    // symbols stand alone, and only a single symbol's failure is passed on.
+    // the feed first when none is chosen yet; a request the service refuses for its symbols
+    // (HTTP 400) is halved until the refused symbols stand alone and are skipped; any other
+    // failure is passed on.
     Json _load_snapshot_batch(const std::vector<std::string>& symbols);
     // Symbols priced inside the range with volume above zero, highest volume first.
     std::vector<OpportunityCandidate> _select_opportunity_candidates(const Json& snapshots) const;
@@ -178,8 +217,17 @@ private:
     SnapshotRound _load_snapshots(const std::vector<std::string>& symbols, const ScanProgress& progress,
                                   std::string_view failure_label, int span, std::string_view progress_label);
     QDateTime _local_now() const;
+    // The history synchronisation on one bar feed.
+    HistorySyncResult _synchronize_history_on(const std::string& feed, const std::vector<std::string>& symbols,
+                                              const ScanProgress& progress, int start_percent, int percent_span,
+                                              bool mark_complete);
+    // Requests still under way when their phase has failed give up at their next attempt.
+    void _abandon_requests(bool on) { m_abandoning = on; }
 
     HttpRequest _request(const std::string& url, const HttpFields& query) const;
+    // The wait a 429 answer asks for (Retry-After, else X-RateLimit-Reset), if it says.
+    std::optional<double> _rate_limit_wait(const HttpResponse& response) const;
+    void _note_rate_limit(const std::string& url, const HttpResponse& response);
     // The paced, retried GET both readers share: `read` takes a successful body, and a body it
     // cannot read (any exception) counts as a failed attempt like an HTTP failure.
     void _fetch(const std::string& url, const HttpFields& query, const std::function<void(const std::string&)>& read);
@@ -191,14 +239,17 @@ private:
     MarketSnapshotService m_market_snapshot_service;
     OpportunityIntelligenceEngine m_opportunity_engine;
     std::optional<std::string> m_market_data_feed;
+    std::optional<std::string> m_history_feed;  // set when the bars of the usual feed were refused
+    std::map<std::string, std::string> m_refused_feeds;  // feed -> its note, for this scanner's life
     std::shared_ptr<HistoricalBarCache> m_history_cache;
-    std::deque<double> m_request_window;  // monotonic start times of recent requests, oldest first
 
-    std::shared_ptr<HttpClient> m_http;
     ServiceEndpoints m_endpoints;
     std::shared_ptr<MonotonicClock> m_clock;
     std::shared_ptr<Sleeper> m_sleeper;
     std::shared_ptr<WallClock> m_wall_clock;
+    RequestPacer m_pacer;  // the request window
+    std::unique_ptr<HttpClientPool> m_clients;
+    std::atomic<bool> m_abandoning{false};
 };
 
 template <typename T>

@@ -17,6 +17,7 @@
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/numeric.h"
+#include "corvane_pro/utils/ordered_jobs.h"
 #include "corvane_pro/utils/text.h"
 
 namespace corvane {
@@ -42,6 +43,46 @@ void report(const ScanProgress& progress, int percent, const std::string& text) 
     if (progress) progress(percent, text);
 }
 
+// A batch that failed for a reason that would fail the next ones too ends the scan.
+bool ends_snapshot_round(const LiveScanError& error) {
+    using Cause = LiveScanError::Cause;
+    switch (error.cause()) {
+        case Cause::RateLimited:
+        case Cause::ServiceError:
+        case Cause::Unreachable:
+        case Cause::Unreadable:
+        case Cause::KeysRejected:
+        case Cause::PlanRefused: return true;
+        default: return false;
+    }
+}
+
+// The scan's failure for such a batch, naming the cause.
+LiveScanError snapshot_round_failure(const LiveScanError& error, std::size_t number, std::size_t count) {
+    using Cause = LiveScanError::Cause;
+    const std::string batch = fmt::format("snapshot batch {}/{} still failed after three attempts", number, count);
+    switch (error.cause()) {
+        case Cause::RateLimited:
+            return LiveScanError(
+                "Alpaca's rate limit stopped the snapshot download: " + batch +
+                    ". Another program may be using the same API key; wait a minute, then run the scan again. "
+                    "Details: " +
+                    error.what(),
+                error.cause());
+        case Cause::ServiceError:
+            return LiveScanError("Alpaca's market-data service kept failing during the snapshot download: " + batch +
+                                     ". Please try the scan again later. Details: " + error.what(),
+                                 error.cause());
+        case Cause::Unreachable:
+        case Cause::Unreadable:
+            return LiveScanError("Alpaca's market-data service could not be reached reliably during the snapshot "
+                                 "download: " +
+                                     batch + ". Details: " + error.what(),
+                                 error.cause());
+        default: return error;
+    }
+}
+
 // An entry of the service's answer: a null or non-object one holds nothing.
 const Json* snapshot_object(const Json& snapshot) { return snapshot.is_object() ? &snapshot : nullptr; }
 
@@ -65,9 +106,12 @@ double vorn_score_of(const Json& row) { return AlpacaLiveScanner::_number(row.va
 
 std::string failure_summary(const std::vector<std::string>& failures) {
     if (failures.empty()) return "No snapshot payloads were returned.";
-    const std::vector<std::string> first(
-        failures.begin(),
-        failures.begin() + static_cast<std::ptrdiff_t>(std::min(failures.size(), FAILURE_SUMMARY_NOTES)));
+    // Batches that failed alike (no feed for any of them, say) are told once.
+    std::vector<std::string> first;
+    for (const std::string& failure : failures) {
+        if (first.size() == FAILURE_SUMMARY_NOTES) break;
+        if (std::find(first.begin(), first.end(), failure) == first.end()) first.push_back(failure);
+    }
     return join(first, " | ");
 }
 
@@ -87,8 +131,10 @@ Json AlpacaLiveScanner::_load_snapshot_batch(const std::vector<std::string>& sym
         Json answer = _get_json(data_base() + "/v2/stocks/snapshots",
                                 {{"symbols", join(symbols, ",")}, {"feed", *m_market_data_feed}});
         return answer.is_object() ? answer : Json::object();
-    } catch (const LiveScanError&) {
-        if (symbols.size() <= MIN_BATCH_SPLIT) throw;
+    } catch (const LiveScanError& error) {
+        // Only a refusal of what the request named is about its symbols; a rate limit or a
+        // failing service would fail every half the same way, and many times over.
+        if (symbols.size() <= MIN_BATCH_SPLIT || error.cause() != LiveScanError::Cause::Rejected) throw;
     }
     // One refused ticker makes the service refuse the whole request: halve until it stands alone.
     const auto middle = static_cast<std::ptrdiff_t>(symbols.size() / 2);
@@ -99,6 +145,7 @@ Json AlpacaLiveScanner::_load_snapshot_batch(const std::vector<std::string>& sym
             Json part = _load_snapshot_batch(half);
             for (auto& [symbol, snapshot] : part.items()) merged[symbol] = std::move(snapshot);
         } catch (const LiveScanError& error) {
+            if (error.cause() != LiveScanError::Cause::Rejected) throw;
             logger().warning("Skipping rejected snapshot symbol/batch {}: {}", join(half, ","), error.what());
         }
     }
@@ -133,18 +180,59 @@ AlpacaLiveScanner::SnapshotRound AlpacaLiveScanner::_load_snapshots(const std::v
                                                                     std::string_view progress_label) {
     SnapshotRound round;
     const auto batches = _batches(symbols, SNAPSHOT_BATCH);
-    for (std::size_t index = 0; index < batches.size(); ++index) {
+    const std::size_t count = batches.size();
+    const auto finish_batch = [&](std::size_t index, const LiveScanError* failure) {
         const std::size_t number = index + 1;
-        try {
-            round.merge(_load_snapshot_batch(batches[index]));
-        } catch (const LiveScanError& error) {
-            const std::string message = message_or_type(error);
+        if (failure != nullptr) {
+            if (ends_snapshot_round(*failure)) throw snapshot_round_failure(*failure, number, count);
+            const std::string message = message_or_type(*failure);
             round.failures.push_back(message);
-            logger().warning("{} {}/{} failed: {}", failure_label, number, batches.size(), message);
+            logger().warning("{} {}/{} failed: {}", failure_label, number, count, message);
         }
-        const double share = static_cast<double>(number) / static_cast<double>(batches.size()) * span;
+        const double share = static_cast<double>(number) / static_cast<double>(count) * span;
         report(progress, SNAPSHOT_START_PERCENT + static_cast<int>(round_half_even(share)),
-               fmt::format("{} {}/{}\u2026", progress_label, number, batches.size()));
+               fmt::format("{} {}/{}\u2026", progress_label, number, count));
+    };
+
+    // The feed is chosen on the first batch that allows it, one batch at a time.
+    std::size_t first = 0;
+    for (; first < count && !m_market_data_feed; ++first) {
+        try {
+            _select_market_data_feed(batches[first]);
+            break;
+        } catch (const LiveScanError& error) {
+            finish_batch(first, &error);
+            // With every feed refused to the account, no later batch can do better.
+            if (m_refused_feeds.size() == FEED_PRIORITY.size()) return round;
+        }
+    }
+
+    // The batches then go out a few at a time and are taken in batch order.
+    OrderedJobs jobs(requests_in_flight(), 2 * requests_in_flight());
+    std::vector<std::shared_ptr<Json>> answers;
+    for (std::size_t index = first; index < count; ++index) {
+        auto answer = std::make_shared<Json>();
+        answers.push_back(answer);
+        jobs.add([this, &batch = batches[index], answer] { *answer = _load_snapshot_batch(batch); });
+    }
+    try {
+        for (std::size_t index = first; index < count; ++index) {
+            const std::size_t job = index - first;
+            try {
+                jobs.take(job);
+            } catch (const LiveScanError& error) {
+                finish_batch(index, &error);
+                continue;
+            }
+            round.merge(std::move(*answers[job]));
+            answers[job].reset();
+            finish_batch(index, nullptr);
+        }
+    } catch (...) {
+        _abandon_requests(true);
+        jobs.finish();
+        _abandon_requests(false);
+        throw;
     }
     return round;
 }

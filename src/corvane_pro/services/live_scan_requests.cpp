@@ -2,6 +2,8 @@
 // the market-data feed and the asset list. Runs on the scan's worker thread.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "corvane_pro/services/live_scan.h"
@@ -94,9 +96,62 @@ bool is_retried_status(int status) {
     return status == 429 || status == 500 || status == 502 || status == 503 || status == 504;
 }
 
+using Cause = LiveScanError::Cause;
+
+Cause cause_of_status(int status) {
+    if (status == 400) return Cause::Rejected;
+    if (status == 422) return Cause::FeedRefused;
+    if (status == 429) return Cause::RateLimited;
+    if (is_retried_status(status)) return Cause::ServiceError;
+    return Cause::HttpOther;
+}
+
+// A 403 that names the subscription: the keys were accepted, the plan does not cover the data.
+bool plan_refusal(const std::string& detail) {
+    return to_lower_ascii(detail).find("subscription does not permit") != std::string::npos;
+}
+
 std::string message_or_type(const std::exception& error) {
     const std::string message = error.what();
     return message.empty() ? error_class_name(error) : message;
+}
+
+std::optional<std::string> header_value(const HttpResponse& response, std::string_view name) {
+    for (const auto& [key, value] : response.headers)
+        if (key == name) return value;
+    return std::nullopt;
+}
+
+// A whole or decimal number of the header's text, nothing for anything else.
+std::optional<double> header_number(const HttpResponse& response, std::string_view name) {
+    const std::optional<std::string> text = header_value(response, name);
+    if (!text) return std::nullopt;
+    const std::string trimmed = trim_whitespace(*text);
+    if (trimmed.empty() || trimmed.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+    try {
+        return std::stod(trimmed);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Whether the symbols' snapshots hold anything: the service answers unknown symbols as null.
+bool has_snapshot_data(const Json& snapshots) {
+    if (!snapshots.is_object()) return false;
+    return std::any_of(snapshots.begin(), snapshots.end(),
+                       [](const Json& entry) { return entry.is_object() && !entry.empty(); });
+}
+
+// The plain symbols of the list in runs of five: the feed probes, in the order they are tried.
+std::vector<std::vector<std::string>> probe_groups(const std::vector<std::string>& symbols) {
+    std::vector<std::vector<std::string>> groups;
+    for (std::size_t start = 0; start < symbols.size(); start += FEED_PROBE_SYMBOLS) {
+        std::vector<std::string> group;
+        for (std::size_t i = start; i < symbols.size() && i < start + FEED_PROBE_SYMBOLS; ++i)
+            if (AlpacaLiveScanner::_plain_symbol(symbols[i])) group.push_back(symbols[i]);
+        if (!group.empty() || start == 0) groups.push_back(std::move(group));
+    }
+    return groups;
 }
 
 }  // namespace
@@ -113,51 +168,88 @@ HttpRequest AlpacaLiveScanner::_request(const std::string& url, const HttpFields
     return request;
 }
 
-void AlpacaLiveScanner::_pace_request() {
-    for (;;) {
-        const double now = m_clock->now_seconds();
-        while (!m_request_window.empty() && now - m_request_window.front() >= API_REQUEST_WINDOW_SECONDS)
-            m_request_window.pop_front();
-        if (m_request_window.size() < static_cast<std::size_t>(API_REQUESTS_PER_MINUTE)) {
-            m_request_window.push_back(now);
-            return;
-        }
-        const double wait = std::max(0.05, API_REQUEST_WINDOW_SECONDS - (now - m_request_window.front()) + 0.05);
-        logger().info("Alpaca request pacing active; waiting {:.2f} seconds to remain below the free-plan limit", wait);
-        m_sleeper->sleep_seconds(wait);
+void AlpacaLiveScanner::_pace_request() { m_pacer.pace(); }
+
+std::optional<double> AlpacaLiveScanner::_rate_limit_wait(const HttpResponse& response) const {
+    if (const std::optional<double> seconds = header_number(response, "retry-after")) return *seconds;
+    if (const std::optional<double> reset = header_number(response, "x-ratelimit-reset")) {
+        // A Unix time in seconds, judged by the wall clock.
+        const auto now = m_wall_clock->now_utc().time_since_epoch();
+        return std::max(0.0, *reset - std::chrono::duration<double>(now).count());
     }
+    return std::nullopt;
+}
+
+void AlpacaLiveScanner::_note_rate_limit(const std::string& url, const HttpResponse& response) {
+    // The market-data limit is the one a scan spends; the trading API has its own.
+    if (url.rfind(data_base(), 0) != 0) return;
+    const std::optional<double> limit = header_number(response, "x-ratelimit-limit");
+    if (!limit || *limit < 1.0 || *limit > 1e9) return;
+    const auto announced = static_cast<long long>(*limit);
+    if (const std::optional<int> budget = m_pacer.announce_limit(announced))
+        logger().info("Alpaca allows {} requests per minute for these keys; pacing at {} requests per 60 seconds",
+                      announced, *budget);
 }
 
 void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
                                const std::function<void(const std::string&)>& read) {
     std::string last_error;
+    Cause last_cause = Cause::Other;
     for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
+        if (m_abandoning) throw LiveScanError("The request was abandoned because the scan had already failed.");
         _pace_request();
+        std::optional<double> asked_wait;
         try {
-            const HttpResponse response = m_http->get(_request(url, query));
+            HttpResponse response;
+            {
+                const HttpClientPool::Lease lease = m_clients->lease();
+                response = lease.client().get(_request(url, query));
+            }
+            _note_rate_limit(url, response);
             if (response.ok()) {
                 try {
                     read(response.body);
                     return;
                 } catch (const std::exception& error) {
                     last_error = std::string("Alpaca response could not be processed: ") + error.what();
+                    last_cause = Cause::Unreadable;
                 }
             } else {
                 const std::string detail = error_detail(response.body);
+                if (response.status == 403 && plan_refusal(detail))
+                    throw LiveScanError(
+                        "The Alpaca market-data plan of this account does not include this data (the saved keys were "
+                        "accepted). " +
+                            detail,
+                        Cause::PlanRefused);
                 if (response.status == 401 || response.status == 403)
                     throw LiveScanError(fmt::format("HTTP {}: Alpaca rejected the saved API key and secret. {}",
-                                                    response.status, detail));
+                                                    response.status, detail),
+                                        Cause::KeysRejected);
                 last_error = fmt::format("HTTP {}: {}", response.status, detail.empty() ? response.reason : detail);
-                if (!is_retried_status(response.status)) throw LiveScanError(last_error);
+                last_cause = cause_of_status(response.status);
+                if (!is_retried_status(response.status)) throw LiveScanError(last_error, last_cause);
+                if (response.status == 429) asked_wait = _rate_limit_wait(response);
             }
         } catch (const HttpTransportError& error) {
-            last_error = error.kind() == HttpTransportError::Kind::ReadTimeout
-                             ? std::string("Alpaca response could not be processed: ") + error.what()
-                             : std::string("Could not reach Alpaca: ") + error.what();
+            const bool read_timeout = error.kind() == HttpTransportError::Kind::ReadTimeout;
+            last_error = read_timeout ? std::string("Alpaca response could not be processed: ") + error.what()
+                                      : std::string("Could not reach Alpaca: ") + error.what();
+            last_cause = read_timeout ? Cause::Unreadable : Cause::Unreachable;
         }
-        if (attempt < MAX_ATTEMPTS) m_sleeper->sleep_seconds(attempt * RETRY_STEP_SECONDS);
+        if (attempt == MAX_ATTEMPTS) break;
+        const double backoff = attempt * RETRY_STEP_SECONDS;
+        if (asked_wait) {
+            // The limit belongs to the key, so no request of this scan starts before the wait is over.
+            const double wait = std::max(backoff, std::min(*asked_wait, MAX_RATE_LIMIT_WAIT_SECONDS));
+            logger().warning("Alpaca rate limit reached (HTTP 429); waiting {:.1f} seconds as the service asks",
+                             wait);
+            m_pacer.hold_for(wait);
+        } else {
+            m_sleeper->sleep_seconds(backoff);
+        }
     }
-    throw LiveScanError(last_error.empty() ? "Alpaca request failed after three attempts." : last_error);
+    throw LiveScanError(last_error.empty() ? "Alpaca request failed after three attempts." : last_error, last_cause);
 }
 
 Json AlpacaLiveScanner::_get_json(const std::string& url, const HttpFields& query) {
@@ -173,25 +265,44 @@ BarPage AlpacaLiveScanner::_get_bar_page(const std::string& url, const HttpField
 }
 
 std::string AlpacaLiveScanner::_select_market_data_feed(const std::vector<std::string>& symbols) {
-    std::vector<std::string> probe;
-    for (std::size_t i = 0; i < symbols.size() && i < FEED_PROBE_SYMBOLS; ++i)
-        if (_plain_symbol(symbols[i])) probe.push_back(symbols[i]);
-    if (probe.empty()) throw LiveScanError("No valid stock symbol was available to select a market-data feed.");
+    const std::vector<std::vector<std::string>> groups = probe_groups(symbols);
+    if (groups.front().empty())
+        throw LiveScanError("No valid stock symbol was available to select a market-data feed.");
 
     std::vector<std::string> notes;
+    std::size_t group = 0;
     for (const std::string_view feed_view : FEED_PRIORITY) {
         const std::string feed(feed_view);
-        Json snapshots;
-        try {
-            snapshots =
-                _get_json(data_base() + "/v2/stocks/snapshots", {{"symbols", join(probe, ",")}, {"feed", feed}});
-        } catch (const LiveScanError& error) {
-            if (!_feed_access_unavailable(error)) throw;
-            notes.push_back(feed + ": " + error.what());
-            logger().info("Alpaca feed {} is not available for this account", feed);
+        if (const auto refused = m_refused_feeds.find(feed); refused != m_refused_feeds.end()) {
+            notes.push_back(refused->second);
             continue;
         }
-        if (snapshots.is_object() && !snapshots.empty()) {
+        Json snapshots;
+        bool refused = false;
+        for (;;) {
+            try {
+                snapshots = _get_json(data_base() + "/v2/stocks/snapshots",
+                                      {{"symbols", join(groups[group], ",")}, {"feed", feed}});
+            } catch (const LiveScanError& error) {
+                if (_feed_access_unavailable(error)) {
+                    notes.push_back(feed + ": " + error.what());
+                    m_refused_feeds.emplace(feed, notes.back());
+                    logger().info("Alpaca feed {} is not available for this account", feed);
+                    refused = true;
+                } else if (error.cause() == Cause::Rejected && group + 1 < groups.size()) {
+                    // A refused ticker says nothing about the feed: probe with the next symbols.
+                    logger().info("Feed probe {} was refused for its symbols; probing with the next ones",
+                                  join(groups[group], ","));
+                    ++group;
+                    continue;
+                } else {
+                    throw;
+                }
+            }
+            break;
+        }
+        if (refused) continue;
+        if (has_snapshot_data(snapshots)) {
             m_market_data_feed = feed;
             logger().info("Alpaca market-data feed selected: {}", _feed_label(feed));
             return feed;

@@ -18,12 +18,20 @@ std::string message_of(const std::function<void()>& action) {
     return "(no LiveScanError)";
 }
 
-// The first page of every task (later pages carry a page token).
+// Batches go out a few at a time, so the server sees them in any order: these put them in
+// the order of their symbols, which is the plan's order in these tests.
+std::vector<test::RecordedRequest> by_symbols(std::vector<test::RecordedRequest> requests) {
+    std::stable_sort(requests.begin(), requests.end(),
+                     [](const auto& a, const auto& b) { return a.symbols() < b.symbols(); });
+    return requests;
+}
+
+// The first page of every task (later pages carry a page token), by their symbols.
 std::vector<test::RecordedRequest> tasks(const std::vector<test::RecordedRequest>& requests) {
     std::vector<test::RecordedRequest> first_pages;
     for (const auto& request : requests)
         if (!request.has_param("page_token")) first_pages.push_back(request);
-    return first_pages;
+    return by_symbols(first_pages);
 }
 
 std::vector<std::size_t> batch_sizes(const std::vector<test::RecordedRequest>& requests) {
@@ -103,7 +111,7 @@ TEST(HistorySync, ACatchUpRefetchesAWeekForKnownSymbolsAndTheWindowForNewOnes) {
     test::ProgressLog progress;
     const HistorySyncResult result = scanner->_synchronize_history(symbols, progress.callback(), 42, 40, true);
 
-    const auto requests = rig.server.requests(Route::Bars);  // each in one page
+    const auto requests = by_symbols(rig.server.requests(Route::Bars));  // each in one page
     EXPECT_EQ(batch_sizes(requests), (std::vector<std::size_t>{200, 200, 100, 20}));
     EXPECT_EQ(starts(requests), (std::vector<std::string>{"2026-03-06T00:00:00Z", "2026-03-06T00:00:00Z",
                                                           "2026-03-06T00:00:00Z", test::WINDOW_START}));
@@ -134,12 +142,12 @@ TEST(HistorySync, AKnownSymbolWhoseHistoryStopsBeforeTheOverlapGetsItsWholeWindo
     rig.server.set_bars("BBB", test::bars_at(times, 10.0));  // as cached: no repair
     const HistorySyncResult result = rig.scanner()->_synchronize_history({"AAA", "BBB"}, {}, 42, 40, true);
 
-    const auto requests = rig.server.requests(Route::Bars);
+    const auto requests = by_symbols(rig.server.requests(Route::Bars));
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].symbols(), std::vector<std::string>{"BBB"});
-    EXPECT_EQ(requests[0].param("start"), "2026-03-06T00:00:00Z");
-    EXPECT_EQ(requests[1].symbols(), std::vector<std::string>{"AAA"});
-    EXPECT_EQ(requests[1].param("start"), test::WINDOW_START);
+    EXPECT_EQ(requests[0].symbols(), std::vector<std::string>{"AAA"});
+    EXPECT_EQ(requests[0].param("start"), test::WINDOW_START);
+    EXPECT_EQ(requests[1].symbols(), std::vector<std::string>{"BBB"});
+    EXPECT_EQ(requests[1].param("start"), "2026-03-06T00:00:00Z");
     EXPECT_EQ(result.bars.at("AAA").size(), result.bars.at("BBB").size());
     EXPECT_EQ(result.bars.at("AAA").back().t.text(), times.back());
 }

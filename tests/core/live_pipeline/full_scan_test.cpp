@@ -32,6 +32,14 @@ std::vector<std::size_t> batch_sizes(const std::vector<market_sim::SimRequest>& 
     return sizes;
 }
 
+// The same, largest first from `from` on: batches after the feed probe go out a few at a
+// time, so the simulator sees them in any order.
+std::vector<std::size_t> batch_sizes_after(const std::vector<market_sim::SimRequest>& requests, std::size_t from) {
+    std::vector<std::size_t> sizes = batch_sizes(requests);
+    std::sort(sizes.begin() + static_cast<std::ptrdiff_t>(std::min(from, sizes.size())), sizes.end(), std::greater<>());
+    return sizes;
+}
+
 std::vector<std::string> keys_of(const Json& object) {
     std::vector<std::string> keys;
     for (const auto& item : object.items()) keys.push_back(item.key());
@@ -89,10 +97,10 @@ TEST_F(FullScan, A160SymbolUniverseReportsEveryStepOfThreeSnapshotBatchesAndThre
 
     // The feed probe (first five symbols), then one request per batch of 75.
     const auto snapshots = test::requests_to(*rig.sim, "/v2/stocks/snapshots");
-    EXPECT_EQ(batch_sizes(snapshots), (std::vector<std::size_t>{5, 75, 75, 10}));
+    EXPECT_EQ(batch_sizes_after(snapshots, 1), (std::vector<std::size_t>{5, 75, 75, 10}));
     for (const auto& request : snapshots) EXPECT_EQ(test::query_value(request, "feed"), "sip");
     const auto bars = test::requests_to(*rig.sim, "/v2/stocks/bars");
-    EXPECT_EQ(batch_sizes(bars), (std::vector<std::size_t>{75, 75, 10}));
+    EXPECT_EQ(batch_sizes_after(bars, 0), (std::vector<std::size_t>{75, 75, 10}));
     for (const auto& request : bars) EXPECT_EQ(test::query_value(request, "start"), WINDOW_START);
     EXPECT_EQ(payload["market_data"]["historical_cache_mode"], "initial");
     EXPECT_EQ(market["exchange_universe_count"], 160);
@@ -189,32 +197,88 @@ TEST_F(FullScan, RefusedTickerIsIsolatedAndEveryOtherSymbolOfItsBatchIsScanned) 
     for (const Json& row : payload["scanner_results"]) EXPECT_NE(row["symbol"], refused);
 }
 
-TEST_F(FullScan, FailedSnapshotBatchIsOnlyLoggedWhileOthersDeliver) {
+TEST_F(FullScan, RefusedTickerAmongTheFeedProbesCostsOnlyItself) {
     test::SimRig rig(simulator(2000, 1));
     std::string refused;
-    // The refused ticker is among the five feed probes of the first batch, so choosing the
-    // feed fails there (a 400 says nothing about the feed) and the batch is not split.
+    // The refused ticker is among the five feed probes of the first batch: the service refuses
+    // that probe for its symbols, which says nothing about the feed.
     const auto symbols = around_refused(*rig.sim, 2, 157, refused);
-    ProgressLog progress;
-    const Json payload = rig.scanner()->scan(test::custom_universe(symbols), test::record_to(progress));
+    const Json payload = rig.scanner()->scan(test::custom_universe(symbols));
 
-    const auto failed = log.lines_with("| WARNING | corvane_pro.live_scan | Snapshot batch 1/3 failed: HTTP 400: ");
-    EXPECT_EQ(failed.size(), 1u);
-    EXPECT_TRUE(log.lines_with("Snapshot batch 2/3 failed").empty());
+    EXPECT_TRUE(log.lines_with("Snapshot batch 1/3 failed").empty());
     const auto snapshots = test::requests_to(*rig.sim, "/v2/stocks/snapshots");
-    // Probe of batch 1 refused; batch 2 probes, then batches 2 and 3 are read.
-    EXPECT_EQ(batch_sizes(snapshots), (std::vector<std::size_t>{5, 5, 75, 10}));
-    EXPECT_EQ(progress[2], (std::pair<int, std::string>{19, "Loaded snapshots 1/3\u2026"}));
-    // The first batch's symbols have no snapshot, so none of them is a candidate.
-    std::vector<std::string> in_scan_order = symbols;
-    std::sort(in_scan_order.begin(), in_scan_order.end());
-    const std::set<std::string> first_batch(in_scan_order.begin(), in_scan_order.begin() + 75);
-    for (const Json& row : payload["scanner_results"])
-        EXPECT_FALSE(first_batch.contains(row["symbol"].get<std::string>()));
+    ASSERT_GE(snapshots.size(), 2u);
+    EXPECT_EQ(snapshots[0].status, 400);
+    EXPECT_EQ(test::symbols_of(snapshots[0]).size(), 5u);
+    EXPECT_EQ(snapshots[1].status, 200);  // the next five choose the feed
+    EXPECT_EQ(test::query_value(snapshots[1], "feed"), "sip");
+    std::set<std::string> answered;
+    for (std::size_t i = 2; i < snapshots.size(); ++i)
+        if (snapshots[i].status == 200) {
+            const auto batch = test::symbols_of(snapshots[i]);
+            answered.insert(batch.begin(), batch.end());
+        }
+    std::set<std::string> others(symbols.begin(), symbols.end());
+    others.erase(refused);
+    EXPECT_EQ(answered, others);
+    EXPECT_EQ(log.lines_with("Skipping rejected snapshot symbol/batch " + refused + ": HTTP 400").size(), 1u);
     EXPECT_GT(payload["scanner_results"].size(), 0u);
 }
 
-TEST_F(FullScan, SnapshotFailureSummaryNamesTheFirstThreeFailures) {
+// Seeds whose listings put refused tickers among a batch's first five symbols lost that whole
+// batch, or with seed 7 the scan.
+TEST_F(FullScan, NoBatchIsLostToARefusedTicker) {
+    for (const std::uint64_t seed : {3, 6, 7}) {
+        SCOPED_TRACE(seed);
+        auto options = simulator(400, 12);
+        options.seed = seed;
+        test::SimRig rig(options);
+        const auto universe = MarketUniverse::from_preset(UniversePreset::ALL_US);
+        EXPECT_NO_THROW(rig.scanner()->scan(universe));
+
+        std::set<std::string> expected;
+        for (const std::string& symbol : test::universe_symbols(*rig.sim, universe))
+            if (!rig.sim->model().universe().find(symbol)->rejected) expected.insert(symbol);
+        std::set<std::string> answered;
+        for (const auto& request : test::requests_to(*rig.sim, "/v2/stocks/snapshots"))
+            if (request.status == 200) {
+                const auto batch = test::symbols_of(request);
+                answered.insert(batch.begin(), batch.end());
+            }
+        EXPECT_EQ(answered, expected);
+        EXPECT_TRUE(log.lines_with("Snapshot batch ").empty());
+    }
+}
+
+TEST_F(FullScan, FailedSnapshotBatchIsOnlyLoggedWhileOthersDeliver) {
+    auto options = simulator(400, 0);
+    // One snapshot batch answers 404, which concerns neither its symbols nor the service.
+    options.faults.bursts = {market_sim::parse_burst_rule("404:1:1@/v2/stocks/snapshots")};
+    test::SimRig rig(options);
+    const auto symbols = test::plain_stocks(*rig.sim, 160);
+    ProgressLog progress;
+    const Json payload = rig.scanner()->scan(test::custom_universe(symbols), test::record_to(progress));
+
+    const auto failed = log.lines_with("| WARNING | corvane_pro.live_scan | Snapshot batch ");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find("/3 failed: HTTP 404: "), std::string::npos) << failed[0];
+    const auto snapshots = test::requests_to(*rig.sim, "/v2/stocks/snapshots");
+    EXPECT_EQ(batch_sizes_after(snapshots, 1), (std::vector<std::size_t>{5, 75, 75, 10}));  // not split, not retried
+    std::set<std::string> lost;
+    for (const auto& request : snapshots)
+        if (request.status == 404) {
+            const auto batch = test::symbols_of(request);
+            lost.insert(batch.begin(), batch.end());
+        }
+    ASSERT_FALSE(lost.empty());
+    // The failed batch's symbols have no snapshot, so none of them is a candidate.
+    for (const Json& row : payload["scanner_results"]) EXPECT_FALSE(lost.contains(row["symbol"].get<std::string>()));
+    EXPECT_GT(payload["scanner_results"].size(), 0u);
+    EXPECT_EQ(progress.back().first, 100);
+}
+
+// Every batch failed the same way; the summary tells it once.
+TEST_F(FullScan, SnapshotFailureSummaryNamesEachFailureOnce) {
     auto options = simulator(400, 0);
     options.faults.empty_snapshot_feeds = {"all"};
     test::SimRig rig(options);
@@ -222,12 +286,32 @@ TEST_F(FullScan, SnapshotFailureSummaryNamesTheFirstThreeFailures) {
     EXPECT_EQ(test::scan_failure([&] { rig.scanner()->scan(universe); }),
               "Alpaca returned no usable live snapshots for Custom. The exchange contained 160 eligible symbols. "
               "Details: Alpaca did not provide an available stock market-data feed. sip: no snapshot data returned | "
-              "delayed_sip: no snapshot data returned | iex: no snapshot data returned | Alpaca did not provide an "
-              "available stock market-data feed. sip: no snapshot data returned | delayed_sip: no snapshot data "
-              "returned | iex: no snapshot data returned | Alpaca did not provide an available stock market-data "
-              "feed. sip: no snapshot data returned | delayed_sip: no snapshot data returned | iex: no snapshot data "
-              "returned");
+              "delayed_sip: no snapshot data returned | iex: no snapshot data returned");
+    // An empty answer may be the symbols' own, so each batch tries again.
+    EXPECT_EQ(test::requests_to(*rig.sim, "/v2/stocks/snapshots").size(), 9u);
     EXPECT_TRUE(test::requests_to(*rig.sim, "/v2/stocks/bars").empty());
+}
+
+// Feeds refused to the account stay refused: they are asked once and the scan ends there.
+TEST_F(FullScan, FeedsRefusedToTheAccountAreAskedOnceAndToldOnce) {
+    auto options = simulator(400, 0);
+    options.faults.snapshot_denials = {market_sim::parse_feed_denial("sip=403"),
+                                       market_sim::parse_feed_denial("delayed_sip=403"),
+                                       market_sim::parse_feed_denial("iex=422")};
+    test::SimRig rig(options);
+    const auto universe = test::custom_universe(test::plain_stocks(*rig.sim, 160));
+    const std::string refusal = R"(The Alpaca market-data plan of this account does not include this data (the saved )"
+                                R"(keys were accepted). {"code":42210000,"message":"subscription does not permit )";
+    EXPECT_EQ(test::scan_failure([&] { rig.scanner()->scan(universe); }),
+              "Alpaca returned no usable live snapshots for Custom. The exchange contained 160 eligible symbols. "
+              "Details: Alpaca did not provide an available stock market-data feed. sip: " +
+                  refusal + R"(querying recent SIP data"} | delayed_sip: )" + refusal +
+                  R"(querying delayed SIP data"} | iex: HTTP 422: {"code":42210000,"message":"subscription does not )"
+                  R"(permit querying IEX data"})");
+    EXPECT_EQ(test::requests_to(*rig.sim, "/v2/stocks/snapshots").size(), 3u);
+    EXPECT_EQ(log.lines_with("Snapshot batch ").size(), 1u);
+    for (const char* feed : {"sip", "delayed_sip", "iex"})
+        EXPECT_EQ(log.lines_with(std::string("Alpaca feed ") + feed + " is not available").size(), 1u) << feed;
 }
 
 TEST_F(FullScan, ForexAndCryptoAreRefusedBeforeAnyRequest) {
@@ -294,10 +378,13 @@ TEST_F(FullScan, NextSessionIsACatchUpThatRefetchesOnlyTheOverlapAndMatchesAFres
     // Known symbols from a week before the first scan's completion, at midnight UTC.
     const auto bars = test::requests_to(*rig.sim, "/v2/stocks/bars");
     ASSERT_FALSE(bars.empty());
-    EXPECT_EQ(test::query_value(bars[0], "start"), "2025-06-06T00:00:00Z");
-    EXPECT_GT(test::symbols_of(bars[0]).size(), 100u);
-    EXPECT_TRUE(test::query_value(bars[0], "page_token").empty());
-    for (const auto& request : bars) EXPECT_TRUE(test::query_value(request, "page_token").empty());
+    std::size_t caught_up_symbols = 0;
+    for (const auto& request : bars) {
+        EXPECT_TRUE(test::query_value(request, "page_token").empty());
+        if (test::query_value(request, "start") == "2025-06-06T00:00:00Z")
+            caught_up_symbols += test::symbols_of(request).size();
+    }
+    EXPECT_GT(caught_up_symbols, 100u);
     EXPECT_EQ(caught_up["market_data"]["historical_cache_mode"], "catch-up");
     EXPECT_EQ(progress[5].second.rfind("Updating new and missing historical market data for ", 0), 0u);
     const int catch_up_rows = caught_up["market_data"]["historical_cache_rows_updated"].get<int>();

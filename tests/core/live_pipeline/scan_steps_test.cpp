@@ -54,17 +54,50 @@ TEST(SnapshotBatch, ASplitBatchNeverFailsButASingleSymbolPassesItsErrorOn) {
     ASSERT_EQ(scanner->_load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
     rig.server.clear_requests();
 
-    // Rejected keys fail every node of the halving tree: 3, then 1 and 2, then 1 and 1.
-    rig.server.queue(Route::Snapshots, 401, R"({"message":"forbidden"})", test::MarketServer::ALWAYS);
+    // Refused for its symbols every time: every node of the halving tree is asked, 3, then 1
+    // and 2, then 1 and 1, and the batch comes back empty.
+    rig.server.queue(Route::Snapshots, 400, R"({"message":"invalid symbol"})", test::MarketServer::ALWAYS);
     EXPECT_EQ(scanner->_load_snapshot_batch({"S000", "S001", "S002"}), Json::object());
     std::vector<std::size_t> sizes;
     for (const auto& request : rig.server.requests(Route::Snapshots)) sizes.push_back(request.symbols().size());
     EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 1, 2, 1, 1}));
     EXPECT_EQ(test::scan_failure([&] { scanner->_load_snapshot_batch({"S001"}); }),
-              "HTTP 401: Alpaca rejected the saved API key and secret. {\"message\":\"forbidden\"}");
+              "HTTP 400: {\"message\":\"invalid symbol\"}");
+}
 
-    // A null answer is an empty map.
-    rig.server.clear_faults();
+// Halving helps only against a refused ticker: a failure that concerns the whole request
+// would fail every half again, so it is passed on after the batch's own attempts.
+TEST(SnapshotBatch, OtherFailuresArePassedOnWithoutHalving) {
+    struct Case {
+        int status;
+        int times;
+        std::string message;
+        std::size_t requests;
+    };
+    const std::vector<Case> cases = {
+        {401, 1, "HTTP 401: Alpaca rejected the saved API key and secret. {\"message\":\"forbidden\"}", 1},
+        {429, 3, "HTTP 429: {\"message\":\"forbidden\"}", 3},
+        {503, 3, "HTTP 503: {\"message\":\"forbidden\"}", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        test::ScannerRig rig;
+        test::stage_market(rig.server, test::numbered_stocks(3));
+        auto scanner = rig.scanner();
+        ASSERT_EQ(scanner->_load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
+        rig.server.clear_requests();
+        rig.server.queue(Route::Snapshots, c.status, R"({"message":"forbidden"})", c.times);
+        EXPECT_EQ(test::scan_failure([&] { scanner->_load_snapshot_batch({"S000", "S001", "S002"}); }), c.message);
+        EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), c.requests);
+    }
+}
+
+TEST(SnapshotBatch, ANullAnswerIsAnEmptyMap) {
+    test::ScannerRig rig;
+    test::stage_market(rig.server, test::numbered_stocks(3));
+    auto scanner = rig.scanner();
+    ASSERT_EQ(scanner->_load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
+
     rig.server.queue(Route::Snapshots, 200, "null");
     EXPECT_EQ(scanner->_load_snapshot_batch({"S000", "S001"}), Json::object());
 }

@@ -93,15 +93,32 @@ MarketUniverse custom_universe(const std::vector<std::string>& symbols) {
     return universe;
 }
 
-std::vector<std::string> plain_stocks(const market_sim::MarketSimServer& sim, std::size_t count) {
-    // Read the listing as the scanner does, so every symbol returned passes its universe filter.
+namespace {
+
+// The listing as the scanner reads it.
+std::vector<MarketAsset> listed_assets(const market_sim::MarketSimServer& sim) {
     HttpRequest request;
     request.url = sim.paper_url() + "/v2/assets";
     request.query = {{"status", "active"}, {"asset_class", "us_equity"}};
     request.headers = {{"APCA-API-KEY-ID", "PKSIMKEY"}, {"APCA-API-SECRET-KEY", "sim-secret"}};
-    const HttpResponse response = make_http_client()->get(request);
+    return from_alpaca(parse_json(make_http_client()->get(request).body));
+}
+
+}  // namespace
+
+std::vector<std::string> universe_symbols(const market_sim::MarketSimServer& sim, const MarketUniverse& universe) {
     std::vector<std::string> symbols;
-    for (const MarketAsset& asset : from_alpaca(parse_json(response.body))) {
+    for (const MarketAsset& asset : universe.filter_assets(listed_assets(sim)))
+        if (AlpacaLiveScanner::_plain_symbol(asset.symbol) &&
+            std::find(symbols.begin(), symbols.end(), asset.symbol) == symbols.end())
+            symbols.push_back(asset.symbol);
+    return symbols;
+}
+
+std::vector<std::string> plain_stocks(const market_sim::MarketSimServer& sim, std::size_t count) {
+    // Read the listing as the scanner does, so every symbol returned passes its universe filter.
+    std::vector<std::string> symbols;
+    for (const MarketAsset& asset : listed_assets(sim)) {
         if (symbols.size() == count) break;
         const market_sim::SimAsset* simulated = sim.model().universe().find(asset.symbol);
         if (asset.asset_class != AssetClass::COMMON_STOCK || !asset.active || !asset.tradable || simulated == nullptr ||

@@ -55,6 +55,8 @@ MarketUniverse custom_universe(const std::vector<std::string>& symbols);
 // The first `count` plain common stocks of the simulated listing that the service does not
 // refuse, in listing order.
 std::vector<std::string> plain_stocks(const market_sim::MarketSimServer& sim, std::size_t count);
+// The symbols a full scan of the universe requests, as the scanner picks them from the listing.
+std::vector<std::string> universe_symbols(const market_sim::MarketSimServer& sim, const MarketUniverse& universe);
 
 // The message of the LiveScanError the action throws, or a note that it threw none.
 std::string scan_failure(const std::function<void()>& action);
