@@ -1,5 +1,6 @@
 #include "corvane_pro/universe/adapters.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "corvane_pro/utils/json_values.h"
@@ -12,6 +13,7 @@ const std::map<std::string, Exchange, std::less<>> EXCHANGE_ALIASES = {
     {"NYSE", Exchange::NYSE},            {"NYS", Exchange::NYSE},         {"N", Exchange::NYSE},
     {"AMEX", Exchange::NYSE_AMERICAN},   {"NYSE AMERICAN", Exchange::NYSE_AMERICAN},
     {"A", Exchange::NYSE_AMERICAN},      {"ARCA", Exchange::NYSE_ARCA},   {"NYSE ARCA", Exchange::NYSE_ARCA},
+    {"NYSEARCA", Exchange::NYSE_ARCA},  // as the brokerage's asset list writes it
     {"P", Exchange::NYSE_ARCA},          {"BATS", Exchange::BATS},        {"CBOE", Exchange::BATS},
     {"Z", Exchange::BATS},               {"CRYPTO", Exchange::CRYPTO},    {"COIN", Exchange::CRYPTO},
 };
@@ -56,6 +58,17 @@ bool tradable_of(const Json& record) {
 bool active_of(const Json& record) {
     const Json* status = member(record, "status");
     return status == nullptr || to_lower_ascii(json_text(*status)) == "active";
+}
+
+// `options_enabled` when the record has it; else whether its `attributes` list "has_options",
+// the asset list's own way of saying it. Not stated when it has neither.
+std::optional<bool> options_of(const Json& record) {
+    const Json* enabled = member(record, "options_enabled");
+    if (enabled != nullptr && enabled->is_boolean()) return enabled->get<bool>();
+    const Json* attributes = member(record, "attributes");
+    if (attributes == nullptr || !attributes->is_array()) return std::nullopt;
+    return std::any_of(attributes->begin(), attributes->end(),
+                       [](const Json& attribute) { return attribute.is_string() && attribute == "has_options"; });
 }
 
 std::vector<MarketAsset> adapt(const Json& records, const std::function<std::optional<MarketAsset>(const Json&)>& convert) {
@@ -105,8 +118,7 @@ std::vector<MarketAsset> from_alpaca(const Json& records) {
         asset.asset_class = classify_asset(asset.name, member_text(record, "class"));
         asset.tradable = tradable_of(record);
         asset.active = active_of(record);
-        const Json* options = member(record, "options_enabled");
-        if (options != nullptr && options->is_boolean()) asset.options_available = options->get<bool>();
+        asset.options_available = options_of(record);
         return asset;
     });
 }

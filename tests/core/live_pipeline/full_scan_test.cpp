@@ -250,6 +250,27 @@ TEST_F(FullScan, NoBatchIsLostToARefusedTicker) {
     }
 }
 
+TEST_F(FullScan, AllUsListedKeepsTheListingsTheAssetListWritesNyseArca) {
+    test::SimRig rig(simulator(800, 0));
+    const Json payload = rig.scanner(ScanPreferences{0.01, std::nullopt})
+                             ->scan(MarketUniverse::from_preset(UniversePreset::ALL_US));
+    std::set<std::string> arca;
+    for (const auto& asset : rig.sim->model().universe().assets())
+        if (asset.exchange == "NYSEARCA") arca.insert(asset.symbol);
+    std::set<std::string> scanned;
+    for (const auto& request : test::requests_to(*rig.sim, "/v2/stocks/snapshots"))
+        for (const std::string& symbol : test::symbols_of(request))
+            if (arca.contains(symbol)) scanned.insert(symbol);
+    EXPECT_GT(scanned.size(), 10u);
+    int arca_rows = 0;
+    for (const Json& row : payload["scanner_results"])
+        if (arca.contains(row["symbol"].get<std::string>())) {
+            EXPECT_EQ(row["exchange"], "NYSE Arca");
+            ++arca_rows;
+        }
+    EXPECT_GT(arca_rows, 0);
+}
+
 TEST_F(FullScan, FailedSnapshotBatchIsOnlyLoggedWhileOthersDeliver) {
     auto options = simulator(400, 0);
     // One snapshot batch answers 404, which concerns neither its symbols nor the service.

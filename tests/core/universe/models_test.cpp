@@ -179,7 +179,7 @@ TEST(ExchangeAliases, NormaliseTrimmedUpperCaseText) {
         {" nyse american ", Exchange::NYSE_AMERICAN}, {"XNAS", std::nullopt}, {"q", Exchange::NASDAQ},
         {"NAS", Exchange::NASDAQ}, {"N", Exchange::NYSE}, {"nys", Exchange::NYSE}, {"amex", Exchange::NYSE_AMERICAN},
         {"A", Exchange::NYSE_AMERICAN}, {"Arca", Exchange::NYSE_ARCA}, {"nyse arca", Exchange::NYSE_ARCA},
-        {"P", Exchange::NYSE_ARCA}, {"cboe", Exchange::BATS}, {"Z", Exchange::BATS}, {"coin", Exchange::CRYPTO},
+        {"P", Exchange::NYSE_ARCA}, {"NYSEARCA", Exchange::NYSE_ARCA}, {"cboe", Exchange::BATS}, {"Z", Exchange::BATS}, {"coin", Exchange::CRYPTO},
         {"CRYPTO", Exchange::CRYPTO}, {"", std::nullopt}, {nullptr, std::nullopt}, {5, std::nullopt},
         {"NYSE  AMERICAN", std::nullopt},
     };
@@ -226,6 +226,29 @@ TEST(AlpacaAdapter, ConvertsRecordsInInputOrderAndDropsUnplaceableOnes) {
     EXPECT_EQ(assets[3].asset_class, AssetClass::CRYPTO);
     EXPECT_EQ(symbols(MarketUniverse{}.filter_assets(assets)), std::vector<std::string>{"MSFT"});
     EXPECT_TRUE(from_alpaca(Json::object()).empty());
+}
+
+// The asset list as the brokerage sends it: NYSE Arca written NYSEARCA, listed options as the
+// attribute "has_options" and no options field.
+TEST(AlpacaAdapter, ReadsTheRealAssetRecord) {
+    const Json records = Json::parse(R"([
+        {"symbol": "ARCX", "name": "Arca Listed Inc.", "exchange": "NYSEARCA", "class": "us_equity", "status": "active",
+         "tradable": true, "attributes": ["ptp_no_exception", "has_options"]},
+        {"symbol": "PLNX", "name": "Plain Listing Corp", "exchange": "NASDAQ", "attributes": []},
+        {"symbol": "IPOX", "name": "New Listing Corp", "exchange": "NYSE", "attributes": ["ipo"]},
+        {"symbol": "NULA", "name": "Null Attributes Corp", "exchange": "NYSE", "attributes": null},
+        {"symbol": "BOTH", "name": "Both Fields Corp", "exchange": "NYSE", "options_enabled": false,
+         "attributes": ["has_options"]}
+    ])");
+    const auto assets = from_alpaca(records);
+    ASSERT_EQ(symbols(assets), (std::vector<std::string>{"ARCX", "PLNX", "IPOX", "NULA", "BOTH"}));
+    EXPECT_EQ(assets[0].exchange, Exchange::NYSE_ARCA);
+    const std::vector<std::optional<bool>> options = {true, false, false, std::nullopt, false};
+    for (std::size_t i = 0; i < assets.size(); ++i) EXPECT_EQ(assets[i].options_available, options[i]) << assets[i].symbol;
+
+    MarketUniverse with_options = MarketUniverse::from_preset(UniversePreset::ALL_US);
+    with_options.options_only = true;
+    EXPECT_EQ(symbols(with_options.filter_assets(assets)), std::vector<std::string>{"ARCX"});
 }
 
 TEST(FinnhubAdapter, FallsBackToDisplaySymbolDescriptionAndMic) {
