@@ -107,9 +107,20 @@ void MarketServer::require_keys(const std::string& key, const std::string& secre
     m_secret = secret;
 }
 
-void MarketServer::queue(Route route, int status, std::string body, int times) {
+void MarketServer::queue(Route route, int status, std::string body, int times,
+                         std::vector<std::pair<std::string, std::string>> headers) {
     std::lock_guard lock(m_mutex);
-    m_scripted[route].push_back({status, std::move(body), times});
+    m_scripted[route].push_back({status, std::move(body), times, std::move(headers)});
+}
+
+void MarketServer::fail_symbol(const std::string& symbol, int status, std::string body, double delay) {
+    std::lock_guard lock(m_mutex);
+    m_symbol_faults[symbol] = {status, std::move(body), delay};
+}
+
+int MarketServer::peak_in_flight() const {
+    std::lock_guard lock(m_mutex);
+    return m_peak_in_flight;
 }
 
 void MarketServer::set_feed_status(const std::string& feed, int status, std::string body) {
@@ -144,6 +155,7 @@ void MarketServer::clear_faults() {
     m_empty_snapshot_feeds.clear();
     m_rejected_symbols.clear();
     m_delays.clear();
+    m_symbol_faults.clear();
     m_repeated_token = false;
 }
 
@@ -167,8 +179,19 @@ void MarketServer::clear_requests() {
 void MarketServer::pause_for(Route route) {
     std::unique_lock lock(m_mutex);
     const auto found = m_delays.find(route);
-    if (found == m_delays.end() || found->second <= 0.0) return;
-    m_stopping_signal.wait_for(lock, std::chrono::duration<double>(found->second), [this] { return m_stopping; });
+    if (found != m_delays.end()) pause_seconds(lock, found->second);
+}
+
+void MarketServer::pause_seconds(std::unique_lock<std::mutex>& lock, double seconds) {
+    if (seconds <= 0.0) return;
+    m_stopping_signal.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_stopping; });
+}
+
+const MarketServer::SymbolFault* MarketServer::symbol_fault(const RecordedRequest& recorded) const {
+    if (recorded.route != Route::Snapshots && recorded.route != Route::Bars) return nullptr;
+    for (const auto& symbol : recorded.symbols())
+        if (const auto found = m_symbol_faults.find(symbol); found != m_symbol_faults.end()) return &found->second;
+    return nullptr;
 }
 
 void MarketServer::handle(const httplib::Request& request, httplib::Response& response) {
@@ -191,10 +214,23 @@ void MarketServer::handle(const httplib::Request& request, httplib::Response& re
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(recorded);
+        m_peak_in_flight = std::max(m_peak_in_flight, ++m_in_flight);
     }
+    struct Leaving {
+        MarketServer& server;
+        ~Leaving() {
+            std::lock_guard lock(server.m_mutex);
+            --server.m_in_flight;
+        }
+    } leaving{*this};
     pause_for(recorded.route);
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (m_stopping) return reply(response, 503, message_body("stopping"));
+    if (const SymbolFault* fault = symbol_fault(recorded)) {
+        const SymbolFault copy = *fault;
+        pause_seconds(lock, copy.delay);
+        return reply(response, copy.status, copy.body);
+    }
     if (answer_fault(recorded.route, recorded, response)) return;
     switch (recorded.route) {
         case Route::PaperAssets:
@@ -222,6 +258,7 @@ bool MarketServer::answer_fault(Route route, const RecordedRequest& recorded, ht
     if (auto scripted = m_scripted.find(route); scripted != m_scripted.end() && !scripted->second.empty()) {
         Scripted& next = scripted->second.front();
         reply(response, next.status, next.body);
+        for (const auto& [name, value] : next.headers) response.set_header(name, value);
         if (next.remaining != ALWAYS && --next.remaining <= 0) scripted->second.pop_front();
         return true;
     }

@@ -67,8 +67,13 @@ public:
     void require_keys(const std::string& key, const std::string& secret);
 
     // --- faults ---
-    // The next `times` answers on the route (ALWAYS: every answer) are this status and body.
-    void queue(Route route, int status, std::string body = "", int times = 1);
+    // The next `times` answers on the route (ALWAYS: every answer) are this status and body,
+    // with these extra headers.
+    void queue(Route route, int status, std::string body = "", int times = 1,
+               std::vector<std::pair<std::string, std::string>> headers = {});
+    // Every snapshots or bars request naming the symbol gets this status and body, after a wait
+    // of `delay` seconds (so a failure can be made to come late).
+    void fail_symbol(const std::string& symbol, int status, std::string body, double delay = 0.0);
     // Snapshots and bars requests naming this feed get the status and body.
     void set_feed_status(const std::string& feed, int status, std::string body = "");
     // Snapshot requests for this feed answer an empty object.
@@ -82,6 +87,9 @@ public:
     void set_repeated_page_token(bool on);
     void clear_faults();
 
+    // The most requests that were being answered at the same moment.
+    int peak_in_flight() const;
+
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requests(Route route) const;
     void clear_requests();
@@ -91,6 +99,12 @@ private:
         int status;
         std::string body;
         int remaining;
+        std::vector<std::pair<std::string, std::string>> headers;
+    };
+    struct SymbolFault {
+        int status;
+        std::string body;
+        double delay;
     };
 
     void handle(const httplib::Request& request, httplib::Response& response);
@@ -98,6 +112,8 @@ private:
     void answer_snapshots(const RecordedRequest& recorded, httplib::Response& response);
     void answer_bars(const RecordedRequest& recorded, httplib::Response& response);
     void pause_for(Route route);
+    void pause_seconds(std::unique_lock<std::mutex>& lock, double seconds);
+    const SymbolFault* symbol_fault(const RecordedRequest& recorded) const;
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
@@ -117,7 +133,10 @@ private:
     std::set<std::string> m_empty_snapshot_feeds;
     std::set<std::string> m_rejected_symbols;
     std::map<Route, double> m_delays;
+    std::map<std::string, SymbolFault> m_symbol_faults;
     bool m_repeated_token = false;
+    int m_in_flight = 0;
+    int m_peak_in_flight = 0;
 };
 
 // A bar object of the service's form.

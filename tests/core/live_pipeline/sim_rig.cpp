@@ -1,10 +1,6 @@
 #include "sim_rig.h"
 
-#include <fstream>
-
 #include "corvane_pro/universe/adapters.h"
-#include "corvane_pro/utils/logging_config.h"
-#include "corvane_pro/utils/paths.h"
 
 namespace corvane::test {
 
@@ -19,10 +15,11 @@ market_sim::Day day_of(const std::string& session) {
 }  // namespace
 
 std::unique_ptr<market_sim::MarketSimServer> start_simulator(market_sim::MarketSimOptions options,
-                                                             const std::string& session) {
+                                                             const std::string& session, UtcClock clock) {
     options.port = 0;
     options.date = day_of(session);
-    auto sim = std::make_unique<market_sim::MarketSimServer>(std::move(options));
+    auto sim = std::make_unique<market_sim::MarketSimServer>(std::move(options), std::chrono::system_clock::now(),
+                                                             std::move(clock));
     sim->start();
     return sim;
 }
@@ -35,24 +32,42 @@ UtcTime evening_of(const std::string& session) {
     return UtcTime(std::chrono::sys_days(day_of(session))) + std::chrono::hours(22);
 }
 
-SimRig::SimRig(market_sim::MarketSimOptions sim_options, const std::string& session)
-    : options(std::move(sim_options)),
-      sim(start_simulator(options, session)),
-      clock(std::make_shared<FakeClock>(evening_of(session))),
-      cache(std::make_shared<HistoricalBarCache>(dir / "market_history.sqlite3")) {}
-
-void SimRig::move_to(const std::string& session) {
-    sim->stop();
-    sim = start_simulator(options, session);
-    clock->set_wall(evening_of(session));
+UtcTime rig_wall(const market_sim::MarketSimOptions& options, const std::string& session) {
+    if (!options.clock_minutes) return evening_of(session);
+    const auto moment = market_sim::new_york_time(day_of(session), *options.clock_minutes / 60, *options.clock_minutes % 60);
+    return std::chrono::time_point_cast<std::chrono::microseconds>(moment);
 }
 
-std::unique_ptr<AlpacaLiveScanner> SimRig::scanner(std::optional<ScanPreferences> preferences) {
+namespace {
+
+UtcClock clock_of(const std::shared_ptr<FakeClock>& clock) {
+    return [clock] { return std::chrono::time_point_cast<std::chrono::system_clock::duration>(clock->now_utc()); };
+}
+
+}  // namespace
+
+SimRig::SimRig(market_sim::MarketSimOptions sim_options, const std::string& session)
+    : options(std::move(sim_options)),
+      clock(std::make_shared<FakeClock>(rig_wall(options, session))),
+      cache(std::make_shared<HistoricalBarCache>(dir / "market_history.sqlite3")) {
+    sim = start_simulator(options, session, clock_of(clock));
+}
+
+void SimRig::move_to(const std::string& session, std::optional<int> clock_minutes) {
+    sim->stop();
+    options.clock_minutes = clock_minutes;
+    clock->set_wall(rig_wall(options, session));
+    sim = start_simulator(options, session, clock_of(clock));
+}
+
+std::unique_ptr<AlpacaLiveScanner> SimRig::scanner(std::optional<ScanPreferences> preferences,
+                                                   std::size_t requests_in_flight) {
     ScannerDependencies dependencies;
     dependencies.endpoints = endpoints_of(*sim);
     dependencies.clock = clock;
     dependencies.sleeper = clock;
     dependencies.wall_clock = clock;
+    dependencies.requests_in_flight = requests_in_flight;
     return std::make_unique<AlpacaLiveScanner>(ApiCredentials{"PKSIMKEY", "sim-secret", ""}, std::nullopt, preferences,
                                                cache, std::move(dependencies));
 }
@@ -136,22 +151,6 @@ std::string scan_failure(const std::function<void()>& action) {
         return error.what();
     }
     return "(no LiveScanError)";
-}
-
-LogWatch::LogWatch() {
-    configure_logging();
-    std::error_code error;
-    const auto size = std::filesystem::file_size(logs_dir() / LOG_FILE_NAME, error);
-    m_start = error ? 0 : size;
-}
-
-std::vector<std::string> LogWatch::lines_with(const std::string& text) const {
-    std::vector<std::string> lines;
-    std::ifstream file(logs_dir() / LOG_FILE_NAME);
-    file.seekg(static_cast<std::streamoff>(m_start));
-    for (std::string line; std::getline(file, line);)
-        if (line.find(text) != std::string::npos) lines.push_back(line);
-    return lines;
 }
 
 }  // namespace corvane::test

@@ -10,6 +10,7 @@
 #include "corvane_pro/services/live_scan.h"
 #include "market_sim_server.h"
 #include "support/fake_clock.h"
+#include "support/log_watch.h"
 #include "support/temp_dir.h"
 
 namespace corvane::test {
@@ -20,20 +21,27 @@ inline constexpr const char* NEXT_SESSION = "2025-06-16";
 
 // A simulator on its own port for one session; the options' date is set from `session`.
 std::unique_ptr<market_sim::MarketSimServer> start_simulator(market_sim::MarketSimOptions options,
-                                                             const std::string& session = SESSION);
+                                                             const std::string& session = SESSION,
+                                                             UtcClock clock = {});
 
 ServiceEndpoints endpoints_of(const market_sim::MarketSimServer& sim);
 
 // 22:00 UTC on the day: after the New York close, so no price is judged stale.
 UtcTime evening_of(const std::string& session);
+// The wall clock a rig starts at: the options' --clock in New York on the session, else the evening.
+UtcTime rig_wall(const market_sim::MarketSimOptions& options, const std::string& session);
 
+// The simulator's clock is the rig's fake wall clock, so rate-limit windows, throttles and
+// --clock move with the scanner's waits.
 class SimRig final {
 public:
     explicit SimRig(market_sim::MarketSimOptions options, const std::string& session = SESSION);
 
-    // Moves the simulated market (and the wall clock) to another session on the same history.
-    void move_to(const std::string& session);
-    std::unique_ptr<AlpacaLiveScanner> scanner(std::optional<ScanPreferences> preferences = std::nullopt);
+    // Moves the simulated market (and the wall clock) to another session on the same history,
+    // at the given New York time of day (minutes), or after the close.
+    void move_to(const std::string& session, std::optional<int> clock_minutes = std::nullopt);
+    std::unique_ptr<AlpacaLiveScanner> scanner(std::optional<ScanPreferences> preferences = std::nullopt,
+                                               std::size_t requests_in_flight = 0);
 
     market_sim::MarketSimOptions options;
     std::unique_ptr<market_sim::MarketSimServer> sim;
@@ -60,15 +68,5 @@ std::vector<std::string> universe_symbols(const market_sim::MarketSimServer& sim
 
 // The message of the LiveScanError the action throws, or a note that it threw none.
 std::string scan_failure(const std::function<void()>& action);
-
-// The log lines written after the watch was made (logging is configured on the way).
-class LogWatch final {
-public:
-    LogWatch();
-    std::vector<std::string> lines_with(const std::string& text) const;
-
-private:
-    std::uintmax_t m_start = 0;
-};
 
 }  // namespace corvane::test

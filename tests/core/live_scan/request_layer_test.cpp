@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
 #include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/request_pacer.h"
+#include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
+#include "support/log_watch.h"
 #include "support/scanner_rig.h"
 
 namespace corvane {
@@ -102,6 +109,54 @@ TEST(RequestPacing, WaitsFollowTheSlidingWindow) {
     }
 }
 
+TEST(RequestPacing, AnAnnouncedLimitRaisesTheBudgetTo90PercentButNeverBelow180) {
+    const std::vector<std::pair<long long, int>> cases = {
+        {10000, 9000}, {1000, 900}, {201, 180}, {200, 180}, {100, 180}, {0, 180}, {-5, 180}};
+    for (const auto& [announced, budget] : cases) EXPECT_EQ(paced_budget(announced), budget) << announced;
+}
+
+TEST(RequestPacing, PacesAtTheBudgetTheMarketDataServiceAnnounces) {
+    test::ScannerRig rig;
+    test::LogWatch log;
+    rig.server.set_snapshot("AAPL", {{"dailyBar", {{"c", 1.5}}}});
+    rig.server.queue(Route::Snapshots, 200, R"({"AAPL":{}})", test::MarketServer::ALWAYS,
+                     {{"X-RateLimit-Limit", "10000"}, {"X-RateLimit-Remaining", "9999"}});
+    rig.server.queue(Route::PaperAssets, 200, "[]", test::MarketServer::ALWAYS, {{"X-RateLimit-Limit", "50000"}});
+    auto scanner = rig.scanner();
+    // The trading API's own limit is not the one a scan spends.
+    scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets");
+    EXPECT_EQ(scanner->request_budget(), 180);
+    for (int i = 0; i < 400; ++i)
+        scanner->_get_json(rig.server.endpoints().alpaca_data + "/v2/stocks/snapshots", {{"symbols", "AAPL"}});
+    EXPECT_EQ(scanner->request_budget(), 9000);
+    EXPECT_TRUE(rig.clock->sleeps().empty());
+    EXPECT_EQ(log.lines_with("Alpaca allows 10000 requests per minute for these keys; pacing at 9000 requests per 60 "
+                             "seconds")
+                  .size(),
+              1u);
+}
+
+TEST(RequestPacing, EveryStartOnAnyThreadPassesTheOneWindow) {
+    auto clock = std::make_shared<test::FakeClock>();
+    RequestPacer pacer(clock, clock);
+    std::mutex lock;
+    std::vector<double> starts;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 60; ++i) {
+                const double start = pacer.pace();
+                const std::lock_guard guard(lock);
+                starts.push_back(start);
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    std::sort(starts.begin(), starts.end());
+    ASSERT_EQ(starts.size(), 480u);
+    for (std::size_t i = 180; i < starts.size(); ++i) EXPECT_GE(starts[i] - starts[i - 180], 60.0) << i;
+    EXPECT_LT(starts.back() - starts.front(), 3 * 60.05 + 1.0);  // and no waits beyond the window's
+}
+
 TEST(RequestPacing, EachScannerStartsWithAnEmptyWindow) {
     test::ScannerRig rig;
     auto first = rig.scanner();
@@ -176,6 +231,71 @@ TEST(GetJson, RetriesOnlyWhatMayPassAndExplainsEveryFailure) {
             EXPECT_EQ(message, c.message);
         EXPECT_EQ(rig.server.requests().size(), c.requests);
         EXPECT_EQ(rig.clock->sleeps(), c.sleeps);
+    }
+}
+
+// A rate limit that lasts (another program spending the same key) is waited out as the
+// service says, within a bound, instead of by the short retry steps.
+TEST(GetJson, A429IsRetriedAfterTheWaitTheServiceNames) {
+    const auto reset_in = [](int seconds) {
+        const auto wall = test::utc(2026, 3, 16, 14, 30) + std::chrono::seconds(seconds);
+        return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wall.time_since_epoch()).count());
+    };
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::vector<double> sleeps;
+    };
+    const std::vector<Case> cases = {
+        {{{"Retry-After", "7"}}, {7.0, 7.0}},
+        // A reset time: the second answer names the same moment, which is then reached.
+        {{{"X-RateLimit-Remaining", "0"}, {"X-RateLimit-Reset", reset_in(20)}}, {20.0, 2.5}},
+        {{{"Retry-After", "500"}}, {60.0, 60.0}},  // bounded
+        {{{"Retry-After", "0"}}, {1.25, 2.5}},     // never shorter than the usual steps
+        {{}, {1.25, 2.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headers.empty() ? "none" : c.headers.back().second);
+        test::ScannerRig rig;
+        test::LogWatch log;
+        rig.server.queue(Route::PaperAssets, 429, R"({"message":"too many requests."})", 3, c.headers);
+        auto scanner = rig.scanner();
+        EXPECT_EQ(message_of([&] { scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); }),
+                  R"(HTTP 429: {"message":"too many requests."})");
+        EXPECT_EQ(rig.server.requests().size(), 3u);
+        EXPECT_EQ(rig.clock->sleeps(), c.sleeps);
+        // Every wait the service asked for is logged.
+        EXPECT_EQ(log.lines_with("Alpaca rate limit reached (HTTP 429); waiting ").size(),
+                  c.headers.empty() ? 0u : 2u);
+    }
+    test::ScannerRig rig;
+    test::LogWatch log;
+    rig.server.queue(Route::PaperAssets, 429, "", 1, {{"Retry-After", "500"}});
+    rig.scanner()->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets");
+    EXPECT_EQ(log.lines_with("Alpaca rate limit reached (HTTP 429); waiting 60.0 seconds as the service asks").size(),
+              1u);
+}
+
+TEST(GetJson, A403AboutThePlanIsNotCalledARejectedKey) {
+    struct Case {
+        std::string body;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {R"({"code":42210000,"message":"subscription does not permit querying recent SIP data"})",
+         R"(The Alpaca market-data plan of this account does not include this data (the saved keys were accepted). )"
+         R"({"code":42210000,"message":"subscription does not permit querying recent SIP data"})"},
+        {R"({"message":"forbidden."})", R"(HTTP 403: Alpaca rejected the saved API key and secret. {"message":"forbidden."})"},
+    };
+    for (const Case& c : cases) {
+        test::ScannerRig rig;
+        rig.server.queue(Route::Bars, 403, c.body);
+        auto scanner = rig.scanner();
+        const std::string message =
+            message_of([&] { scanner->_get_json(rig.server.endpoints().alpaca_data + "/v2/stocks/bars"); });
+        EXPECT_EQ(message, c.message);
+        // The window points to the key settings for texts that mention 401 or 403.
+        EXPECT_EQ(message.find("403") == std::string::npos, c.body.find("subscription") != std::string::npos);
+        EXPECT_EQ(rig.server.requests().size(), 1u);
     }
 }
 
