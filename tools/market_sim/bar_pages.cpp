@@ -75,7 +75,8 @@ BarsPage bars_page(const MarketModel& model, const BarsQuery& query) {
     std::size_t room = static_cast<std::size_t>(std::max(query.limit, 1));
     for (std::size_t i = first; i < symbols.size(); ++i) {
         const SimAsset& asset = *model.universe().find(symbols[i]);
-        std::vector<DailyRow> rows = model.daily_bars(asset, query.adjustment, query.feed, query.start, query.end, query.as_of);
+        std::vector<DailyRow> rows =
+            model.daily_bars(asset, query.adjustment, query.feed, query.start, query.end, query.as_of);
         if (query.descending) std::reverse(rows.begin(), rows.end());
         if (i == first && query.from) {
             const Day from = query.from->day;

@@ -29,7 +29,8 @@ std::string take_path(std::string_view& text, const char* what) {
     const auto at = text.find('@');
     if (at == std::string_view::npos) return {};
     std::string path(text.substr(at + 1));
-    if (path.empty() || path.front() != '/') throw std::invalid_argument(std::string(what) + "'s path must begin with '/'");
+    if (path.empty() || path.front() != '/')
+        throw std::invalid_argument(std::string(what) + "'s path must begin with '/'");
     text = text.substr(0, at);
     return path;
 }

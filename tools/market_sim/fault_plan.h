@@ -1,7 +1,7 @@
 // Faults the simulator injects on request: refused feeds, bursts of rate-limit or server
-// errors, a rate limit that lasts for a while, latency, empty snapshots, a repeated page token and a rejected trading environment.
-// FaultSettings is a plain value; FaultPlan counts requests and is safe to use from the
-// server's worker threads at once.
+// errors, a rate limit that lasts for a while, latency, empty snapshots, a repeated page token and a rejected trading
+// environment. FaultSettings is a plain value; FaultPlan counts requests and is safe to use from the server's worker
+// threads at once.
 #pragma once
 
 #include <mutex>

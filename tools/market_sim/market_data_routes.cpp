@@ -144,8 +144,9 @@ void serve_snapshots(const httplib::Request& request, httplib::Response& respons
         for (const std::string& symbol : symbols) {
             // A symbol the service does not know is answered, as null.
             const SimAsset* asset = context.model.universe().find(symbol);
-            body[symbol] =
-                asset == nullptr ? Json() : snapshot_json(context.model, *asset, context.model.snapshot(*asset, *feed, as_of));
+            body[symbol] = asset == nullptr
+                               ? Json()
+                               : snapshot_json(context.model, *asset, context.model.snapshot(*asset, *feed, as_of));
         }
     }
     send_json(response, 200, body);

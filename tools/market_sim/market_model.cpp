@@ -154,7 +154,8 @@ std::vector<DailyRow> MarketModel::daily_bars(const SimAsset& asset, Adjustment 
     std::vector<DailyRow> rows;
     if (first > last) return rows;
     for (const EconomicBar& bar : m_prices->path(asset, first, last)) rows.push_back(present(asset, bar, adjustment, feed));
-    if (is_forming(as_of) && !rows.empty() && rows.back().day == session_date()) rows.back() = forming(asset, rows.back(), *as_of);
+    if (is_forming(as_of) && !rows.empty() && rows.back().day == session_date())
+        rows.back() = forming(asset, rows.back(), *as_of);
     return rows;
 }
 

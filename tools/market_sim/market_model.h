@@ -85,8 +85,8 @@ public:
     int session_index(Day day) const;
     Instant bar_time(Day day) const;  // a daily bar's time: midnight in New York
     const std::string& bar_time_text(const DailyRow& row) const;  // bar_time as the service writes it
-    Instant session_open(Day day) const;   // 9:30 in New York
-    Instant session_close(Day day) const;  // 16:00 in New York, 13:00 on an early close
+    Instant session_open(Day day) const;                          // 9:30 in New York
+    Instant session_close(Day day) const;                         // 16:00 in New York, 13:00 on an early close
 
     // Bars whose time lies in start..end, oldest first. With `as_of` before the session date's
     // close, that day's bar is the one forming at that moment.

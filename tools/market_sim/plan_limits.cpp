@@ -12,9 +12,12 @@ std::optional<Plan> plan_from_text(std::string_view text) {
 
 int plan_request_limit(Plan plan) {
     switch (plan) {
-        case Plan::Free: return 200;
-        case Plan::Paid: return 10000;
-        case Plan::Unmetered: break;
+        case Plan::Free:
+            return 200;
+        case Plan::Paid:
+            return 10000;
+        case Plan::Unmetered:
+            break;
     }
     return 0;
 }

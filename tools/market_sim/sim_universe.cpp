@@ -138,7 +138,8 @@ int sector_for(SimRandom& random) {
 std::string exchange_for(SecurityKind kind, SimRandom& random) {
     const double roll = random.uniform();
     // The asset list writes NYSE Arca both ways.
-    if (kind == SecurityKind::Etf) return roll < 0.45 ? "NYSEARCA" : roll < 0.6 ? "ARCA" : roll < 0.8 ? "BATS" : "NASDAQ";
+    if (kind == SecurityKind::Etf)
+        return roll < 0.45 ? "NYSEARCA" : roll < 0.6 ? "ARCA" : roll < 0.8 ? "BATS" : "NASDAQ";
     if (roll < 0.48) return "NASDAQ";
     if (roll < 0.81) return "NYSE";
     if (roll < 0.88) return "AMEX";

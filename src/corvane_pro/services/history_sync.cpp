@@ -170,8 +170,8 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
     } catch (const LiveScanError& error) {
         // Daily bars of the consolidated feed refused to the account's plan: the single-exchange
         // feed is the one left, as it is for snapshots.
-        const bool refused = error.cause() == LiveScanError::Cause::PlanRefused ||
-                             error.cause() == LiveScanError::Cause::FeedRefused;
+        const bool refused =
+            error.cause() == LiveScanError::Cause::PlanRefused || error.cause() == LiveScanError::Cause::FeedRefused;
         if (feed != "sip" || !refused) throw;
         logger().warning("Alpaca refused sip daily bars for this account ({}); loading the history from the iex feed",
                          error.what());
@@ -240,8 +240,8 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
             try {
                 // The cached bars compared here are the task's own symbols, which no queued batch holds.
                 if (task.kind == MODE_CATCH_UP)
-                    rescaled = rescaled_symbols(task.symbols, bars, m_history_cache->load(task.symbols, feed, task.start),
-                                                state.last_sync);
+                    rescaled = rescaled_symbols(task.symbols, bars,
+                                                m_history_cache->load(task.symbols, feed, task.start), state.last_sync);
                 writer.submit(std::move(bars));
             } catch (const std::exception& error) {
                 throw save_failure(error);

@@ -40,11 +40,11 @@ AlpacaLiveScanner::AlpacaLiveScanner(ApiCredentials credentials, std::optional<d
       m_sleeper(dependencies.sleeper ? std::move(dependencies.sleeper) : system_clock()),
       m_wall_clock(dependencies.wall_clock ? std::move(dependencies.wall_clock) : system_clock()),
       m_pacer(m_clock, m_sleeper),
-      m_clients(dependencies.http ? std::make_unique<HttpClientPool>(std::move(dependencies.http))
-                                  : std::make_unique<HttpClientPool>(
-                                        make_http_client, dependencies.requests_in_flight == 0
-                                                              ? MAX_REQUESTS_IN_FLIGHT
-                                                              : dependencies.requests_in_flight)) {
+      m_clients(dependencies.http
+                    ? std::make_unique<HttpClientPool>(std::move(dependencies.http))
+                    : std::make_unique<HttpClientPool>(make_http_client, dependencies.requests_in_flight == 0
+                                                                             ? MAX_REQUESTS_IN_FLIGHT
+                                                                             : dependencies.requests_in_flight)) {
     if (m_credentials.alpaca_key.empty() || m_credentials.alpaca_secret.empty())
         throw LiveScanError("Alpaca credentials are required to run a live scan.");
 }

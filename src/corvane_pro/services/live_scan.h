@@ -239,7 +239,7 @@ private:
     MarketSnapshotService m_market_snapshot_service;
     OpportunityIntelligenceEngine m_opportunity_engine;
     std::optional<std::string> m_market_data_feed;
-    std::optional<std::string> m_history_feed;  // set when the bars of the usual feed were refused
+    std::optional<std::string> m_history_feed;           // set when the bars of the usual feed were refused
     std::map<std::string, std::string> m_refused_feeds;  // feed -> its note, for this scanner's life
     std::shared_ptr<HistoricalBarCache> m_history_cache;
 

@@ -52,8 +52,10 @@ bool ends_snapshot_round(const LiveScanError& error) {
         case Cause::Unreachable:
         case Cause::Unreadable:
         case Cause::KeysRejected:
-        case Cause::PlanRefused: return true;
-        default: return false;
+        case Cause::PlanRefused:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -75,11 +77,13 @@ LiveScanError snapshot_round_failure(const LiveScanError& error, std::size_t num
                                  error.cause());
         case Cause::Unreachable:
         case Cause::Unreadable:
-            return LiveScanError("Alpaca's market-data service could not be reached reliably during the snapshot "
-                                 "download: " +
-                                     batch + ". Details: " + error.what(),
-                                 error.cause());
-        default: return error;
+            return LiveScanError(
+                "Alpaca's market-data service could not be reached reliably during the snapshot "
+                "download: " +
+                    batch + ". Details: " + error.what(),
+                error.cause());
+        default:
+            return error;
     }
 }
 

@@ -242,8 +242,7 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
         if (asked_wait) {
             // The limit belongs to the key, so no request of this scan starts before the wait is over.
             const double wait = std::max(backoff, std::min(*asked_wait, MAX_RATE_LIMIT_WAIT_SECONDS));
-            logger().warning("Alpaca rate limit reached (HTTP 429); waiting {:.1f} seconds as the service asks",
-                             wait);
+            logger().warning("Alpaca rate limit reached (HTTP 429); waiting {:.1f} seconds as the service asks", wait);
             m_pacer.hold_for(wait);
         } else {
             m_sleeper->sleep_seconds(backoff);

@@ -9,13 +9,24 @@
 namespace corvane {
 
 const std::map<std::string, Exchange, std::less<>> EXCHANGE_ALIASES = {
-    {"NASDAQ", Exchange::NASDAQ},        {"NAS", Exchange::NASDAQ},       {"Q", Exchange::NASDAQ},
-    {"NYSE", Exchange::NYSE},            {"NYS", Exchange::NYSE},         {"N", Exchange::NYSE},
-    {"AMEX", Exchange::NYSE_AMERICAN},   {"NYSE AMERICAN", Exchange::NYSE_AMERICAN},
-    {"A", Exchange::NYSE_AMERICAN},      {"ARCA", Exchange::NYSE_ARCA},   {"NYSE ARCA", Exchange::NYSE_ARCA},
+    {"NASDAQ", Exchange::NASDAQ},
+    {"NAS", Exchange::NASDAQ},
+    {"Q", Exchange::NASDAQ},
+    {"NYSE", Exchange::NYSE},
+    {"NYS", Exchange::NYSE},
+    {"N", Exchange::NYSE},
+    {"AMEX", Exchange::NYSE_AMERICAN},
+    {"NYSE AMERICAN", Exchange::NYSE_AMERICAN},
+    {"A", Exchange::NYSE_AMERICAN},
+    {"ARCA", Exchange::NYSE_ARCA},
+    {"NYSE ARCA", Exchange::NYSE_ARCA},
     {"NYSEARCA", Exchange::NYSE_ARCA},  // as the brokerage's asset list writes it
-    {"P", Exchange::NYSE_ARCA},          {"BATS", Exchange::BATS},        {"CBOE", Exchange::BATS},
-    {"Z", Exchange::BATS},               {"CRYPTO", Exchange::CRYPTO},    {"COIN", Exchange::CRYPTO},
+    {"P", Exchange::NYSE_ARCA},
+    {"BATS", Exchange::BATS},
+    {"CBOE", Exchange::BATS},
+    {"Z", Exchange::BATS},
+    {"CRYPTO", Exchange::CRYPTO},
+    {"COIN", Exchange::CRYPTO},
 };
 
 namespace {

@@ -1,13 +1,13 @@
 #include "corvane_pro/utils/http_client.h"
 
-#include "corvane_pro/utils/text.h"
-
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <mutex>
+
+#include "corvane_pro/utils/text.h"
 
 namespace corvane {
 

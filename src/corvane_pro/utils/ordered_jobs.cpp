@@ -23,9 +23,7 @@ struct OrderedJobs::State {
     std::size_t next_to_take = 0;
     bool stopping = false;
 
-    bool may_start() const {
-        return next_to_start < entries.size() && next_to_start < next_to_take + window;
-    }
+    bool may_start() const { return next_to_start < entries.size() && next_to_start < next_to_take + window; }
 
     void work() {
         std::unique_lock guard(lock);
@@ -52,7 +50,8 @@ struct OrderedJobs::State {
 
 OrderedJobs::OrderedJobs(std::size_t lanes, std::size_t window) : m_state(std::make_shared<State>()) {
     m_state->window = window == 0 ? 1 : window;
-    for (std::size_t i = 0; i < (lanes == 0 ? 1 : lanes); ++i) m_workers.emplace_back([state = m_state] { state->work(); });
+    for (std::size_t i = 0; i < (lanes == 0 ? 1 : lanes); ++i)
+        m_workers.emplace_back([state = m_state] { state->work(); });
 }
 
 OrderedJobs::~OrderedJobs() { finish(); }

@@ -55,7 +55,8 @@ TEST(ConcurrentBatches, AFewBatchesAreUnderWayAtOnceAndNeverMoreThanSix) {
 
     test::ScannerRig one_at_a_time;
     const auto same = stage_slow_history(one_at_a_time);
-    const HistorySyncResult sequential = scanner_with_lanes(one_at_a_time, 1)->_synchronize_history(same, {}, 42, 40, true);
+    const HistorySyncResult sequential =
+        scanner_with_lanes(one_at_a_time, 1)->_synchronize_history(same, {}, 42, 40, true);
     EXPECT_EQ(one_at_a_time.server.peak_in_flight(), 1);
     EXPECT_EQ(sequential.bars, result.bars);
     EXPECT_EQ(sequential.details, result.details);
@@ -85,24 +86,26 @@ TEST(ConcurrentBatches, SnapshotBatchesMergeInBatchOrderAndTheFirstFatalFailureW
         rig.server.set_snapshot(symbols[i], {{"latestTrade", {{"p", 10.0 + static_cast<double>(i)}}}});
     Json assets = Json::array();
     for (const auto& symbol : symbols)
-        assets.push_back({{"symbol", symbol}, {"name", symbol + " Corp"}, {"exchange", "NASDAQ"}, {"status", "active"}});
+        assets.push_back(
+            {{"symbol", symbol}, {"name", symbol + " Corp"}, {"exchange", "NASDAQ"}, {"status", "active"}});
     rig.server.set_assets(assets);
     rig.server.fail_symbol("S080", 503, R"({"message":"second batch"})", 0.3);
     rig.server.fail_symbol("S160", 503, R"({"message":"third batch"})");
-    const std::string message = message_of([&] {
-        rig.scanner()->scan_favorites(std::vector<std::string>(symbols.begin(), symbols.begin() + 100));
-    });
+    const std::string message = message_of(
+        [&] { rig.scanner()->scan_favorites(std::vector<std::string>(symbols.begin(), symbols.begin() + 100)); });
     // A Corvane List of 100: two batches, the second fails three times.
-    EXPECT_EQ(message,
-              "Alpaca's market-data service kept failing during the snapshot download: snapshot batch 2/2 still failed "
-              "after three attempts. Please try the scan again later. Details: HTTP 503: {\"message\":\"second batch\"}");
+    EXPECT_EQ(
+        message,
+        "Alpaca's market-data service kept failing during the snapshot download: snapshot batch 2/2 still failed "
+        "after three attempts. Please try the scan again later. Details: HTTP 503: {\"message\":\"second batch\"}");
 
     MarketUniverse universe = MarketUniverse::from_preset(UniversePreset::CUSTOM);
     universe.custom_symbols = symbols;
     rig.server.clear_requests();
-    EXPECT_EQ(message_of([&] { rig.scanner()->scan(universe); }),
-              "Alpaca's market-data service kept failing during the snapshot download: snapshot batch 2/3 still failed "
-              "after three attempts. Please try the scan again later. Details: HTTP 503: {\"message\":\"second batch\"}");
+    EXPECT_EQ(
+        message_of([&] { rig.scanner()->scan(universe); }),
+        "Alpaca's market-data service kept failing during the snapshot download: snapshot batch 2/3 still failed "
+        "after three attempts. Please try the scan again later. Details: HTTP 503: {\"message\":\"second batch\"}");
 }
 
 }  // namespace

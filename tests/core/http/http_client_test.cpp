@@ -1,10 +1,11 @@
+#include "corvane_pro/utils/http_client.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <thread>
 
-#include "corvane_pro/utils/http_client.h"
 #include "support/local_http_server.h"
 
 namespace corvane {
@@ -135,15 +136,16 @@ TEST(HttpClient, SlowButSteadyAnswerOutlastsTheTimeOut) {
     test::LocalHttpServer server;
     server.server().Get("/slow", [](const httplib::Request&, httplib::Response& response) {
         // Not a compressible type: a compressor would hold the parts back until the end.
-        response.set_chunked_content_provider("application/octet-stream", [sent = 0](std::size_t, httplib::DataSink& sink) mutable {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            sink.write(sent == 0 ? "[0" : ",0", 2);
-            if (++sent == 40) {
-                sink.write("]", 1);
-                sink.done();
-            }
-            return true;
-        });
+        response.set_chunked_content_provider("application/octet-stream",
+                                              [sent = 0](std::size_t, httplib::DataSink& sink) mutable {
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                                  sink.write(sent == 0 ? "[0" : ",0", 2);
+                                                  if (++sent == 40) {
+                                                      sink.write("]", 1);
+                                                      sink.done();
+                                                  }
+                                                  return true;
+                                              });
     });
     server.start();
     CurlHttpClient client;
@@ -159,11 +161,12 @@ TEST(HttpClient, AnswerThatStallsHalfwayIsAReadTimeout) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     server.server().Get("/stalls", [released](const httplib::Request&, httplib::Response& response) {
-        response.set_chunked_content_provider("application/octet-stream", [released](std::size_t offset, httplib::DataSink& sink) {
-            if (offset > 0) released.wait_for(std::chrono::seconds(10));  // the first part, then nothing
-            sink.write("[1,2,3", 6);
-            return offset == 0;
-        });
+        response.set_chunked_content_provider(
+            "application/octet-stream", [released](std::size_t offset, httplib::DataSink& sink) {
+                if (offset > 0) released.wait_for(std::chrono::seconds(10));  // the first part, then nothing
+                sink.write("[1,2,3", 6);
+                return offset == 0;
+            });
     });
     server.start();
     try {

@@ -252,8 +252,8 @@ TEST_F(FullScan, NoBatchIsLostToARefusedTicker) {
 
 TEST_F(FullScan, AllUsListedKeepsTheListingsTheAssetListWritesNyseArca) {
     test::SimRig rig(simulator(800, 0));
-    const Json payload = rig.scanner(ScanPreferences{0.01, std::nullopt})
-                             ->scan(MarketUniverse::from_preset(UniversePreset::ALL_US));
+    const Json payload =
+        rig.scanner(ScanPreferences{0.01, std::nullopt})->scan(MarketUniverse::from_preset(UniversePreset::ALL_US));
     std::set<std::string> arca;
     for (const auto& asset : rig.sim->model().universe().assets())
         if (asset.exchange == "NYSEARCA") arca.insert(asset.symbol);

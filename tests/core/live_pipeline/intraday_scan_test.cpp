@@ -30,13 +30,12 @@ BarSeries final_bars(const std::string& symbol, const std::string& session, cons
     auto sim = test::start_simulator(options, session);
     HttpRequest request;
     request.url = sim->base_url() + "/v2/stocks/bars";
-    request.query = {{"symbols", symbol}, {"timeframe", "1Day"},     {"start", start}, {"limit", "10000"},
-                     {"adjustment", "split"}, {"feed", "sip"}, {"sort", "asc"}};
+    request.query = {{"symbols", symbol},     {"timeframe", "1Day"}, {"start", start}, {"limit", "10000"},
+                     {"adjustment", "split"}, {"feed", "sip"},       {"sort", "asc"}};
     request.headers = {{"APCA-API-KEY-ID", "PK"}, {"APCA-API-SECRET-KEY", "S"}};
     BarSeries bars;
     const Json page = parse_json(make_http_client()->get(request).body);
-    for (const Json& bar : page["bars"][symbol])
-        bars.push_back(bar_from_json(bar));
+    for (const Json& bar : page["bars"][symbol]) bars.push_back(bar_from_json(bar));
     return bars;
 }
 

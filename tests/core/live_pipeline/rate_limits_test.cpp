@@ -47,7 +47,8 @@ TEST(RateLimitedScan, ALastingRateLimitIsWaitedOutWithoutHalvingABatch) {
         requests += sizes.size();
     }
     EXPECT_LE(requests, 3u * 3u);
-    EXPECT_FALSE(log.lines_with("Alpaca rate limit reached (HTTP 429); waiting 60.0 seconds as the service asks").empty());
+    EXPECT_FALSE(
+        log.lines_with("Alpaca rate limit reached (HTTP 429); waiting 60.0 seconds as the service asks").empty());
     EXPECT_TRUE(log.lines_with("Skipping rejected snapshot").empty());
 }
 

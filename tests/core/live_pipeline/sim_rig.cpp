@@ -34,7 +34,8 @@ UtcTime evening_of(const std::string& session) {
 
 UtcTime rig_wall(const market_sim::MarketSimOptions& options, const std::string& session) {
     if (!options.clock_minutes) return evening_of(session);
-    const auto moment = market_sim::new_york_time(day_of(session), *options.clock_minutes / 60, *options.clock_minutes % 60);
+    const auto moment =
+        market_sim::new_york_time(day_of(session), *options.clock_minutes / 60, *options.clock_minutes % 60);
     return std::chrono::time_point_cast<std::chrono::microseconds>(moment);
 }
 

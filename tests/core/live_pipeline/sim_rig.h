@@ -21,8 +21,7 @@ inline constexpr const char* NEXT_SESSION = "2025-06-16";
 
 // A simulator on its own port for one session; the options' date is set from `session`.
 std::unique_ptr<market_sim::MarketSimServer> start_simulator(market_sim::MarketSimOptions options,
-                                                             const std::string& session = SESSION,
-                                                             UtcClock clock = {});
+                                                             const std::string& session = SESSION, UtcClock clock = {});
 
 ServiceEndpoints endpoints_of(const market_sim::MarketSimServer& sim);
 

@@ -110,8 +110,8 @@ TEST(RequestPacing, WaitsFollowTheSlidingWindow) {
 }
 
 TEST(RequestPacing, AnAnnouncedLimitRaisesTheBudgetTo90PercentButNeverBelow180) {
-    const std::vector<std::pair<long long, int>> cases = {
-        {10000, 9000}, {1000, 900}, {201, 180}, {200, 180}, {100, 180}, {0, 180}, {-5, 180}};
+    const std::vector<std::pair<long long, int>> cases = {{10000, 9000}, {1000, 900}, {201, 180}, {200, 180},
+                                                          {100, 180},    {0, 180},    {-5, 180}};
     for (const auto& [announced, budget] : cases) EXPECT_EQ(paced_budget(announced), budget) << announced;
 }
 
@@ -264,8 +264,7 @@ TEST(GetJson, A429IsRetriedAfterTheWaitTheServiceNames) {
         EXPECT_EQ(rig.server.requests().size(), 3u);
         EXPECT_EQ(rig.clock->sleeps(), c.sleeps);
         // Every wait the service asked for is logged.
-        EXPECT_EQ(log.lines_with("Alpaca rate limit reached (HTTP 429); waiting ").size(),
-                  c.headers.empty() ? 0u : 2u);
+        EXPECT_EQ(log.lines_with("Alpaca rate limit reached (HTTP 429); waiting ").size(), c.headers.empty() ? 0u : 2u);
     }
     test::ScannerRig rig;
     test::LogWatch log;
@@ -284,7 +283,8 @@ TEST(GetJson, A403AboutThePlanIsNotCalledARejectedKey) {
         {R"({"code":42210000,"message":"subscription does not permit querying recent SIP data"})",
          R"(The Alpaca market-data plan of this account does not include this data (the saved keys were accepted). )"
          R"({"code":42210000,"message":"subscription does not permit querying recent SIP data"})"},
-        {R"({"message":"forbidden."})", R"(HTTP 403: Alpaca rejected the saved API key and secret. {"message":"forbidden."})"},
+        {R"({"message":"forbidden."})",
+         R"(HTTP 403: Alpaca rejected the saved API key and secret. {"message":"forbidden."})"},
     };
     for (const Case& c : cases) {
         test::ScannerRig rig;

@@ -38,7 +38,8 @@ Instant new_york(int hour, int minute) { return new_york_time(session(), hour, m
 
 class ClockedSim {
 public:
-    ClockedSim(MarketSimOptions options, Instant start) : clock(start), server(std::move(options), system_clock::now(), clock.function()) {
+    ClockedSim(MarketSimOptions options, Instant start)
+        : clock(start), server(std::move(options), system_clock::now(), clock.function()) {
         server.start();
     }
     HttpResponse get(const std::string& path, const HttpFields& query = {}) {
@@ -58,8 +59,9 @@ std::string header(const HttpResponse& response, const std::string& name) {
 }
 
 HttpFields bars_query(const std::string& symbols, const char* feed = "sip") {
-    return {{"symbols", symbols}, {"timeframe", "1Day"}, {"start", "2025-06-02T00:00:00Z"}, {"limit", "10000"},
-            {"adjustment", "split"}, {"feed", feed}, {"sort", "asc"}};
+    return {{"symbols", symbols}, {"timeframe", "1Day"},   {"start", "2025-06-02T00:00:00Z"},
+            {"limit", "10000"},   {"adjustment", "split"}, {"feed", feed},
+            {"sort", "asc"}};
 }
 
 MarketSimOptions clocked(int minutes, Plan plan = Plan::Unmetered) {
@@ -213,16 +215,19 @@ TEST(SimAssets, ListedOptionsAreAnAttributeAndNyseArcaIsWrittenBothWays) {
 }
 
 TEST(SimOptions, ReadsTheClockThePlanAndThrottles) {
-    const MarketSimOptions o =
-        parse_command_line({"--clock", "11:05", "--plan", "free", "--throttle", "90", "--throttle", "30:4@/v2/stocks/bars"})
-            .options;
+    const MarketSimOptions o = parse_command_line({"--clock", "11:05", "--plan", "free", "--throttle", "90",
+                                                   "--throttle", "30:4@/v2/stocks/bars"})
+                                   .options;
     EXPECT_EQ(o.clock_minutes, 11 * 60 + 5);
     EXPECT_EQ(o.plan, Plan::Free);
     EXPECT_EQ(o.faults.throttles, (std::vector<ThrottleRule>{{90, 0, ""}, {30, 4, "/v2/stocks/bars"}}));
     EXPECT_EQ(parse_command_line({"--plan", "paid"}).options.plan, Plan::Paid);
     EXPECT_EQ(parse_command_line({}).options.plan, Plan::Unmetered);
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"--clock", "25:00"}, {"--clock", "9:30"}, {"--plan", "gold"}, {"--throttle", "0"}, {"--throttle", "5@bars"}}) {
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"--clock", "25:00"},
+                                                                                     {"--clock", "9:30"},
+                                                                                     {"--plan", "gold"},
+                                                                                     {"--throttle", "0"},
+                                                                                     {"--throttle", "5@bars"}}) {
         EXPECT_THROW(parse_command_line(bad), std::invalid_argument) << bad[0] << " " << bad[1];
     }
 }

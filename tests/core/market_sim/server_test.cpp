@@ -109,7 +109,8 @@ TEST(MarketSimServer, SnapshotsCarryTradeMinuteAndDailyBarsOfTheSession) {
         EXPECT_GT(snapshot["dailyBar"]["v"].get<std::int64_t>(), 0);
         EXPECT_EQ(snapshot["prevDailyBar"]["t"], "2025-06-12T04:00:00Z");
     }
-    EXPECT_EQ(sim.get_json("/v2/stocks/snapshots", {{"symbols", "NOSUCH"}, {"feed", "iex"}}), Json::parse(R"({"NOSUCH":null})"));
+    EXPECT_EQ(sim.get_json("/v2/stocks/snapshots", {{"symbols", "NOSUCH"}, {"feed", "iex"}}),
+              Json::parse(R"({"NOSUCH":null})"));
     EXPECT_EQ(sim.get("/v2/stocks/snapshots", {{"symbols", symbols}, {"feed", "otc"}}).status, 422);
 }
 

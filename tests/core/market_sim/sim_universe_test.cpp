@@ -71,7 +71,8 @@ TEST(SimUniverse, ListsVariedExchangesClassesAndStatuses) {
         untradable += asset.tradable ? 0 : 1;
         plain += asset.symbol.size() <= 6 ? 1 : 0;
     }
-    for (const char* code : {"NASDAQ", "NYSE", "AMEX", "NYSEARCA", "ARCA", "BATS", "OTC"}) EXPECT_GT(exchanges[code], 10) << code;
+    for (const char* code : {"NASDAQ", "NYSE", "AMEX", "NYSEARCA", "ARCA", "BATS", "OTC"})
+        EXPECT_GT(exchanges[code], 10) << code;
     EXPECT_GT(exchanges["NASDAQ"], exchanges["NYSE"]);
     for (const SecurityKind kind : {SecurityKind::CommonStock, SecurityKind::ClassShare, SecurityKind::Etf, SecurityKind::Adr,
                                     SecurityKind::Reit, SecurityKind::Warrant}) {

@@ -176,11 +176,25 @@ TEST(MarketUniverse, FromDictRefusesInvalidTexts) {
 
 TEST(ExchangeAliases, NormaliseTrimmedUpperCaseText) {
     const std::vector<std::pair<Json, std::optional<Exchange>>> cases = {
-        {" nyse american ", Exchange::NYSE_AMERICAN}, {"XNAS", std::nullopt}, {"q", Exchange::NASDAQ},
-        {"NAS", Exchange::NASDAQ}, {"N", Exchange::NYSE}, {"nys", Exchange::NYSE}, {"amex", Exchange::NYSE_AMERICAN},
-        {"A", Exchange::NYSE_AMERICAN}, {"Arca", Exchange::NYSE_ARCA}, {"nyse arca", Exchange::NYSE_ARCA},
-        {"P", Exchange::NYSE_ARCA}, {"NYSEARCA", Exchange::NYSE_ARCA}, {"cboe", Exchange::BATS}, {"Z", Exchange::BATS}, {"coin", Exchange::CRYPTO},
-        {"CRYPTO", Exchange::CRYPTO}, {"", std::nullopt}, {nullptr, std::nullopt}, {5, std::nullopt},
+        {" nyse american ", Exchange::NYSE_AMERICAN},
+        {"XNAS", std::nullopt},
+        {"q", Exchange::NASDAQ},
+        {"NAS", Exchange::NASDAQ},
+        {"N", Exchange::NYSE},
+        {"nys", Exchange::NYSE},
+        {"amex", Exchange::NYSE_AMERICAN},
+        {"A", Exchange::NYSE_AMERICAN},
+        {"Arca", Exchange::NYSE_ARCA},
+        {"nyse arca", Exchange::NYSE_ARCA},
+        {"P", Exchange::NYSE_ARCA},
+        {"NYSEARCA", Exchange::NYSE_ARCA},
+        {"cboe", Exchange::BATS},
+        {"Z", Exchange::BATS},
+        {"coin", Exchange::CRYPTO},
+        {"CRYPTO", Exchange::CRYPTO},
+        {"", std::nullopt},
+        {nullptr, std::nullopt},
+        {5, std::nullopt},
         {"NYSE  AMERICAN", std::nullopt},
     };
     for (const auto& [value, expected] : cases) EXPECT_EQ(normalize_exchange(value), expected) << value.dump();
@@ -244,7 +258,8 @@ TEST(AlpacaAdapter, ReadsTheRealAssetRecord) {
     ASSERT_EQ(symbols(assets), (std::vector<std::string>{"ARCX", "PLNX", "IPOX", "NULA", "BOTH"}));
     EXPECT_EQ(assets[0].exchange, Exchange::NYSE_ARCA);
     const std::vector<std::optional<bool>> options = {true, false, false, std::nullopt, false};
-    for (std::size_t i = 0; i < assets.size(); ++i) EXPECT_EQ(assets[i].options_available, options[i]) << assets[i].symbol;
+    for (std::size_t i = 0; i < assets.size(); ++i)
+        EXPECT_EQ(assets[i].options_available, options[i]) << assets[i].symbol;
 
     MarketUniverse with_options = MarketUniverse::from_preset(UniversePreset::ALL_US);
     with_options.options_only = true;
