@@ -2,17 +2,26 @@
 // process against the simulated market of 2,000 and 8,000 symbols, first with an empty bar
 // cache, then as the catch-up of the next session. Reported per scan: wall time, requests,
 // time spent waiting in the request pacing, the child's peak RSS, and the time a plain client
-// needs to fetch exactly the same requests from a fresh simulator in the same run (the
-// overhead is the scan's wall time without pacing waits against that baseline). The second
-// argument is the number of tickers the simulated service refuses (-1: its default of two);
-// each refused ticker costs a halving of its snapshot and bar batches on every scan.
+// needs to fetch exactly the same requests one at a time from a fresh simulator in the same
+// run (the overhead is the scan's wall time without pacing waits against that baseline).
+// The second argument is the number of tickers the simulated service refuses (-1: its
+// default of two); each refused ticker costs a halving of its snapshot and bar batches on
+// every scan. The third is the simulated network latency in milliseconds per request; the
+// environment variable CORVANE_BENCH_LATENCY_MS, when set, replaces it in every case.
+//
+// The ratios: floor_ratio is the wall time against the pacing floor of the scan's request
+// count (60.05 s for every 180 requests past the first 180; only first scans reach it), and
+// goal_ratio is the catch-up's wall time against its goal of 6 s.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -47,12 +56,24 @@ Day current_session() { return latest_weekday_on_or_before(new_york_date(std::ch
 struct Market {
     int symbols = 0;
     int refused = -1;
+    int latency_ms = 0;
 };
+
+constexpr double PACING_WINDOW_SECONDS = 60.05;
+constexpr double PACED_REQUESTS = 180.0;
+constexpr double CATCH_UP_GOAL_SECONDS = 6.0;
+
+int latency_of(int argument) {
+    const char* text = std::getenv("CORVANE_BENCH_LATENCY_MS");
+    if (text == nullptr || *text == '\0') return argument;
+    return std::max(0, std::atoi(text));
+}
 
 std::unique_ptr<MarketSimServer> simulator(Market market, Day session) {
     MarketSimOptions options;
     options.symbols = market.symbols;
     if (market.refused >= 0) options.rejected = market.refused;
+    options.faults.latency_ms = market.latency_ms;
     options.date = session;
     auto server = std::make_unique<MarketSimServer>(options);
     server->start();
@@ -141,8 +162,18 @@ ScanFigures measured_scan(Market market, Day session, const fs::path& home) {
     return figures;
 }
 
+// The least time the request pacing allows for that many requests: every 180 past the first
+// 180 wait for the window to move on.
+double pacing_floor(std::size_t requests) {
+    if (requests <= 1) return 0.0;
+    return PACING_WINDOW_SECONDS * std::floor(static_cast<double>(requests - 1) / PACED_REQUESTS);
+}
+
 void report(benchmark::State& state, const std::string& prefix, const ScanFigures& figures) {
     state.counters[prefix + "wall_s"] = figures.wall_seconds;
+    const double floor = pacing_floor(figures.requests);
+    state.counters[prefix + "floor_s"] = floor;
+    if (floor > 0.0) state.counters[prefix + "floor_ratio"] = figures.wall_seconds / floor;
     state.counters[prefix + "requests"] = static_cast<double>(figures.requests);
     state.counters[prefix + "pacing_s"] = figures.pacing_seconds;
     state.counters[prefix + "peak_rss_MB"] = figures.peak_rss_mb;
@@ -152,7 +183,9 @@ void report(benchmark::State& state, const std::string& prefix, const ScanFigure
 }
 
 void BM_ScanThroughCli(benchmark::State& state) {
-    const Market market{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    const Market market{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                        latency_of(static_cast<int>(state.range(2)))};
+    state.counters["latency_ms"] = market.latency_ms;
     const Day session = current_session();
     for (auto _ : state) {
         const fs::path home = fs::temp_directory_path() / ("corvane-bench-scan-" + std::to_string(market.symbols));
@@ -162,15 +195,18 @@ void BM_ScanThroughCli(benchmark::State& state) {
         const ScanFigures catch_up = measured_scan(market, next_trading_day(session), home);
         report(state, "first_", first);
         report(state, "catchup_", catch_up);
+        state.counters["catchup_goal_ratio"] = catch_up.wall_seconds / CATCH_UP_GOAL_SECONDS;
         fs::remove_all(home);
     }
 }
 
 BENCHMARK(BM_ScanThroughCli)
-    ->ArgNames({"symbols", "refused"})
-    ->Args({2000, -1})
-    ->Args({8000, -1})
-    ->Args({8000, 20})
+    ->ArgNames({"symbols", "refused", "latency_ms"})
+    ->Args({2000, -1, 0})
+    ->Args({8000, -1, 0})
+    ->Args({8000, 20, 0})
+    ->Args({8000, -1, 40})
+    ->Args({8000, -1, 100})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
