@@ -40,8 +40,13 @@ double RequestPacer::pace() {
                     return now;
                 }
                 wait = std::max(SAFETY_SECONDS, WINDOW_SECONDS - (now - m_window.front()) + SAFETY_SECONDS);
-                logger().info(
-                    "Alpaca request pacing active; waiting {:.2f} seconds to remain below the free-plan limit", wait);
+                // Requests waiting side by side wait out the same pause: it is logged once.
+                if (now + wait > m_logged_until) {
+                    logger().info(
+                        "Alpaca request pacing active; waiting {:.2f} seconds to remain below the free-plan limit",
+                        now + wait - std::max(now, m_logged_until));
+                    m_logged_until = now + wait;
+                }
             }
         }
         m_sleeper->sleep_seconds(wait);

@@ -40,6 +40,7 @@ private:
     std::deque<double> m_window;  // start times of recent requests, oldest first
     int m_budget = DEFAULT_BUDGET;
     double m_hold_until = 0.0;
+    double m_logged_until = 0.0;  // the end of the last pause logged
 };
 
 }  // namespace corvane
