@@ -189,6 +189,9 @@ void MarketServer::pause_seconds(std::unique_lock<std::mutex>& lock, double seco
 
 const MarketServer::SymbolFault* MarketServer::symbol_fault(const RecordedRequest& recorded) const {
     if (recorded.route != Route::Snapshots && recorded.route != Route::Bars) return nullptr;
+    // A refused ticker is answered first, as the service checks the names before anything else.
+    for (const auto& symbol : recorded.symbols())
+        if (m_rejected_symbols.contains(symbol)) return nullptr;
     for (const auto& symbol : recorded.symbols())
         if (const auto found = m_symbol_faults.find(symbol); found != m_symbol_faults.end()) return &found->second;
     return nullptr;

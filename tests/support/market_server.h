@@ -71,8 +71,8 @@ public:
     // with these extra headers.
     void queue(Route route, int status, std::string body = "", int times = 1,
                std::vector<std::pair<std::string, std::string>> headers = {});
-    // Every snapshots or bars request naming the symbol gets this status and body, after a wait
-    // of `delay` seconds (so a failure can be made to come late).
+    // Every snapshots or bars request naming the symbol (and no refused one) gets this status
+    // and body, after a wait of `delay` seconds (so a failure can be made to come late).
     void fail_symbol(const std::string& symbol, int status, std::string body, double delay = 0.0);
     // Snapshots and bars requests naming this feed get the status and body.
     void set_feed_status(const std::string& feed, int status, std::string body = "");

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "corvane_pro/services/background_bar_store.h"
+#include "corvane_pro/services/batch_halves.h"
 #include "corvane_pro/services/daily_bar_json.h"
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/market_time.h"
@@ -28,6 +29,7 @@ constexpr const char* MODE_UPGRADE = "foundation-upgrade";
 constexpr const char* MODE_CATCH_UP = "catch-up";
 constexpr const char* KIND_NEW_SYMBOL = "new-symbol";
 constexpr const char* KIND_SPLIT_REPAIR = "split-repair";
+constexpr std::size_t HISTORY_LOOKAHEAD_PER_LANE = 4;
 
 Logger logger() { return get_logger("corvane_pro.live_scan"); }
 
@@ -219,7 +221,9 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     // keeps every batch downloaded before the failure.
     BackgroundBarStore writer(*m_history_cache, feed);
     // A few batches download at once; their bars are taken, compared and stored in plan order.
-    OrderedJobs jobs(requests_in_flight(), 2 * requests_in_flight());
+    // Downloads may run this many batches ahead of the one taken (about a megabyte each in a
+    // first download), so one slow batch does not hold the others back.
+    OrderedJobs jobs(requests_in_flight(), HISTORY_LOOKAHEAD_PER_LANE * requests_in_flight());
     std::vector<std::shared_ptr<BarHistory>> downloads;
     const auto queue_from = [&](std::size_t first) {
         for (std::size_t index = first; index < plan.size(); ++index) {
@@ -385,9 +389,9 @@ BarHistory AlpacaLiveScanner::_load_bar_batch(const std::vector<std::string>& sy
         if (!rejected) throw;
     }
     // One rejected ticker fails the whole request: halve until it stands alone.
-    const auto middle = static_cast<std::ptrdiff_t>(symbols.size() / 2);
-    BarHistory merged = _load_bar_batch({symbols.begin(), symbols.begin() + middle}, start);
-    for (auto& [symbol, bars] : _load_bar_batch({symbols.begin() + middle, symbols.end()}, start)) {
+    auto [merged, later] =
+        on_both_halves(symbols, [&](const std::vector<std::string>& half) { return _load_bar_batch(half, start); });
+    for (auto& [symbol, bars] : later) {
         BarSeries& series = merged[symbol];
         series.insert(series.end(), bars.begin(), bars.end());
     }

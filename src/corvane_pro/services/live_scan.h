@@ -121,7 +121,7 @@ public:
 
     // Batches fetched at once: enough to hide a long round trip, few enough to stay a polite
     // client; each still passes the one request window.
-    static constexpr std::size_t MAX_REQUESTS_IN_FLIGHT = 6;
+    static constexpr std::size_t MAX_REQUESTS_IN_FLIGHT = 8;
     // The longest wait a 429 answer's Retry-After or X-RateLimit-Reset is followed for.
     static constexpr double MAX_RATE_LIMIT_WAIT_SECONDS = 60.0;
 

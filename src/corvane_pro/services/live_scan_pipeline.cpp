@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "corvane_pro/services/batch_halves.h"
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/market_time.h"
 #include "corvane_pro/services/symbol_scoring.h"
@@ -141,19 +142,18 @@ Json AlpacaLiveScanner::_load_snapshot_batch(const std::vector<std::string>& sym
         if (symbols.size() <= MIN_BATCH_SPLIT || error.cause() != LiveScanError::Cause::Rejected) throw;
     }
     // One refused ticker makes the service refuse the whole request: halve until it stands alone.
-    const auto middle = static_cast<std::ptrdiff_t>(symbols.size() / 2);
-    Json merged = Json::object();
-    for (const std::vector<std::string>& half : {std::vector<std::string>(symbols.begin(), symbols.begin() + middle),
-                                                 std::vector<std::string>(symbols.begin() + middle, symbols.end())}) {
+    const auto load_half = [this](const std::vector<std::string>& half) {
         try {
-            Json part = _load_snapshot_batch(half);
-            for (auto& [symbol, snapshot] : part.items()) merged[symbol] = std::move(snapshot);
+            return _load_snapshot_batch(half);
         } catch (const LiveScanError& error) {
             if (error.cause() != LiveScanError::Cause::Rejected) throw;
             logger().warning("Skipping rejected snapshot symbol/batch {}: {}", join(half, ","), error.what());
+            return Json::object();
         }
-    }
-    return merged;
+    };
+    auto [first, second] = on_both_halves(symbols, load_half);
+    for (auto& [symbol, snapshot] : second.items()) first[symbol] = std::move(snapshot);
+    return first;
 }
 
 namespace {
@@ -211,8 +211,10 @@ AlpacaLiveScanner::SnapshotRound AlpacaLiveScanner::_load_snapshots(const std::v
         }
     }
 
-    // The batches then go out a few at a time and are taken in batch order.
-    OrderedJobs jobs(requests_in_flight(), 2 * requests_in_flight());
+    // The batches then go out a few at a time and are taken in batch order. Their answers are
+    // small, so every batch may run ahead: one that isolates a refused ticker, a chain of
+    // requests, then holds back none of the others.
+    OrderedJobs jobs(requests_in_flight(), count);
     std::vector<std::shared_ptr<Json>> answers;
     for (std::size_t index = first; index < count; ++index) {
         auto answer = std::make_shared<Json>();

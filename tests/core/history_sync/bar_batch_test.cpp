@@ -127,8 +127,8 @@ TEST(LoadBarBatch, ProblemsOfTheWholeRequestAreNotSplit) {
 TEST(LoadBarBatch, ASingleSymbolFailingOtherwiseEndsTheScan) {
     test::ScannerRig rig;
     rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(3), 1.0));
-    rig.server.queue(Route::Bars, 400, "bad", 1);   // the pair is rejected ...
-    rig.server.queue(Route::Bars, 500, "boom", 3);  // ... and its first half then fails for another reason
+    rig.server.reject_symbol("BBB");            // the pair is rejected ...
+    rig.server.fail_symbol("AAA", 500, "boom");  // ... and its first half then fails for another reason
     auto scanner = rig.scanner();
     EXPECT_EQ(message_of([&] { scanner->_load_bar_batch({"AAA", "BBB"}, test::WINDOW_START); }), "HTTP 500: boom");
 }

@@ -38,7 +38,7 @@ std::unique_ptr<AlpacaLiveScanner> scanner_with_lanes(test::ScannerRig& rig, std
                                                std::nullopt, rig.cache, dependencies);
 }
 
-TEST(ConcurrentBatches, AFewBatchesAreUnderWayAtOnceAndNeverMoreThanSix) {
+TEST(ConcurrentBatches, AFewBatchesAreUnderWayAtOnceAndNeverMoreThanTheLimit) {
     test::ScannerRig rig;
     const auto symbols = stage_slow_history(rig);
     test::ProgressLog progress;

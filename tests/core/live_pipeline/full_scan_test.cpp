@@ -173,8 +173,9 @@ TEST_F(FullScan, RefusedTickerIsIsolatedAndEveryOtherSymbolOfItsBatchIsScanned) 
     const auto symbols = around_refused(*rig.sim, 40, 34, refused);  // one batch of 75, refused at index 40
     const Json payload = rig.scanner()->scan(test::custom_universe(symbols));
 
-    // Depth first: 75 refused; 37 answered; 38 refused, its 19 refused, 9 refused, 4 refused,
-    // 2 answered, 2 refused, 1 answered, the ticker alone refused; then 5, 10 and 19 answered.
+    // 75 refused; 37 answered; 38 refused, its 19 refused, 9 refused, 4 refused, 2 answered,
+    // 2 refused, 1 answered, the ticker alone refused; and 5, 10 and 19 answered. The halves of
+    // each split are asked at once, so only the probe and the batch come in a fixed order.
     std::vector<std::size_t> sizes;
     std::set<std::string> answered;
     const auto snapshots = test::requests_to(*rig.sim, "/v2/stocks/snapshots");
@@ -185,7 +186,8 @@ TEST_F(FullScan, RefusedTickerIsIsolatedAndEveryOtherSymbolOfItsBatchIsScanned) 
         EXPECT_EQ(snapshots[i].status, names_refused ? 400 : 200) << i;
         if (i > 0 && !names_refused) answered.insert(batch.begin(), batch.end());
     }
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{5, 75, 37, 38, 19, 9, 4, 2, 2, 1, 1, 5, 10, 19}));
+    std::sort(sizes.begin() + 2, sizes.end(), std::greater<>());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{5, 75, 38, 37, 19, 19, 10, 9, 5, 4, 2, 2, 1, 1}));
     std::set<std::string> others(symbols.begin(), symbols.end());
     others.erase(refused);
     EXPECT_EQ(answered, others);

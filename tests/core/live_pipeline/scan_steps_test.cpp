@@ -55,12 +55,13 @@ TEST(SnapshotBatch, ASplitBatchNeverFailsButASingleSymbolPassesItsErrorOn) {
     rig.server.clear_requests();
 
     // Refused for its symbols every time: every node of the halving tree is asked, 3, then 1
-    // and 2, then 1 and 1, and the batch comes back empty.
+    // and 2 (at once), then 1 and 1, and the batch comes back empty.
     rig.server.queue(Route::Snapshots, 400, R"({"message":"invalid symbol"})", test::MarketServer::ALWAYS);
     EXPECT_EQ(scanner->_load_snapshot_batch({"S000", "S001", "S002"}), Json::object());
     std::vector<std::size_t> sizes;
     for (const auto& request : rig.server.requests(Route::Snapshots)) sizes.push_back(request.symbols().size());
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 1, 2, 1, 1}));
+    std::sort(sizes.begin(), sizes.end(), std::greater<>());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 2, 1, 1, 1}));
     EXPECT_EQ(test::scan_failure([&] { scanner->_load_snapshot_batch({"S001"}); }),
               "HTTP 400: {\"message\":\"invalid symbol\"}");
 }

@@ -1,0 +1,36 @@
+// Splitting a batch the service refused for one of its symbols: both halves are loaded at
+// once, so isolating a refused ticker costs the depth of the halving, not every node of it.
+// Each half's requests still take their turn for the scan's clients and request window.
+// Called on any of the scan's threads.
+#pragma once
+
+#include <exception>
+#include <future>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corvane {
+
+// The results of `load` on the first half of the symbols (the smaller one when the count is
+// odd) and on the rest. When the first half fails, that failure is passed on, as it would be
+// had the halves been loaded one after the other; otherwise the second half's.
+template <typename Load>
+auto on_both_halves(const std::vector<std::string>& symbols, const Load& load) {
+    const auto middle = static_cast<std::ptrdiff_t>(symbols.size() / 2);
+    const std::vector<std::string> first_half(symbols.begin(), symbols.begin() + middle);
+    const std::vector<std::string> second_half(symbols.begin() + middle, symbols.end());
+    auto later = std::async(std::launch::async, [&] { return load(second_half); });
+    using Result = decltype(load(first_half));
+    Result first;
+    try {
+        first = load(first_half);
+    } catch (...) {
+        later.wait();
+        throw;
+    }
+    Result second = later.get();
+    return std::pair<Result, Result>(std::move(first), std::move(second));
+}
+
+}  // namespace corvane
