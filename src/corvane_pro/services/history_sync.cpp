@@ -11,6 +11,7 @@
 
 #include "corvane_pro/services/background_bar_store.h"
 #include "corvane_pro/services/batch_halves.h"
+#include "corvane_pro/services/history_window.h"
 #include "corvane_pro/services/daily_bar_json.h"
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/market_time.h"
@@ -215,6 +216,17 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
         return LiveScanError("The historical market database could not save downloaded data. Details: " +
                              detail_of(error));
     };
+    // The part of the window the catch-up leaves alone is read while the downloads run.
+    std::vector<std::string> bridged;
+    std::string refresh_text = window_text;
+    for (const HistorySyncTask& task : plan)
+        if (task.kind == MODE_CATCH_UP) {
+            bridged.insert(bridged.end(), task.symbols.begin(), task.symbols.end());
+            refresh_text = task.start;
+        }
+    HistoryWindowRead window_read(*m_history_cache, feed, std::move(bridged), window_text, refresh_text);
+    std::set<std::string> rewritten;  // symbols whose whole window is downloaded again
+
     const double started = m_clock->now_seconds();
     int last_percent = start_percent;
     // Each batch is written while the next ones download; a scan that fails on the way still
@@ -256,6 +268,7 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
                     "window again for {}",
                     join(rescaled, ","));
                 const std::size_t first_repair = plan.size();
+                rewritten.insert(rescaled.begin(), rescaled.end());
                 add_tasks(plan, rescaled, BAR_BATCH, window_text, KIND_SPLIT_REPAIR);
                 queue_from(first_repair);
             }
@@ -286,7 +299,7 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     BarHistory history;
     try {
         m_history_cache->prune_before(feed, window_text);
-        history = m_history_cache->load(symbols, feed, window_text);
+        history = window_read.finish(symbols, rewritten);
     } catch (const std::exception& error) {
         throw LiveScanError("The synchronized historical market database could not be read. Details: " +
                             detail_of(error));

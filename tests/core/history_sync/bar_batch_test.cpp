@@ -175,6 +175,8 @@ TEST(SplitRepair, ASplitInsideTheOverlapReloadsThatSymbolsWholeWindow) {
               (std::pair<int, std::string>{
                   82, "Updating new and missing historical market data 2/2 \u2022 0s elapsed\u2026"}));
     EXPECT_EQ(result.details["historical_cache_mode"], "catch-up");
+    // Read in two parts (the untouched days while the downloads ran), as one read gives it now.
+    EXPECT_EQ(result.bars, rig.cache->load({"KEEP", "NUDG", "SPLT"}, "sip", window_start));
 
     // Every cached SPLT bar is on the new scale now, not only the re-fetched week.
     const BarSeries& split_bars = result.bars.at("SPLT");

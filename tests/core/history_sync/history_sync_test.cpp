@@ -125,6 +125,7 @@ TEST(HistorySync, ACatchUpRefetchesAWeekForKnownSymbolsAndTheWindowForNewOnes) {
     EXPECT_EQ(result.details["historical_cache_rows_updated"], 500 * 6 + 20 * 220);
     EXPECT_EQ(result.details["historical_cache_mode"], "catch-up");
     EXPECT_EQ(result.bars.size(), 520u);
+    EXPECT_EQ(result.bars, rig.cache->load(symbols, "sip", test::WINDOW_START));
 }
 
 // After a market switch a symbol may come back with a cached history that stops weeks before

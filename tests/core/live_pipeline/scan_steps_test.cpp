@@ -3,6 +3,7 @@
 // the failures that end a full scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "market_fixtures.h"
