@@ -99,8 +99,8 @@ struct OpportunityCandidate {
 
 class AlpacaLiveScanner final {
 public:
-    static constexpr int API_REQUESTS_PER_MINUTE = 180;
-    static constexpr double API_REQUEST_WINDOW_SECONDS = 60.0;
+    static constexpr int API_REQUESTS_PER_MINUTE = RequestPacer::DEFAULT_BUDGET;
+    static constexpr double API_REQUEST_WINDOW_SECONDS = RequestPacer::WINDOW_SECONDS;
     static constexpr std::array<std::string_view, 3> FEED_PRIORITY = {"sip", "delayed_sip", "iex"};
     static constexpr const char* USER_AGENT = SCANNER_USER_AGENT;
     static constexpr double DEFAULT_TIMEOUT_SECONDS = 30.0;
@@ -148,7 +148,8 @@ public:
     int request_budget() const { return m_pacer.budget(); }
 
     // --- request layer ------------------------------------------------------------------
-    // Returns when one more request may start (at most 180 starts in any 60 s) and records it.
+    // Returns when one more request may start (at most 180 starts in any 60 s, or the budget
+    // of a higher limit the service announced) and records it. Any of the scan's threads.
     void _pace_request();
     // The parsed body of a GET (any JSON value), with up to three paced attempts.
     Json _get_json(const std::string& url, const HttpFields& query = {});
