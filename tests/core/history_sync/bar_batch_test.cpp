@@ -10,15 +10,6 @@ namespace {
 
 using test::Route;
 
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const LiveScanError& error) {
-        return error.what();
-    }
-    return "(no LiveScanError)";
-}
-
 TEST(LoadBarBatch, FollowsEveryPageAndKeepsPageOrder) {
     test::ScannerRig rig;
     rig.server.set_max_page_rows(7);
@@ -57,7 +48,7 @@ TEST(LoadBarBatch, ARepeatedPageTokenStopsTheSynchronisation) {
     rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(40), 20.0));
     rig.server.set_repeated_page_token(true);
     auto scanner = rig.scanner();
-    EXPECT_EQ(message_of([&] {
+    EXPECT_EQ(test::message_of([&] {
                   scanner->_synchronize_history({"AAA", "BBB"}, {}, 42, 40, true);
               }),
               "Alpaca returned a repeated historical pagination token. The scan was stopped to prevent incomplete "
@@ -118,7 +109,7 @@ TEST(LoadBarBatch, ProblemsOfTheWholeRequestAreNotSplit) {
         test::ScannerRig rig;
         rig.server.queue(Route::Bars, c.status, c.body, c.times);
         auto scanner = rig.scanner();
-        EXPECT_EQ(message_of([&] { scanner->_load_bar_batch(test::numbered_symbols("G", 75), test::WINDOW_START); }),
+        EXPECT_EQ(test::message_of([&] { scanner->_load_bar_batch(test::numbered_symbols("G", 75), test::WINDOW_START); }),
                   c.message);
         EXPECT_EQ(rig.server.requests(Route::Bars).size(), c.requests);
     }
@@ -130,7 +121,7 @@ TEST(LoadBarBatch, ASingleSymbolFailingOtherwiseEndsTheScan) {
     rig.server.reject_symbol("BBB");            // the pair is rejected ...
     rig.server.fail_symbol("AAA", 500, "boom");  // ... and its first half then fails for another reason
     auto scanner = rig.scanner();
-    EXPECT_EQ(message_of([&] { scanner->_load_bar_batch({"AAA", "BBB"}, test::WINDOW_START); }), "HTTP 500: boom");
+    EXPECT_EQ(test::message_of([&] { scanner->_load_bar_batch({"AAA", "BBB"}, test::WINDOW_START); }), "HTTP 500: boom");
 }
 
 // A 4:1 split between two scans: the service now sends the whole history divided by four,

@@ -9,15 +9,6 @@ namespace {
 
 using test::Route;
 
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const LiveScanError& error) {
-        return error.what();
-    }
-    return "(no LiveScanError)";
-}
-
 // 20 first-download batches of 75 symbols, each answered after a short wait.
 std::vector<std::string> stage_slow_history(test::ScannerRig& rig) {
     const auto symbols = test::numbered_symbols("S", 1500);
@@ -70,7 +61,7 @@ TEST(ConcurrentBatches, TheFirstFailureInPlanOrderWinsEvenWhenALaterOneCameFirst
     rig.server.fail_symbol("S080", 404, R"({"message":"second batch"})", 0.5);
     rig.server.fail_symbol("S160", 404, R"({"message":"third batch"})");
     test::ProgressLog progress;
-    EXPECT_EQ(message_of([&] { rig.scanner()->_synchronize_history(symbols, progress.callback(), 42, 40, true); }),
+    EXPECT_EQ(test::message_of([&] { rig.scanner()->_synchronize_history(symbols, progress.callback(), 42, 40, true); }),
               R"(HTTP 404: {"message":"second batch"})");
     // The first batch was taken and stored before the failure, as one batch after another would.
     ASSERT_EQ(progress.entries.size(), 2u);
@@ -91,7 +82,7 @@ TEST(ConcurrentBatches, SnapshotBatchesMergeInBatchOrderAndTheFirstFatalFailureW
     rig.server.set_assets(assets);
     rig.server.fail_symbol("S080", 503, R"({"message":"second batch"})", 0.3);
     rig.server.fail_symbol("S160", 503, R"({"message":"third batch"})");
-    const std::string message = message_of(
+    const std::string message = test::message_of(
         [&] { rig.scanner()->scan_favorites(std::vector<std::string>(symbols.begin(), symbols.begin() + 100)); });
     // A Corvane List of 100: two batches, the second fails three times.
     EXPECT_EQ(
@@ -103,7 +94,7 @@ TEST(ConcurrentBatches, SnapshotBatchesMergeInBatchOrderAndTheFirstFatalFailureW
     universe.custom_symbols = symbols;
     rig.server.clear_requests();
     EXPECT_EQ(
-        message_of([&] { rig.scanner()->scan(universe); }),
+        test::message_of([&] { rig.scanner()->scan(universe); }),
         "Alpaca's market-data service kept failing during the snapshot download: snapshot batch 2/3 still failed "
         "after three attempts. Please try the scan again later. Details: HTTP 503: {\"message\":\"second batch\"}");
 }

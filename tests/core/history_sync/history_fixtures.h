@@ -3,6 +3,7 @@
 // 320-day window starts at 2025-04-30T00:00:00Z.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,5 +29,8 @@ struct ProgressLog {
 };
 
 std::vector<std::string> numbered_symbols(const std::string& prefix, std::size_t count);
+
+// The message of the LiveScanError the action throws, or a note that it threw none.
+std::string message_of(const std::function<void()>& action);
 
 }  // namespace corvane::test

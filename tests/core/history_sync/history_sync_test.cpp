@@ -9,15 +9,6 @@ namespace {
 
 using test::Route;
 
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const LiveScanError& error) {
-        return error.what();
-    }
-    return "(no LiveScanError)";
-}
-
 // Batches go out a few at a time, so the server sees them in any order: these put them in
 // the order of their symbols, which is the plan's order in these tests.
 std::vector<test::RecordedRequest> by_symbols(std::vector<test::RecordedRequest> requests) {
@@ -202,7 +193,7 @@ TEST(HistorySync, AFullScanNeedsNinetyPercentCoverageAListScanDoesNot) {
         auto scanner = rig.scanner();
         HistorySyncResult result;
         const std::string message =
-            message_of([&] { result = scanner->_synchronize_history(symbols, {}, 42, 40, full_scan); });
+            test::message_of([&] { result = scanner->_synchronize_history(symbols, {}, 42, 40, full_scan); });
         if (full_scan) {
             EXPECT_EQ(message,
                       "Historical market data was not complete enough to publish a dependable scan. Only 899 of 1,000 "
@@ -279,7 +270,7 @@ TEST(HistorySync, FailuresEndTheScanWithTheirOwnMessages) {
         if (c.name != "no bars") rig.server.set_bars("AAA", test::bars_at(recent, 10.0));
         c.arrange(rig);
         auto scanner = rig.scanner();
-        EXPECT_EQ(message_of([&] { scanner->_synchronize_history(c.symbols, {}, 42, 40, true); }), c.message);
+        EXPECT_EQ(test::message_of([&] { scanner->_synchronize_history(c.symbols, {}, 42, 40, true); }), c.message);
     }
 }
 
@@ -287,11 +278,11 @@ TEST(HistorySync, WithoutAnyBarAListScanSaysSoNamingBothFeeds) {
     test::ScannerRig rig;
     rig.server.set_snapshot("AAA", {{"dailyBar", {{"c", 2.0}}}});
     auto scanner = rig.scanner();
-    EXPECT_EQ(message_of([&] { scanner->_synchronize_history({"AAA"}, {}, 38, 46, false); }),
+    EXPECT_EQ(test::message_of([&] { scanner->_synchronize_history({"AAA"}, {}, 38, 46, false); }),
               "Alpaca returned snapshots but no usable historical daily bars. Snapshot feed: MARKET DATA FEED "
               "UNAVAILABLE; historical feed requested: SIP.");
     scanner->_select_market_data_feed({"AAA"});
-    EXPECT_EQ(message_of([&] { scanner->_synchronize_history({"AAA"}, {}, 38, 46, false); }),
+    EXPECT_EQ(test::message_of([&] { scanner->_synchronize_history({"AAA"}, {}, 38, 46, false); }),
               "Alpaca returned snapshots but no usable historical daily bars. Snapshot feed: REAL-TIME SIP; historical "
               "feed requested: SIP.");
 }
