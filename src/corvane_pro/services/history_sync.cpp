@@ -110,6 +110,11 @@ std::vector<std::string> rescaled_symbols(const std::vector<std::string>& batch,
     return changed;
 }
 
+LiveScanError save_failure(const std::exception& error) {
+    return LiveScanError("The historical market database could not save downloaded data. Details: " +
+                         detail_of(error));
+}
+
 struct HistorySyncTask {
     std::vector<std::string> symbols;
     std::string start;  // "YYYY-MM-DDT00:00:00Z"
@@ -212,10 +217,6 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     report(start_percent,
            fmt::format("{} for {} symbols\u2026", text, format_thousands(static_cast<std::int64_t>(symbols.size()))));
 
-    const auto save_failure = [](const std::exception& error) {
-        return LiveScanError("The historical market database could not save downloaded data. Details: " +
-                             detail_of(error));
-    };
     // The part of the window the catch-up leaves alone is read while the downloads run.
     std::vector<std::string> bridged;
     std::string refresh_text = window_text;
@@ -232,16 +233,30 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     // Each batch is written while the next ones download; a scan that fails on the way still
     // keeps every batch downloaded before the failure.
     BackgroundBarStore writer(*m_history_cache, feed);
-    // A few batches download at once; their bars are taken, compared and stored in plan order.
-    // Downloads may run this many batches ahead of the one taken (about a megabyte each in a
-    // first download), so one slow batch does not hold the others back.
+    // A few batches download at once and are taken and stored in plan order. Downloads may run
+    // this many batches ahead of the one taken (about a megabyte each in a first download), so
+    // one slow batch does not hold the others back. A catch-up batch is compared with the cache
+    // as it downloads: its symbols are its own, and nothing writes them before it is taken.
     OrderedJobs jobs(requests_in_flight(), HISTORY_LOOKAHEAD_PER_LANE * requests_in_flight());
-    std::vector<std::shared_ptr<BarHistory>> downloads;
+    struct Download {
+        BarHistory bars;
+        std::vector<std::string> rescaled;
+    };
+    std::vector<std::shared_ptr<Download>> downloads;
     const auto queue_from = [&](std::size_t first) {
         for (std::size_t index = first; index < plan.size(); ++index) {
-            auto slot = std::make_shared<BarHistory>();
+            auto slot = std::make_shared<Download>();
             downloads.push_back(slot);
-            jobs.add([this, task = plan[index], slot] { *slot = _load_bar_batch(task.symbols, task.start); });
+            jobs.add([this, &feed, last_sync = state.last_sync, task = plan[index], slot] {
+                slot->bars = _load_bar_batch(task.symbols, task.start);
+                if (task.kind != MODE_CATCH_UP) return;
+                try {
+                    slot->rescaled = rescaled_symbols(task.symbols, slot->bars,
+                                                      m_history_cache->load(task.symbols, feed, task.start), last_sync);
+                } catch (const std::exception& error) {
+                    throw save_failure(error);
+                }
+            });
         }
     };
     queue_from(0);
@@ -250,18 +265,13 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
         for (std::size_t index = 0; index < plan.size(); ++index) {
             const HistorySyncTask task = plan[index];
             jobs.take(index);
-            BarHistory bars = std::move(*downloads[index]);
-            downloads[index].reset();
-            std::vector<std::string> rescaled;
+            const std::vector<std::string> rescaled = std::move(downloads[index]->rescaled);
             try {
-                // The cached bars compared here are the task's own symbols, which no queued batch holds.
-                if (task.kind == MODE_CATCH_UP)
-                    rescaled = rescaled_symbols(task.symbols, bars,
-                                                m_history_cache->load(task.symbols, feed, task.start), state.last_sync);
-                writer.submit(std::move(bars));
+                writer.submit(std::move(downloads[index]->bars));
             } catch (const std::exception& error) {
                 throw save_failure(error);
             }
+            downloads[index].reset();
             if (!rescaled.empty()) {
                 logger().info(
                     "Historical bars changed since they were cached (split or correction); downloading the full "

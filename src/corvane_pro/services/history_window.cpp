@@ -6,6 +6,10 @@
 
 namespace corvane {
 
+namespace {
+constexpr std::size_t EARLY_READERS = 2;
+}  // namespace
+
 HistoryWindowRead::HistoryWindowRead(const HistoricalBarCache& cache, std::string feed,
                                      std::vector<std::string> bridged, std::string window_start,
                                      std::string refresh_start)
@@ -15,16 +19,27 @@ HistoryWindowRead::HistoryWindowRead(const HistoricalBarCache& cache, std::strin
       m_window_start(std::move(window_start)),
       m_refresh_start(std::move(refresh_start)) {
     if (m_bridged.empty() || m_refresh_start <= m_window_start) return;
-    m_early = std::async(std::launch::async, [this] { return m_cache.load(m_bridged, m_feed, m_window_start); });
+    // A full exchange is over a million bars; two readers share the work.
+    const std::size_t share = (m_bridged.size() + EARLY_READERS - 1) / EARLY_READERS;
+    for (std::size_t first = 0; first < m_bridged.size(); first += share) {
+        const std::size_t last = std::min(m_bridged.size(), first + share);
+        m_early.push_back(std::async(std::launch::async, [this, first, last] {
+            return m_cache.load({m_bridged.begin() + static_cast<std::ptrdiff_t>(first),
+                                 m_bridged.begin() + static_cast<std::ptrdiff_t>(last)},
+                                m_feed, m_window_start);
+        }));
+    }
 }
 
 HistoryWindowRead::~HistoryWindowRead() {
-    if (m_early.valid()) m_early.wait();
+    for (auto& read : m_early)
+        if (read.valid()) read.wait();
 }
 
 BarHistory HistoryWindowRead::finish(const std::vector<std::string>& symbols, const std::set<std::string>& rewritten) {
-    if (!m_early.valid()) return m_cache.load(symbols, m_feed, m_window_start);
-    BarHistory early = m_early.get();
+    if (m_early.empty()) return m_cache.load(symbols, m_feed, m_window_start);
+    BarHistory early;
+    for (auto& read : m_early) early.merge(read.get());
     const std::unordered_set<std::string> bridged(m_bridged.begin(), m_bridged.end());
     std::vector<std::string> refreshed, whole;
     for (const std::string& symbol : symbols)

@@ -1,11 +1,12 @@
 // Reading the synchronised history window back from the bar cache. In a catch-up most of the
 // window lies before the refresh start, where the downloads write nothing for the symbols the
-// overlap bridges, so that part is read on a thread of its own while they run; afterwards only
+// overlap bridges, so that part is read on threads of their own while they run; afterwards only
 // the refreshed days, and the symbols whose whole window was written, are read. The result is
 // what one read of the whole window after the downloads gives. Made and finished on the scan's
-// thread; the early read runs on its own.
+// thread; the early reads run on their own.
 #pragma once
 
+#include <cstddef>
 #include <future>
 #include <set>
 #include <string>
@@ -21,7 +22,7 @@ public:
     // downloads start at `refresh_start`. With no bridged symbols nothing is read early.
     HistoryWindowRead(const HistoricalBarCache& cache, std::string feed, std::vector<std::string> bridged,
                       std::string window_start, std::string refresh_start);
-    // Waits for an early read still running.
+    // Waits for early reads still running.
     ~HistoryWindowRead();
     HistoryWindowRead(const HistoryWindowRead&) = delete;
     HistoryWindowRead& operator=(const HistoryWindowRead&) = delete;
@@ -36,7 +37,7 @@ private:
     std::vector<std::string> m_bridged;
     std::string m_window_start;
     std::string m_refresh_start;
-    std::future<BarHistory> m_early;
+    std::vector<std::future<BarHistory>> m_early;  // one per share of the bridged symbols
 };
 
 }  // namespace corvane
