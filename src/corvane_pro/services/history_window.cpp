@@ -57,8 +57,11 @@ BarHistory HistoryWindowRead::finish(const std::vector<std::string>& symbols, co
             });
             series.erase(refreshed_part, series.end());
         }
-        if (const auto found = recent.find(symbol); found != recent.end())
+        if (const auto found = recent.find(symbol); found != recent.end()) {
+            // Exactly the room needed (growth would double the largest thing a scan holds).
+            series.reserve(series.size() + found->second.size());
             series.insert(series.end(), found->second.begin(), found->second.end());
+        }
         if (!series.empty()) window[symbol] = std::move(series);
     }
     return window;
