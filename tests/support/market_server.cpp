@@ -55,8 +55,14 @@ MarketServer::MarketServer() : m_server(std::make_unique<httplib::Server>()) {
     m_server->set_tcp_nodelay(true);  // small answers go out at once, not after a delayed ACK
     m_server->Get(".*",
                   [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); });
+    // The scanner opens several connections at once: the library's connect queue of five and its
+    // workers (as few as eight on a small machine) would make some of them wait.
+    int listening = -1;
+    m_server->set_socket_options([&listening](int socket) { listening = socket; });
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0) throw std::runtime_error("The local market server could not bind a port.");
+    if (listening >= 0) ::listen(listening, 256);
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     while (!m_server->is_running()) std::this_thread::yield();
 }

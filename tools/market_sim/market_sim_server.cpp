@@ -13,6 +13,8 @@ namespace corvane::market_sim {
 namespace {
 
 constexpr const char* HOST = "127.0.0.1";
+constexpr int LISTEN_BACKLOG = 256;
+constexpr std::size_t WORKER_THREADS = 32;
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -165,6 +167,7 @@ struct MarketSimServer::Impl {
     SimTime time;
     httplib::Server server;
     std::thread thread;
+    socket_t listening_socket = -1;
     std::atomic<bool> listening_ended{false};
     int port = 0;
     std::unique_ptr<SimContext> context;
@@ -183,10 +186,15 @@ void MarketSimServer::start() {
     httplib::Server& server = m->server;
     // The library's default SO_REUSEPORT would let a second simulator share a busy port and
     // split the requests between two markets; plain address reuse still allows quick restarts.
-    server.set_socket_options([](socket_t socket) {
+    server.set_socket_options([this](socket_t socket) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        m->listening_socket = socket;
     });
+    // A client opening several connections at once must not see a connect dropped (and retried a
+    // second later) by the library's queue of five, nor wait for a worker while others hold
+    // their keep-alive connections: a real service has room for both.
+    server.new_task_queue = [] { return new httplib::ThreadPool(WORKER_THREADS); };
     server.set_tcp_nodelay(true);  // headers and body go out in separate writes
     server.set_keep_alive_max_count(100000);
     // An idle connection holds a worker, and stop() waits for the workers, so idle
@@ -216,6 +224,7 @@ void MarketSimServer::start() {
         throw std::runtime_error("corvane-market-sim could not listen on " + std::string(HOST) + ":" +
                                  std::to_string(m->options.port));
     }
+    if (m->listening_socket >= 0) ::listen(m->listening_socket, LISTEN_BACKLOG);  // widens the queue
     m->port = bound;
     m->context = std::make_unique<SimContext>(SimContext{m->options, m->model, m->faults, m->time, bound});
     add_trading_routes(server, *m->context);
