@@ -69,7 +69,7 @@ QTableWidget* opportunity_table(const std::vector<Opportunity>& opportunities, Q
         for (int column = 0; column < cells.size(); ++column)
             table->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
-    table->horizontalHeader()->setStretchLastSection(true);
+    // Columns as wide as their texts: a long verdict scrolls the table instead of being cut.
     table->resizeColumnsToContents();
     table->setMinimumHeight(60 + 34 * std::min<int>(static_cast<int>(opportunities.size()), 10));
     return table;

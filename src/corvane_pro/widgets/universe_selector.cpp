@@ -1,7 +1,12 @@
 #include "corvane_pro/widgets/universe_selector.h"
 
 #include <QListView>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+
+#include "corvane_pro/theme/theme.h"
 
 namespace corvane {
 
@@ -49,6 +54,29 @@ void UniverseSelector::_on_current_index_changed(int index) {
         return;
     }
     m_active = preset;
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+void UniverseSelector::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    // The themed drop-down area carries no arrow of its own: a small chevron says it opens.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRectF area = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    if (area.width() < 10) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(
+        QPen(COLORS.color(isEnabled() ? "muted" : "border"), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF centre = area.center();
+    QPainterPath chevron;
+    chevron.moveTo(centre + QPointF(-4.5, -2.0));
+    chevron.lineTo(centre + QPointF(0, 2.5));
+    chevron.lineTo(centre + QPointF(4.5, -2.0));
+    painter.drawPath(chevron);
 }
 
 }  // namespace corvane

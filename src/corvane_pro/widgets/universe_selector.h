@@ -22,6 +22,9 @@ public:
     // Shows a preset chosen elsewhere (another dashboard's selector) without asking the owner.
     void show_preset(UniversePreset preset);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void _on_current_index_changed(int index);
     void _select_silently(UniversePreset preset);

@@ -9,6 +9,7 @@
 #include <QTime>
 #include <vector>
 
+#include "corvane_pro/application.h"
 #include "corvane_pro/widgets/app_footer.h"
 #include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/widgets/universe_selector.h"
@@ -181,6 +182,25 @@ TEST(AppFooter, ShowsTheProductVersionsTheNoticeAndTheCopyright) {
                      QString::fromUtf8(COPYRIGHT_NOTICE)}));
     AppFooter bare;
     EXPECT_EQ(texts_of(bare).size(), 2);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(Artwork, TheHeaderShowsTheShippedHorizontalLogo) {
+    AppHeader header = make_header({});
+    EXPECT_TRUE(header.logo_label()->text().isEmpty());
+    const QSize logo = header.logo_label()->pixmap().size();
+    EXPECT_EQ(logo.width(), 300);  // a wide logo fills the width of its 300 by 58 box
+    EXPECT_LE(logo.height(), 58);
+}
+
+TEST(Artwork, TheApplicationIconComesInEverySize) {
+    const QIcon icon = application_icon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
 }
 
 }  // namespace
