@@ -161,9 +161,13 @@ int render_one_size(int argc, char** argv, const Arguments& arguments) {
                 if (!arguments.scenes.empty() && !arguments.scenes.count(scene.name)) continue;
                 try {
                     const SceneResult result = render_scene(scene, context, {out, arguments.scale_to});
-                    std::printf("%s: %d widgets, %d not fitting%s%s\n", scene_file_stem(scene.name, size).c_str(),
-                                result.widgets, result.misfits, result.misfits > 0 ? "; first: " : "",
-                                result.first_problem.c_str());
+                    const std::string stem = scene_file_stem(scene.name, size);
+                    if (arguments.scale_to > 0)
+                        std::printf("%s: picture written\n", stem.c_str());
+                    else
+                        std::printf("%s: %d widgets, %d not fitting%s%s\n", stem.c_str(), result.widgets,
+                                    result.misfits, result.misfits > 0 ? "; first: " : "",
+                                    result.first_problem.c_str());
                 } catch (const std::exception& error) {
                     std::fprintf(stderr, "corvane-screens: %s: %s\n", scene.name.c_str(), error.what());
                     status = 1;
