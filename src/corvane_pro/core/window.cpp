@@ -180,6 +180,29 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
     _stamp_status(status_text);
 }
 
+MorningIntelligenceScreen* CorvaneMainWindow::morning_screen() const { return m_morning_screen.data(); }
+
+CorvaneMainWindow* main_window_above(QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* window = qobject_cast<CorvaneMainWindow*>(widget)) return window;
+    }
+    return nullptr;
+}
+
+void refresh_corvane_list_views(QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* screen = qobject_cast<MorningIntelligenceScreen*>(widget)) {
+            screen->refresh_favorites();
+            return;
+        }
+        auto* window = qobject_cast<CorvaneMainWindow*>(widget);
+        if (window != nullptr && window->morning_screen() != nullptr) {
+            window->morning_screen()->refresh_favorites();
+            return;
+        }
+    }
+}
+
 void CorvaneMainWindow::_open_command_center() { m_router->show_screen(QStringLiteral("command_center")); }
 void CorvaneMainWindow::_open_morning() { m_router->show_screen(QStringLiteral("morning")); }
 

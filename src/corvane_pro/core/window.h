@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/scan_preferences.h"
@@ -89,9 +91,17 @@ public:
     // Runs the Help Center modally at one of its sections ("glossary", "beta", "terms", ...).
     void _open_help_center(const QString& section = QStringLiteral("glossary"));
     void _show_about();
+    // Runs the Corvane List manager; afterwards the home screen's Corvane List card re-reads
+    // the list.
+    void _open_favorites_manager();
+    // Runs the symbol review for one row or opportunity: the detail text as shown, and the
+    // row's recent closes (oldest first) for its chart when the caller has them.
+    void _open_symbol_review(const QString& symbol, const QString& detail_text,
+                             const std::vector<double>& price_series = {});
 
     VornCoreMorningProvider& provider() const { return *m_provider; }
     PortfolioFavoritesStore& favorites_store() const { return *m_favorites_store; }
+    MorningIntelligenceScreen* morning_screen() const;  // the current one, or nullptr
     const std::shared_ptr<Json>& latest_raw_scan() const { return m_latest_raw_scan; }
     const std::filesystem::path& latest_export_folder() const { return m_latest_export_folder; }
     const std::filesystem::path& live_input_path() const { return m_live_input_path; }
@@ -122,7 +132,8 @@ private:
     std::filesystem::path m_favorites_input_path;
     std::unique_ptr<PortfolioFavoritesStore> m_favorites_store;
     std::unique_ptr<VornCoreMorningProvider> m_provider;
-    MorningIntelligenceScreen* m_morning_screen = nullptr;
+    // Cleared when the screen goes (an error screen replaces the dashboards).
+    QPointer<MorningIntelligenceScreen> m_morning_screen;
 
     std::shared_ptr<Json> m_latest_raw_scan;
     std::filesystem::path m_latest_export_folder;
@@ -142,5 +153,12 @@ private:
 
 // "09:05:03 AM": the updated chip's local wall-clock time.
 QString status_clock_text(const QTime& time);
+
+// The main window at or above `widget` in its chain of parents, if any.
+CorvaneMainWindow* main_window_above(QWidget* widget);
+
+// After the Corvane List changed: starting at `widget` and walking up its parents, the first
+// Morning Intelligence screen, or the first main window holding one, re-reads the list.
+void refresh_corvane_list_views(QWidget* widget);
 
 }  // namespace corvane

@@ -8,9 +8,12 @@
 #include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/dialogs/favorites_manager_dialog.h"
 #include "corvane_pro/dialogs/help_center_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
+#include "corvane_pro/dialogs/symbol_review_dialog.h"
 #include "corvane_pro/release.h"
+#include "corvane_pro/screens/dashboard_screens.h"
 #include "corvane_pro/utils/logging_config.h"
 
 namespace corvane {
@@ -21,6 +24,8 @@ void CorvaneMainWindow::_build_menus() {
     connect(settings->addAction(QStringLiteral("Scan Price Range\u2026")), &QAction::triggered, this, [this] { _open_scan_price_range(); });
     connect(settings->addAction(QStringLiteral("Run Live Scan")), &QAction::triggered, this, [this] { _run_live_scan(); });
     settings->addSeparator();
+    connect(settings->addAction(QStringLiteral("Corvane List\u2026")), &QAction::triggered, this,
+            [this] { _open_favorites_manager(); });
     connect(settings->addAction(QStringLiteral("Scan Corvane List")), &QAction::triggered, this, [this] { _run_favorites_scan(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     connect(help->addAction(QStringLiteral("Corvane Pro Glossary\u2026")), &QAction::triggered, this,
@@ -52,6 +57,22 @@ void CorvaneMainWindow::_open_scan_price_range() {
 
 void CorvaneMainWindow::_open_help_center(const QString& section) {
     HelpCenterDialog dialog(this, section);
+    dialog.exec();
+}
+
+void CorvaneMainWindow::_open_favorites_manager() {
+    FavoritesManagerDialog dialog(
+        favorites_store(), [this] { _run_favorites_scan(); }, this);
+    dialog.exec();
+    if (MorningIntelligenceScreen* screen = morning_screen()) screen->refresh_favorites();
+}
+
+void CorvaneMainWindow::_open_symbol_review(const QString& symbol, const QString& detail_text,
+                                            const std::vector<double>& price_series) {
+    SymbolReviewOptions options;
+    options.price_series = price_series;
+    options.credential_store = &credential_store();
+    SymbolReviewDialog dialog(symbol, detail_text, std::move(options), this);
     dialog.exec();
 }
 

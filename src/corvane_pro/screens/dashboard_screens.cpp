@@ -182,6 +182,8 @@ MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceDa
     layout->addWidget(footer(this));
 }
 
+void MorningIntelligenceScreen::refresh_favorites() { ++m_favorites_refreshes; }
+
 CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("appRoot"));

@@ -21,6 +21,13 @@ class MorningIntelligenceScreen final : public QWidget {
     Q_OBJECT
 public:
     MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
+
+    // Re-reads the Corvane List after it changed; this screen shows no list card yet.
+    void refresh_favorites();
+    int favorites_refreshes() const { return m_favorites_refreshes; }
+
+private:
+    int m_favorites_refreshes = 0;
 };
 
 class CommandCenterScreen final : public QWidget {
