@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -70,8 +71,11 @@ public:
 }  // namespace
 
 QString news_display_time(const QString& published_at, const QTimeZone& zone) {
-    const QString text = published_at.trimmed();
+    QString text = published_at.trimmed();
     if (text.isEmpty()) return {};
+    // Fractions finer than a millisecond are cut off, not rounded up into the next minute.
+    static const QRegularExpression FINE_FRACTION(QStringLiteral("(\\.\\d{3})\\d+"));
+    text.replace(FINE_FRACTION, QStringLiteral("\\1"));
     QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!moment.isValid()) return published_at;
     if (moment.timeSpec() == Qt::LocalTime) moment = QDateTime(moment.date(), moment.time(), zone);

@@ -315,6 +315,8 @@ TEST(NewsDisplayTime, ShowsTheTimeInTheGivenZone) {
         {"2026-03-05T14:05:00Z", &five_behind, "Mar 5, 2026  9:05 AM"},
         {"2026-03-05T14:05:00Z", &new_york, "Mar 5, 2026  9:05 AM"},
         {"2026-03-05T14:05:00.123456Z", &five_behind, "Mar 5, 2026  9:05 AM"},
+        {"2026-03-05T14:05:59.999999999Z", &five_behind, "Mar 5, 2026  9:05 AM"},
+        {" 2026-03-05T14:05:00Z ", &five_behind, "Mar 5, 2026  9:05 AM"},
         {"2026-03-05T19:05:00+05:00", &five_behind, "Mar 5, 2026  9:05 AM"},
         {"2026-03-05T04:30:00Z", &five_behind, "Mar 4, 2026  11:30 PM"},
         {"2026-07-04T16:00:00Z", &new_york, "Jul 4, 2026  12:00 PM"},  // daylight saving time
