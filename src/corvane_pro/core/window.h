@@ -95,9 +95,11 @@ public:
     // the list.
     void _open_favorites_manager();
     // Runs the symbol review for one row or opportunity: the detail text as shown, and the
-    // row's recent closes (oldest first) for its chart when the caller has them.
+    // row's recent closes (oldest first) for its chart when the caller has them. `parent` is
+    // the card or results window it was opened from (default: this window), so the review
+    // refreshes the nearest home screen.
     void _open_symbol_review(const QString& symbol, const QString& detail_text,
-                             const std::vector<double>& price_series = {});
+                             const std::vector<double>& price_series = {}, QWidget* parent = nullptr);
 
     VornCoreMorningProvider& provider() const { return *m_provider; }
     PortfolioFavoritesStore& favorites_store() const { return *m_favorites_store; }

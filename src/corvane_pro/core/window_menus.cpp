@@ -68,11 +68,11 @@ void CorvaneMainWindow::_open_favorites_manager() {
 }
 
 void CorvaneMainWindow::_open_symbol_review(const QString& symbol, const QString& detail_text,
-                                            const std::vector<double>& price_series) {
+                                            const std::vector<double>& price_series, QWidget* parent) {
     SymbolReviewOptions options;
     options.price_series = price_series;
     options.credential_store = &credential_store();
-    SymbolReviewDialog dialog(symbol, detail_text, std::move(options), this);
+    SymbolReviewDialog dialog(symbol, detail_text, std::move(options), parent != nullptr ? parent : this);
     dialog.exec();
 }
 

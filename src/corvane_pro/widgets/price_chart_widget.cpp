@@ -41,6 +41,17 @@ std::vector<QPointF> price_chart_points(const std::vector<double>& values, const
     return points;
 }
 
+std::vector<double> closes_from_json(const Json& series) {
+    std::vector<double> closes;
+    if (!series.is_array()) return closes;
+    for (const Json& value : series) {
+        if (!value.is_number()) continue;
+        const double close = value.get<double>();
+        if (std::isfinite(close)) closes.push_back(close);
+    }
+    return closes;
+}
+
 std::optional<double> price_change_percent(const std::vector<double>& values) {
     if (values.size() < 2 || !(values.front() > 0.0) || !std::isfinite(values.back())) return std::nullopt;
     return (values.back() / values.front() - 1.0) * 100.0;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "corvane_pro/utils/json_io.h"
+
 namespace corvane {
 
 // The plot area inside a widget of the given size: 10 px of room left and right for the end
@@ -21,6 +23,10 @@ QRectF price_chart_box(double width, double height);
 // and the highest on the top (a flat series lies on the bottom edge). Fewer than two values
 // give no points.
 std::vector<QPointF> price_chart_points(const std::vector<double>& values, const QRectF& box);
+
+// The closes of a row's "price_series": the finite numbers of a list, in order; anything else
+// is skipped, and a value that is not a list gives none.
+std::vector<double> closes_from_json(const Json& series);
 
 // Change from the first to the last value in per cent; nothing without two values or when the
 // first is not above zero.

@@ -20,6 +20,7 @@
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
 #include "corvane_pro/screens/dashboard_screens.h"
 #include "corvane_pro/services/portfolio_favorites.h"
+#include "corvane_pro/widgets/price_chart_widget.h"
 #include "market_sim_server.h"
 #include "support/in_memory_vault.h"
 #include "support/temp_dir.h"
@@ -199,6 +200,23 @@ TEST_F(WindowCorvaneList, AReviewShowsSimulatedNewsAndAddsTheSymbolToTheList) {
         EXPECT_EQ(request.status, 200);
     }
     EXPECT_TRUE(asked_for_news);
+}
+
+TEST_F(WindowCorvaneList, AReviewOpenedOverACardBelongsToTheCard) {
+    CorvaneMainWindow window(&store);
+    auto* card = new QWidget(window.morning_screen());
+    QWidget* parent = nullptr;
+    std::vector<double> chart;
+    ModalDriver<SymbolReviewDialog> driver([&](SymbolReviewDialog& dialog) {
+        parent = dialog.parentWidget();
+        if (dialog.price_chart() != nullptr) chart = dialog.price_chart()->values();
+        dialog.reject();
+        return true;
+    });
+    window._open_symbol_review(QStringLiteral("AAPL"), QStringLiteral("detail"), {1.0, 2.0}, card);
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(parent, card);
+    EXPECT_EQ(chart, (std::vector<double>{1.0, 2.0}));
 }
 
 TEST_F(WindowCorvaneList, AListChangeRefreshesTheNearestHomeScreen) {

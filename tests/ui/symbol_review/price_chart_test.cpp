@@ -36,6 +36,13 @@ TEST(PriceChart, CaptionGivesFirstAndLastCloseAndTheChange) {
         EXPECT_EQ(price_chart_caption(values), caption) << caption.toStdString();
 }
 
+TEST(PriceChart, ReadsTheClosesOfARowsSeries) {
+    EXPECT_EQ(closes_from_json(Json::parse(R"([10, 10.5, "11", null, true, 12.25])")),
+              (std::vector<double>{10.0, 10.5, 12.25}));
+    EXPECT_TRUE(closes_from_json(Json()).empty());
+    EXPECT_TRUE(closes_from_json(Json::parse(R"({"c": 1})")).empty());
+}
+
 TEST(PriceChart, ColoursByTheDirectionOfTheSeries) {
     EXPECT_TRUE(PriceChartWidget({10.0, 11.0}).rising());
     EXPECT_TRUE(PriceChartWidget({10.0, 9.0, 10.0}).rising());
