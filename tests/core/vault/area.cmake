@@ -23,6 +23,7 @@ endfunction()
 
 corvane_vault_variant(locked --locked "LockedKeyring.*")
 corvane_vault_variant(stalled --no-service "StalledVault.*")
+corvane_vault_variant(no_service --no-service "NoSecretService.*")
 corvane_vault_variant(no_bus none "NoBus.*" "DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/test-home/no-bus-here")
 
 set(TEST_COMMAND ${vault_wrapper} -- $<TARGET_FILE:${TARGET}> --gtest_filter=SecretService.*)
