@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "corvane_pro/models/morning.h"
+#include "corvane_pro/screens/market_data_status.h"
 
 namespace corvane {
 
@@ -20,13 +21,15 @@ struct DashboardActions {
 class MorningIntelligenceScreen final : public QWidget {
     Q_OBJECT
 public:
-    MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
+    MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions, const MarketDataStatus& status = {},
+                              QWidget* parent = nullptr);
 };
 
 class CommandCenterScreen final : public QWidget {
     Q_OBJECT
 public:
-    CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
+    CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, const MarketDataStatus& status = {},
+                        QWidget* parent = nullptr);
 };
 
 }  // namespace corvane
