@@ -78,6 +78,15 @@ protected:
                !window.scan_chip()->text().contains(QStringLiteral("\u2026"));
     }
 
+    // Runs a full scan (Scan Options accepted) until it ended with a message box; the boxes seen.
+    std::vector<test::SeenMessageBox> scan_until_a_box(CorvaneMainWindow& window) const {
+        ScanOptionsAnswerer options;
+        test::MessageBoxAnswerer boxes;
+        window._run_live_scan();
+        EXPECT_TRUE(test::wait_until([&] { return scan_finished(window) && !boxes.seen().empty(); }, 120000));
+        return boxes.seen();
+    }
+
     test::TempDir dir;
     test::ScopedEnv xdg{"XDG_DATA_HOME", dir.path().string()};
     std::unique_ptr<MarketSimServer> sim;
@@ -147,20 +156,16 @@ TEST_F(ScanWorkflow, RejectedKeysShowTheFailureAndTheCredentialHintAndKeepTheDas
     store.save(ApiCredentials{"wrong-key", "wrong-secret", ""});
     CorvaneMainWindow window(&store);
     QWidget* before = window.router()->screen(QStringLiteral("morning"));
-    ScanOptionsAnswerer options;
-    test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
-    ASSERT_TRUE(test::wait_until([&] { return scan_finished(window) && !boxes.seen().empty(); }, 120000));
-
-    ASSERT_EQ(boxes.seen().size(), 1U);
-    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Live scan failed"));
-    EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("Corvane Pro could not complete the NASDAQ scan.\n\n")));
+    const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Live scan failed"));
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Corvane Pro could not complete the NASDAQ scan.\n\n")));
     EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: failed \u2014 cached data retained"));
     EXPECT_EQ(window.statusBar()->currentMessage(),
               QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys."));
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
-    EXPECT_TRUE(boxes.seen()[0].text.endsWith(QStringLiteral(
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral(
         "The prior dashboard data has been retained. Open Settings > API Connections to review or replace your keys, then retry.")));
 }
 
@@ -171,14 +176,10 @@ TEST_F(ScanWorkflow, AnUnreachableServiceGivesNoKeyAdvice) {
     for (const char* name : {"CORVANE_ALPACA_PAPER_URL", "CORVANE_ALPACA_LIVE_URL", "CORVANE_ALPACA_DATA_URL"})
         unreachable.push_back(std::make_unique<test::ScopedEnv>(name, std::string("http://127.0.0.1:9")));
     CorvaneMainWindow window(&store);
-    ScanOptionsAnswerer options;
-    test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
-    ASSERT_TRUE(test::wait_until([&] { return scan_finished(window) && !boxes.seen().empty(); }, 120000));
-
-    ASSERT_EQ(boxes.seen().size(), 1U);
-    const QString text = boxes.seen()[0].text;
-    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Live scan failed"));
+    const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
+    ASSERT_EQ(boxes.size(), 1U);
+    const QString text = boxes[0].text;
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Live scan failed"));
     EXPECT_NE(text.indexOf(QStringLiteral("Could not reach Alpaca")), -1) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("The prior dashboard data has been retained. Check the connection and retry.")))
         << text.toStdString();
@@ -192,15 +193,11 @@ TEST_F(ScanWorkflow, APriceRangeWithoutStocksIsInformationNotAFailure) {
     ScanPreferencesStore(settings_dir() / SCAN_PREFERENCES_FILE).save({50000.0, 60000.0});
     CorvaneMainWindow window(&store);
     QWidget* before = window.router()->screen(QStringLiteral("morning"));
-    ScanOptionsAnswerer options;
-    test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
-    ASSERT_TRUE(test::wait_until([&] { return scan_finished(window) && !boxes.seen().empty(); }, 120000));
-
-    ASSERT_EQ(boxes.seen().size(), 1U);
-    EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Information);
-    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("No stocks in the price range"));
-    EXPECT_EQ(boxes.seen()[0].text,
+    const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("No stocks in the price range"));
+    EXPECT_EQ(boxes[0].text,
               QStringLiteral("No stocks between $50,000.00 and $60,000.00 in NASDAQ. Widen the price range and scan again."));
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
