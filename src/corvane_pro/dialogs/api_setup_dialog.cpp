@@ -220,9 +220,11 @@ bool ApiSetupDialog::_offer_session_only(const CredentialStoreError& error) {
     QPushButton* session = box->addButton(QString::fromUtf8(SESSION_ONLY_CHOICE), QMessageBox::AcceptRole);
     box->setDefaultButton(session);
     box->setEscapeButton(box->button(QMessageBox::Close));
+    // The box deletes itself as exec() returns, so the choice is taken while it is shown.
+    bool chosen = false;
+    connect(box, &QMessageBox::buttonClicked, this, [&chosen, session](QAbstractButton* button) { chosen = button == session; });
     box->exec();
-    // The box deletes itself later, once the event loop runs again.
-    return box->clickedButton() == session;
+    return chosen;
 }
 
 void ApiSetupDialog::_begin_closing() {
