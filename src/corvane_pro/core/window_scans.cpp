@@ -68,7 +68,10 @@ void close_progress(ScanProgressDialog*& dialog) {
     dialog = nullptr;
 }
 
-// "$900.00 and $1,000.00", or "$900.00 and above" without a maximum.
+// A stop pressed after the worker finished, but before its result arrived here, still wins.
+bool stop_pressed(const ScanProgressDialog* dialog) { return dialog != nullptr && dialog->stopping(); }
+
+// "between $900.00 and $1,000.00", or "at or above $900.00" without a maximum.
 std::string price_span(const ScanPreferences& preferences) {
     const ScanPreferences range = preferences.normalized();
     const std::string low = "$" + format_fixed(range.min_price, 2, true);
@@ -212,6 +215,7 @@ void CorvaneMainWindow::_run_live_scan() {
 void CorvaneMainWindow::_on_scan_progress(int percent, const QString& text) { show_progress(m_scan_progress, scan_chip(), percent, text); }
 
 void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
+    if (stop_pressed(m_scan_progress)) return _on_scan_stopped();
     const MarketUniverse scanned = m_scan_universe.value_or(universe_manager().active());
     const QString market = QString::fromStdString(scanned.display_name());
     try {
@@ -321,6 +325,7 @@ void CorvaneMainWindow::_on_favorites_scan_progress(int percent, const QString& 
 }
 
 void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
+    if (stop_pressed(m_favorites_progress)) return _on_favorites_scan_stopped();
     try {
         write_json_atomic(m_favorites_input_path, payload);
         m_latest_favorites_raw = std::make_shared<Json>(payload);

@@ -247,5 +247,23 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
     EXPECT_NE(test::query_text(cache, "SELECT COUNT(*) FROM daily_bars"), "0") << "the batch downloaded before the stop stays";
 }
 
+TEST_F(ScanWorkflow, AStopPressedWhileTheFinishedScanIsOnItsWayStillPublishesNothing) {
+    store.save(ApiCredentials{"sim-key", "sim-secret", ""});
+    CorvaneMainWindow window(&store);
+    ScanOptionsAnswerer options;
+    window._run_live_scan();
+    // Without processing events here, the worker's result waits in this thread's queue.
+    QSemaphore finished;
+    QObject::connect(window.scan_worker(), &ScanWorker::complete, window.scan_worker(), [&] { finished.release(); },
+                     Qt::DirectConnection);
+    ASSERT_TRUE(finished.tryAcquire(1, 120000));
+    window.scan_progress()->stop_button()->click();
+    ASSERT_TRUE(test::wait_until([&] { return !window.scan_running() && window.scan_progress() == nullptr; }, 120000));
+
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
+    EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
+    EXPECT_EQ(window.latest_raw_scan(), nullptr);
+}
+
 }  // namespace
 }  // namespace corvane
