@@ -1,13 +1,13 @@
 #include "corvane_pro/core/window.h"
 
-#include <QLabel>
-#include <QThread>
-#include <QStatusBar>
 #include <QCloseEvent>
 #include <QDate>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QThread>
 #include <QTime>
 #include <QTimeZone>
 
