@@ -42,11 +42,14 @@ void CorvaneMainWindow::_open_api_setup() {
     ApiSetupDialog dialog(credential_store(), this, true);
     if (dialog.exec() != QDialog::Accepted) return;
     _refresh_provider_status();
-    statusBar()->showMessage(QStringLiteral("API credentials validated and saved securely."), 5000);
+    statusBar()->showMessage(dialog.kept_for_session_only()
+                                 ? QStringLiteral("API credentials validated \u2014 kept for this session only, not stored.")
+                                 : QStringLiteral("API credentials validated and saved securely."),
+                             5000);
 }
 
 void CorvaneMainWindow::_open_scan_price_range() {
-    ScanPriceRangeDialog dialog(m_scan_preferences, this);
+    ScanPriceRangeDialog dialog(m_scan_preferences, this, QString::fromStdString(universe_manager().active().display_name()));
     if (dialog.exec() != QDialog::Accepted) return;
     m_scan_preferences = scan_preferences_store().save(dialog.preferences());
     const QString label = QString::fromStdString(m_scan_preferences.range_label());

@@ -111,8 +111,21 @@ QVBoxLayout* canvas(QWidget* screen) {
     return layout;
 }
 
+// The line under the titles that says what data is on show; the shipped sample says so loudly.
+QLabel* market_data_line(const MarketDataStatus& status, QWidget* parent) {
+    QLabel* line = label(status.text, "headerMarketDataStatus", parent);
+    line->setToolTip(status.tooltip);
+    line->setProperty("sample", status.sample);
+    line->setStyleSheet(status.sample ? QStringLiteral("color: %1; font-size: 13px; font-weight: 900; letter-spacing: .5px; "
+                                                       "padding: 2px 4px;")
+                                            .arg(COLORS["amber"])
+                                      : QStringLiteral("color: #8FCBFF; font-size: 11px; font-weight: 800; letter-spacing: .35px; "
+                                                       "padding: 1px 4px;"));
+    return line;
+}
+
 QWidget* header(const MorningIntelligenceData& data, const QString& title, QWidget* navigation, const DashboardActions& actions,
-                QWidget* parent) {
+                const MarketDataStatus& status, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("appHeader"));
     auto* row = new QHBoxLayout(frame);
@@ -121,6 +134,7 @@ QWidget* header(const MorningIntelligenceData& data, const QString& title, QWidg
     titles->addWidget(label(text_of(data.market_name + "  \u2022  " + data.generated_date + "  \u2022  " + data.generated_time + "  \u2022  " +
                                     format_thousands(data.stocks_analyzed) + " stocks analyzed"),
                             "pageSubtitle", frame));
+    if (!status.text.isEmpty()) titles->addWidget(market_data_line(status, frame));
     row->addLayout(titles, 1);
     row->addWidget(button(QStringLiteral("Refresh Dashboard"), "headerRefreshButton", actions.on_refresh, frame));
     row->addWidget(button(QStringLiteral("Run Live Scan"), "headerScanButton", actions.on_scan, frame));
@@ -138,13 +152,14 @@ QWidget* footer(QWidget* parent) {
 
 }  // namespace
 
-MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent)
+MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions,
+                                                     const MarketDataStatus& status, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("appRoot"));
     QVBoxLayout* layout = canvas(this);
     layout->addWidget(header(data, QStringLiteral("Market Intelligence\u2122"),
                              button(QStringLiteral("Command Center \u2192"), "headerNavigationButton", actions.on_begin_session, this),
-                             actions, this));
+                             actions, status, this));
 
     QFrame* hero = card(QStringLiteral("TODAY'S MARKET"), this);
     hero->setObjectName(QStringLiteral("heroCard"));
@@ -184,13 +199,14 @@ MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceDa
 
 void MorningIntelligenceScreen::refresh_favorites() { ++m_favorites_refreshes; }
 
-CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent)
+CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions,
+                                         const MarketDataStatus& status, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("appRoot"));
     QVBoxLayout* layout = canvas(this);
     layout->addWidget(header(data, QStringLiteral("Command Center"),
                              button(QStringLiteral("\u2190 Market Intelligence"), "headerNavigationButton", actions.on_back, this),
-                             actions, this));
+                             actions, status, this));
 
     auto* row = new QHBoxLayout;
     QFrame* sectors = card(QStringLiteral("SECTOR LEADERS"), this);

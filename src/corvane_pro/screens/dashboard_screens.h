@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "corvane_pro/models/morning.h"
+#include "corvane_pro/screens/market_data_status.h"
 
 namespace corvane {
 
@@ -20,7 +21,8 @@ struct DashboardActions {
 class MorningIntelligenceScreen final : public QWidget {
     Q_OBJECT
 public:
-    MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
+    MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions, const MarketDataStatus& status = {},
+                              QWidget* parent = nullptr);
 
     // Re-reads the Corvane List after it changed; this screen shows no list card yet.
     void refresh_favorites();
@@ -33,7 +35,8 @@ private:
 class CommandCenterScreen final : public QWidget {
     Q_OBJECT
 public:
-    CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
+    CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, const MarketDataStatus& status = {},
+                        QWidget* parent = nullptr);
 };
 
 }  // namespace corvane

@@ -21,7 +21,7 @@ constexpr const char* SHEET_TEMPLATE = R"css(
     color: $text;
     font-size: 14px;
 }
-QMainWindow, QWidget#appRoot, QWidget#dashboardCanvas, QDialog#apiSetupDialog {
+QMainWindow, QWidget#appRoot, QWidget#dashboardCanvas, QDialog#apiSetupDialog, QDialog#scanProgressDialog {
     background: $background;
 }
 QDialog#symbolReviewDialog, QDialog#favoritesManagerDialog, QDialog#helpCenterDialog, QDialog#betaAcceptanceDialog {
