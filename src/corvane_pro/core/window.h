@@ -3,11 +3,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/universe/service.h"
@@ -90,6 +93,20 @@ public:
     void _open_help_center(const QString& section = QStringLiteral("glossary"));
     void _show_about();
 
+    // Results windows: opened without blocking, several at once; the window remembers the last
+    // of each kind and closes them all when it closes.
+    std::shared_ptr<const Json> _load_full_scan_raw();
+    void _open_full_scan_results();
+    void _open_watchlist_activity(const QString& view_key);
+    void _open_favorites_results();
+    FullScanResultsDialog* results_dialog() const { return m_results_dialog; }
+    FullScanResultsDialog* activity_results_dialog() const { return m_activity_results_dialog; }
+    FullScanResultsDialog* favorites_results_dialog() const { return m_favorites_results_dialog; }
+    // What a double click on a results row opens (nothing while unset).
+    void set_symbol_review(std::function<void(QWidget* parent, const SymbolReviewRequest& request)> review) {
+        m_symbol_review = std::move(review);
+    }
+
     VornCoreMorningProvider& provider() const { return *m_provider; }
     PortfolioFavoritesStore& favorites_store() const { return *m_favorites_store; }
     const std::shared_ptr<Json>& latest_raw_scan() const { return m_latest_raw_scan; }
@@ -97,7 +114,13 @@ public:
     const std::filesystem::path& live_input_path() const { return m_live_input_path; }
     const std::filesystem::path& favorites_input_path() const { return m_favorites_input_path; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    enum class ResultsKind { FullScan, Activity, CorvaneList };
+    FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
+                                                const std::filesystem::path& export_folder, ResultsKind kind);
     void _build_status_bar();
     void _build_menus();
     void _show_universe_chip();
@@ -138,6 +161,11 @@ private:
     QThread* m_favorites_thread = nullptr;
     ScanWorker* m_favorites_worker = nullptr;
     QProgressDialog* m_favorites_progress = nullptr;
+
+    QPointer<FullScanResultsDialog> m_results_dialog;
+    QPointer<FullScanResultsDialog> m_activity_results_dialog;
+    QPointer<FullScanResultsDialog> m_favorites_results_dialog;
+    std::function<void(QWidget* parent, const SymbolReviewRequest& request)> m_symbol_review;
 };
 
 // "09:05:03 AM": the updated chip's local wall-clock time.
