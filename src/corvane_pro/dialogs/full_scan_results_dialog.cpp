@@ -3,14 +3,18 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/results_table_model.h"
@@ -61,6 +65,34 @@ QString text_of(const std::filesystem::path& path) {
 QString message_or_class(const std::exception& error) {
     const std::string message = error.what();
     return QString::fromStdString(message.empty() ? error_class_name(error) : message);
+}
+
+// The row of the column's widest text, or -1 for a table without rows. Only the longest
+// distinct texts are measured: on a scan of thousands of rows, measuring every cell would take
+// longer than everything else the window does to open.
+int widest_row(const ResultsTableModel& model, int column, const QFontMetrics& metrics) {
+    constexpr std::size_t MEASURED = 64;
+    QSet<QString> seen;
+    std::vector<std::pair<qsizetype, int>> distinct;  // length, first row
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString& text = model.cell(row, column).text;
+        if (seen.contains(text)) continue;
+        seen.insert(text);
+        distinct.emplace_back(text.size(), row);
+    }
+    const auto measured = std::min(MEASURED, distinct.size());
+    std::partial_sort(distinct.begin(), distinct.begin() + static_cast<std::ptrdiff_t>(measured), distinct.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    int widest = -1;
+    int result = -1;
+    for (std::size_t i = 0; i < measured; ++i) {
+        const int width = metrics.horizontalAdvance(model.cell(distinct[i].second, column).text);
+        if (width > widest) {
+            widest = width;
+            result = distinct[i].second;
+        }
+    }
+    return result;
 }
 
 }  // namespace
@@ -191,9 +223,11 @@ void FullScanResultsDialog::_build_labels(QVBoxLayout* layout) {
 }
 
 void FullScanResultsDialog::_build_table(QVBoxLayout* layout) {
-    const Json* rows =
-        m_payload->is_object() && m_payload->contains("scanner_results") ? &(*m_payload)["scanner_results"] : nullptr;
-    m_model = new ResultsTableModel(rows != nullptr ? *rows : Json::array(), this);
+    // The rows are read in place: a scan of thousands of rows is never copied.
+    static const Json NO_ROWS = Json::array();
+    const Json* rows = &NO_ROWS;
+    if (m_payload->is_object() && m_payload->contains("scanner_results")) rows = &(*m_payload)["scanner_results"];
+    m_model = new ResultsTableModel(*rows, this);
     m_filter_model = new ResultsFilterModel(m_model, this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("fullScanResultsTable"));
@@ -205,12 +239,29 @@ void FullScanResultsDialog::_build_table(QVBoxLayout* layout) {
     // Sorting starts with no column chosen, so the rows open in the scan's ranked order.
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
-    m_table->resizeColumnsToContents();
+    _size_columns_to_contents();
     // 112 px holds the link text in the design's fonts; a wider fallback font keeps it whole.
     m_table->setColumnWidth(CHART_COLUMN, std::max(CHART_COLUMN_WIDTH, m_table->columnWidth(CHART_COLUMN)));
     connect(m_table, &QTableView::clicked, this, &FullScanResultsDialog::_on_clicked);
     connect(m_table, &QTableView::doubleClicked, this, &FullScanResultsDialog::_on_double_clicked);
     layout->addWidget(m_table, 1);
+}
+
+void FullScanResultsDialog::_size_columns_to_contents() {
+    // As the view's own sizing does (the larger of the header's and the cells' size hints), but
+    // on the widest text of all rows instead of on the first thousand rows only.
+    m_table->ensurePolished();
+    const QFontMetrics metrics = m_table->fontMetrics();
+    const int grid = m_table->showGrid() ? 1 : 0;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        int hint = m_table->horizontalHeader()->sectionSizeHint(column);
+        const int row = widest_row(*m_model, column, metrics);
+        if (row >= 0) {
+            const QModelIndex index = m_filter_model->mapFromSource(m_model->index(row, column));
+            hint = std::max(hint, m_table->sizeHintForIndex(index).width() + grid);
+        }
+        m_table->setColumnWidth(column, hint);
+    }
 }
 
 int FullScanResultsDialog::_source_row(int row) const {

@@ -94,6 +94,7 @@ private:
     void _build_controls(QVBoxLayout* layout);
     void _build_labels(QVBoxLayout* layout);
     void _build_table(QVBoxLayout* layout);
+    void _size_columns_to_contents();
     void _on_clicked(const QModelIndex& index);
     void _on_double_clicked(const QModelIndex& index);
     void _save_copy(const CopyFormat& format);
