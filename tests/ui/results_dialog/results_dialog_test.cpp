@@ -151,6 +151,18 @@ TEST_F(ResultsDialog, AFullScanShowsItsControlsHeadersAndRowsInRankedOrder) {
               QStringLiteral("Open this exchange-qualified symbol in TradingVi"));
 }
 
+TEST_F(ResultsDialog, ColumnsAreWideEnoughForTheWidestTextOfAnyRow) {
+    Json payload = full_scan();
+    Json& rows = payload["scanner_results"];
+    for (int i = 0; i < 1500; ++i) rows.push_back(row("R" + std::to_string(i), "NASDAQ", 50, "Watch"));
+    const std::string label = "Strong Accumulation With A Much Longer Label Than Any Other";
+    rows[1400]["institutional_activity_label"] = label;  // far past the first thousand rows
+    FullScanResultsDialog dialog(shared(payload));
+    const int column = 13;  // "Institutional Activity"
+    EXPECT_GE(dialog.table()->columnWidth(column),
+              dialog.table()->fontMetrics().horizontalAdvance(QString::fromStdString(label)) + 8);
+}
+
 TEST_F(ResultsDialog, ThePriceRangeButtonIsOffWithoutTheParentsCommandAndAbsentForOtherKinds) {
     FullScanResultsDialog plain(shared(full_scan()));
     ASSERT_NE(plain.price_range_button(), nullptr);
