@@ -62,11 +62,6 @@ QString text_of(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
 }
 
-QString message_or_class(const std::exception& error) {
-    const std::string message = error.what();
-    return QString::fromStdString(message.empty() ? error_class_name(error) : message);
-}
-
 // The row of the column's widest text, or -1 for a table without rows. Only the longest
 // distinct texts are measured: on a scan of thousands of rows, measuring every cell would take
 // longer than everything else the window does to open.
@@ -347,7 +342,7 @@ void FullScanResultsDialog::_save_copy(const CopyFormat& format) {
         // The whole scan, whatever the table currently hides or how it is sorted.
         written = format.write(*m_payload, path_of(with_extension(chosen, format.extension)));
     } catch (const std::exception& error) {
-        _show_box(QMessageBox::Critical, format.failed_title, message_or_class(error));
+        _show_box(QMessageBox::Critical, format.failed_title, QString::fromStdString(error_message_or_class(error)));
         return;
     }
     _show_box(QMessageBox::Information, format.saved_title,

@@ -24,7 +24,7 @@ QString number_text(const Json& value) {
 }  // namespace
 
 ResultCell result_cell(const Json& row, int column) {
-    const ResultColumn& spec = RESULT_COLUMNS.at(static_cast<std::size_t>(column));
+    const ExportColumn& spec = RESULT_COLUMNS.at(static_cast<std::size_t>(column));
     if (column == CHART_COLUMN) return {QString::fromUtf8(CHART_CELL_TEXT)};
     if (!row.is_object()) return {};
     const auto found = row.find(spec.key);

@@ -12,35 +12,19 @@
 #include <string_view>
 #include <vector>
 
+#include "corvane_pro/services/scan_export.h"
 #include "corvane_pro/utils/json_io.h"
 
 namespace corvane {
 
-struct ResultColumn {
-    std::string_view key;  // scanner row key; empty for the chart column
-    std::string_view header;
-};
-
+// The display columns: the export columns with the chart column (no row key) after the third.
 inline constexpr int CHART_COLUMN = 3;
-inline constexpr std::array<ResultColumn, 17> RESULT_COLUMNS{{
-    {"symbol", "Symbol"},
-    {"price", "Price"},
-    {"exchange", "Exchange"},
-    {"", "Chart"},
-    {"vorn_score", "Vorn Score"},
-    {"relative_strength", "Relative Strength"},
-    {"volume_score", "Volume Score"},
-    {"trend_score", "Trend Score"},
-    {"setup_quality", "Setup Quality"},
-    {"breakout_ready", "Breakout Ready"},
-    {"extended", "Extended"},
-    {"institutional_accumulation", "Institutional Accumulation"},
-    {"entry_status", "Entry Status"},
-    {"institutional_activity_label", "Institutional Activity"},
-    {"data_feed_label", "Market Data Feed"},
-    {"price_as_of", "Price As Of"},
-    {"price_status", "Price Status"},
-}};
+inline constexpr std::array<ExportColumn, COLUMNS.size() + 1> RESULT_COLUMNS = [] {
+    std::array<ExportColumn, COLUMNS.size() + 1> columns{};
+    for (std::size_t i = 0, from = 0; i < columns.size(); ++i)
+        columns[i] = i == CHART_COLUMN ? ExportColumn{"", "Chart"} : COLUMNS[from++];
+    return columns;
+}();
 
 inline constexpr const char* CHART_CELL_TEXT = "TradingView \u2197";
 inline constexpr const char* CHART_CELL_COLOR = "#087BC1";
