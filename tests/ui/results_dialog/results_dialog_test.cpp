@@ -163,6 +163,26 @@ TEST_F(ResultsDialog, ColumnsAreWideEnoughForTheWidestTextOfAnyRow) {
               dialog.table()->fontMetrics().horizontalAdvance(QString::fromStdString(label)) + 8);
 }
 
+TEST_F(ResultsDialog, OnANarrowWindowTheSummaryTakesItsOwnLineAboveTheControls) {
+    FullScanResultsDialog dialog(shared(full_scan()));
+    dialog.resize(1600, 720);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const auto summary = [&] { return dialog.summary_label()->geometry(); };
+    const auto filter = [&] { return dialog.filter_field()->geometry(); };
+    EXPECT_LT(summary().top(), filter().bottom());  // one row
+    EXPECT_LT(summary().right(), filter().left());
+
+    dialog.resize(600, 720);  // narrower than the controls alone: the window keeps their width
+    QCoreApplication::processEvents();
+    EXPECT_LE(summary().bottom(), filter().top());
+    EXPECT_LE(dialog.close_button()->geometry().right(), dialog.width());
+
+    dialog.resize(1600, 720);
+    QCoreApplication::processEvents();
+    EXPECT_LT(summary().right(), filter().left());
+}
+
 TEST_F(ResultsDialog, ThePriceRangeButtonIsOffWithoutTheParentsCommandAndAbsentForOtherKinds) {
     FullScanResultsDialog plain(shared(full_scan()));
     ASSERT_NE(plain.price_range_button(), nullptr);
