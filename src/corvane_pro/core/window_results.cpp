@@ -47,8 +47,9 @@ std::shared_ptr<const Json> CorvaneMainWindow::_load_full_scan_raw() {
 FullScanResultsDialog* CorvaneMainWindow::_show_results_window(std::shared_ptr<const Json> payload,
                                                                const std::filesystem::path& export_folder,
                                                                ResultsKind kind) {
+    // Only a plain full scan's window shows the price range button; the dialog decides.
     ResultsDialogActions actions;
-    if (kind == ResultsKind::FullScan) actions.open_price_range = [this] { _open_scan_price_range(); };
+    actions.open_price_range = [this] { _open_scan_price_range(); };
     actions.review_symbol = m_symbol_review;
     std::optional<std::filesystem::path> folder;
     if (!export_folder.empty()) folder = export_folder;
