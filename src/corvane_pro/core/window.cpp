@@ -168,6 +168,7 @@ void CorvaneMainWindow::_save_placement() {
 
 void CorvaneMainWindow::closeEvent(QCloseEvent* event) {
     _save_placement();
+    _close_results_windows();
     QMainWindow::closeEvent(event);
 }
 

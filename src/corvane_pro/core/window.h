@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/scan_preferences.h"
@@ -118,6 +120,20 @@ public:
     void _open_symbol_review(const QString& symbol, const QString& detail_text,
                              const std::vector<double>& price_series = {}, QWidget* parent = nullptr);
 
+    // Results windows: opened without blocking, several at once; the window remembers the last
+    // of each kind and closes them all when it closes.
+    std::shared_ptr<const Json> _load_full_scan_raw();
+    void _open_full_scan_results();
+    void _open_watchlist_activity(const QString& view_key);
+    void _open_favorites_results();
+    FullScanResultsDialog* results_dialog() const { return m_results_dialog; }
+    FullScanResultsDialog* activity_results_dialog() const { return m_activity_results_dialog; }
+    FullScanResultsDialog* favorites_results_dialog() const { return m_favorites_results_dialog; }
+    // What a double click on a results row opens (the symbol review while unset).
+    void set_symbol_review(std::function<void(QWidget* parent, const SymbolReviewRequest& request)> review) {
+        m_symbol_review = std::move(review);
+    }
+
     VornCoreMorningProvider& provider() const { return *m_provider; }
     PortfolioFavoritesStore& favorites_store() const { return *m_favorites_store; }
     MorningIntelligenceScreen* morning_screen() const;  // the current one, or nullptr
@@ -135,6 +151,10 @@ protected:
 private:
     void _restore_placement();
     void _save_placement();
+    enum class ResultsKind { FullScan, Activity, CorvaneList };
+    FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
+                                                const std::filesystem::path& export_folder, ResultsKind kind);
+    void _close_results_windows();
     void _build_status_bar();
     void _build_menus();
     void _show_universe_chip();
@@ -191,6 +211,11 @@ private:
     QThread* m_favorites_thread = nullptr;
     ScanWorker* m_favorites_worker = nullptr;
     ScanProgressDialog* m_favorites_progress = nullptr;
+
+    QPointer<FullScanResultsDialog> m_results_dialog;
+    QPointer<FullScanResultsDialog> m_activity_results_dialog;
+    QPointer<FullScanResultsDialog> m_favorites_results_dialog;
+    std::function<void(QWidget* parent, const SymbolReviewRequest& request)> m_symbol_review;
 };
 
 // The API chip for complete keys: "APIs: configured" from the vault, and a plain word when

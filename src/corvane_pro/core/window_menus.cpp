@@ -23,10 +23,14 @@ void CorvaneMainWindow::_build_menus() {
     connect(settings->addAction(QStringLiteral("API Connections\u2026")), &QAction::triggered, this, [this] { _open_api_setup(); });
     connect(settings->addAction(QStringLiteral("Scan Price Range\u2026")), &QAction::triggered, this, [this] { _open_scan_price_range(); });
     connect(settings->addAction(QStringLiteral("Run Live Scan")), &QAction::triggered, this, [this] { _run_live_scan(); });
+    connect(settings->addAction(QStringLiteral("Full Scan Results\u2026")), &QAction::triggered, this,
+            [this] { _open_full_scan_results(); });
     settings->addSeparator();
     connect(settings->addAction(QStringLiteral("Corvane List\u2026")), &QAction::triggered, this,
             [this] { _open_favorites_manager(); });
     connect(settings->addAction(QStringLiteral("Scan Corvane List")), &QAction::triggered, this, [this] { _run_favorites_scan(); });
+    connect(settings->addAction(QStringLiteral("Corvane List Results\u2026")), &QAction::triggered, this,
+            [this] { _open_favorites_results(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     connect(help->addAction(QStringLiteral("Corvane Pro Glossary\u2026")), &QAction::triggered, this,
             [this] { _open_help_center(QStringLiteral("glossary")); });

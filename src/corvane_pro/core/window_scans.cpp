@@ -228,6 +228,7 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
         m_latest_export_folder = export_scan_results(payload, true);
         const MorningIntelligenceData data = provider().load_raw(raw);
         _install_data_screens(data, QStringLiteral("live ") + market + QStringLiteral(" complete"));
+        _show_results_window(raw, m_latest_export_folder, ResultsKind::FullScan);
         statusBar()->showMessage(QStringLiteral("Live scan complete. Exports saved to ") +
                                      QString::fromStdString(m_latest_export_folder.string()), 10000);
         close_progress(m_scan_progress);
@@ -330,6 +331,7 @@ void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
         write_json_atomic(m_favorites_input_path, payload);
         m_latest_favorites_raw = std::make_shared<Json>(payload);
         m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
+        _show_results_window(m_latest_favorites_raw, m_latest_favorites_export_folder, ResultsKind::CorvaneList);
         close_progress(m_favorites_progress);
         _stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
         const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 
 #include <atomic>
@@ -17,10 +19,12 @@
 #include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/data/vorncore_provider.h"
+#include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/scan_progress_dialog.h"
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/navigation/router.h"
+#include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/utils/paths.h"
 #include "market_sim_server.h"
 #include "support/in_memory_vault.h"
@@ -62,6 +66,7 @@ protected:
         options.seed = 11;
         options.key = "sim-key";
         options.secret = "sim-secret";
+        options.tickers = {"AAPL", "MSFT"};
         sim = std::make_unique<MarketSimServer>(options);
         sim->start();
         for (const auto& [name, value] : sim->endpoint_environment())
@@ -134,6 +139,40 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
     EXPECT_TRUE(fs::is_directory(window.latest_export_folder()));
     EXPECT_TRUE(fs::exists(writable_data_path("morning_intelligence.generated.json")));
     EXPECT_NE(window.latest_raw_scan(), nullptr);
+
+    // The results window is open on the scan, beside the window, with its export folder.
+    FullScanResultsDialog* results = window.results_dialog();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_FALSE(results->isModal());
+    EXPECT_EQ(results->windowTitle(), QStringLiteral("Full Scan Results"));
+    EXPECT_EQ(results->table()->model()->rowCount(),
+              static_cast<int>(window.latest_raw_scan()->at("scanner_results").size()));
+    EXPECT_EQ(results->export_folder(), window.latest_export_folder());
+    EXPECT_TRUE(results->open_folder_button()->isEnabled());
+}
+
+TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboards) {
+    store.save(ApiCredentials{"sim-key", "sim-secret", ""});
+    CorvaneMainWindow window(&store);
+    window.favorites_store().save({"AAPL", "ZZZZ"});
+    QWidget* before = window.router()->screen(QStringLiteral("morning"));
+    test::MessageBoxAnswerer boxes;
+    window._run_favorites_scan();
+    ASSERT_TRUE(test::wait_until([&] {
+        return !window.favorites_scan_running() && (window.favorites_results_dialog() != nullptr || !boxes.seen().empty());
+    }, 120000));
+
+    ASSERT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
+    FullScanResultsDialog* results = window.favorites_results_dialog();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_EQ(results->windowTitle(), QStringLiteral("Corvane List Scan Results"));
+    EXPECT_EQ(results->cell_text(0, 0), QStringLiteral("AAPL"));
+    ASSERT_NE(results->unavailable_label(), nullptr);
+    EXPECT_EQ(results->unavailable_label()->text(), QStringLiteral("No usable scan data: ZZZZ"));
+    EXPECT_EQ(window.results_dialog(), nullptr);
+    EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
 }
 
 TEST_F(ScanWorkflow, AMarketChosenWhileAScanRunsDoesNotRenameTheScannedMarketsFile) {
