@@ -101,18 +101,29 @@ QString subtitle(const MorningIntelligenceData& data) {
            QString::fromStdString(format_thousands(data.stocks_analyzed)) + QStringLiteral(" stocks analyzed");
 }
 
-AppHeaderOptions header_options(const DashboardActions& actions) {
+AppHeaderOptions header_options(const DashboardActions& actions, const MarketDataStatus& status) {
     AppHeaderOptions options;
     options.on_scan = actions.on_scan;
     options.active_universe = actions.active_universe;
     options.on_universe_changed = actions.on_universe_changed;
+    options.market_data_status = status.text;
+    options.market_data_tooltip = status.tooltip;
     return options;
 }
 
 AppHeader* header(const MorningIntelligenceData& data, const QString& title, AppHeaderOptions options,
-                  const DashboardActions& actions, QWidget* parent) {
-    return new AppHeader(title, subtitle(data), text_of(data.generated_date), text_of(data.generated_time),
-                         actions.on_refresh, std::move(options), parent);
+                  const DashboardActions& actions, const MarketDataStatus& status, QWidget* parent) {
+    auto* result = new AppHeader(title, subtitle(data), text_of(data.generated_date), text_of(data.generated_time),
+                                 actions.on_refresh, std::move(options), parent);
+    // The shipped sample says so loudly.
+    if (QLabel* line = result->market_data_status_label()) {
+        line->setProperty("sample", status.sample);
+        if (status.sample)
+            line->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 900; letter-spacing: .5px;"
+                                               " padding: 2px 4px;")
+                                    .arg(COLORS["amber"]));
+    }
+    return result;
 }
 
 VornCard* gauge_card(const QString& title, const char* object_name, VornGauge* gauge, QWidget* parent) {
@@ -126,13 +137,13 @@ VornCard* gauge_card(const QString& title, const char* object_name, VornGauge* g
 }  // namespace
 
 MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions,
-                                                     QWidget* parent)
+                                                     const MarketDataStatus& status, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("appRoot"));
     QVBoxLayout* layout = canvas(this);
-    AppHeaderOptions options = header_options(actions);
+    AppHeaderOptions options = header_options(actions, status);
     options.trailing_action = HeaderAction{QStringLiteral("Command Center \u2192"), actions.on_begin_session};
-    layout->addWidget(header(data, QStringLiteral("Market Intelligence\u2122"), std::move(options), actions, this));
+    layout->addWidget(header(data, QStringLiteral("Market Intelligence\u2122"), std::move(options), actions, status, this));
 
     auto* hero = new VornCard(QStringLiteral("TODAY'S MARKET"), QStringLiteral("heroCard"), this);
     auto* headline = new QLabel(text_of(data.market_regime), hero);
@@ -190,13 +201,16 @@ MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceDa
     layout->addWidget(new AppFooter(QString::fromUtf8(NOTICE), this));
 }
 
-CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent)
+void MorningIntelligenceScreen::refresh_favorites() { ++m_favorites_refreshes; }
+
+CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions,
+                                         const MarketDataStatus& status, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("appRoot"));
     QVBoxLayout* layout = canvas(this);
-    AppHeaderOptions options = header_options(actions);
+    AppHeaderOptions options = header_options(actions, status);
     options.navigation_action = HeaderAction{QStringLiteral("\u2190 Market Intelligence"), actions.on_back};
-    layout->addWidget(header(data, QStringLiteral("Command Center"), std::move(options), actions, this));
+    layout->addWidget(header(data, QStringLiteral("Command Center"), std::move(options), actions, status, this));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
