@@ -22,8 +22,13 @@ namespace {
 using Kind = SceneKind;
 using Context = SceneContext;
 
-QWidget* morning(Context& c) { return new MorningIntelligenceScreen(c.data(), c.dashboard_actions()); }
-QWidget* command_center(Context& c) { return new CommandCenterScreen(c.data(), c.dashboard_actions()); }
+// The rendered payload counts as a saved scan; "morning_sample" shows the shipped-sample line.
+QWidget* morning(Context& c) {
+    return new MorningIntelligenceScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), false));
+}
+QWidget* command_center(Context& c) {
+    return new CommandCenterScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), false));
+}
 
 QWidget* help_center(Context& c, const char* section) {
     return new HelpCenterDialog(&c.window(), QString::fromLatin1(section));
@@ -60,6 +65,10 @@ const std::vector<Scene>& scene_table() {
     static const std::vector<Scene> table = {
         // Dashboards and their open help cards and popovers.
         {"morning", Kind::Screen, morning},
+        {"morning_sample", Kind::Screen,
+         [](Context& c) {
+             return new MorningIntelligenceScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), true));
+         }},
         {"morning_market_pulse_card", Kind::Screen, morning,
          [](QWidget& w, Context&) { open_intelligence_card(w, MARKET_PULSE_CARD); }},
         {"morning_trading_confidence_card", Kind::Screen, morning,
