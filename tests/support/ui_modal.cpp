@@ -1,8 +1,12 @@
 #include "support/ui_modal.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+
+#include "corvane_pro/dialogs/readable_message_box.h"
 
 namespace corvane::test {
 
@@ -26,7 +30,9 @@ MessageBoxAnswerer::MessageBoxAnswerer() {
 void MessageBoxAnswerer::_answer() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
-    m_seen.push_back({box->icon(), box->windowTitle(), box->text()});
+    const bool readable = qobject_cast<ReadableMessageBox*>(box) != nullptr;
+    if (!readable) ADD_FAILURE() << "a plain message box was shown: " << box->windowTitle().toStdString();
+    m_seen.push_back({box->icon(), box->windowTitle(), box->text(), readable});
     box->done(QMessageBox::Ok);
 }
 

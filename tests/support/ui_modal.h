@@ -19,10 +19,12 @@ struct SeenMessageBox {
     QMessageBox::Icon icon;
     QString title;
     QString text;
+    bool readable;  // made by the readable-box factory
 };
 
 // While alive, closes every modal message box as soon as it is shown (with its default
-// button) and records it.
+// button) and records it. A box that did not come from the readable-box factory fails the
+// running test: the program never shows a plain QMessageBox.
 class MessageBoxAnswerer final {
 public:
     MessageBoxAnswerer();

@@ -5,9 +5,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "corvane_pro/dialogs/readable_message_box.h"
 
 namespace corvane {
 
@@ -139,7 +140,8 @@ void ApiSetupDialog::_test_connection() {
     if (is_closing()) return;
     const ApiCredentials credentials = _form_credentials();
     if (!credentials.has_alpaca()) {
-        QMessageBox::warning(this, QStringLiteral("Credentials required"), QStringLiteral("Enter the Alpaca API key and secret first."));
+        show_readable_warning(this, QStringLiteral("Credentials required"),
+                              QStringLiteral("Enter the Alpaca API key and secret first."));
         return;
     }
     m_test_button->setEnabled(false);
@@ -173,14 +175,15 @@ void ApiSetupDialog::_save_and_continue() {
     if (is_closing()) return;
     const ApiCredentials credentials = _form_credentials();
     if (!m_validated || credentials != *m_validated) {
-        QMessageBox::warning(this, QStringLiteral("Retest required"),
-                             QStringLiteral("The credentials changed. Test the Alpaca connection again before saving."));
+        show_readable_warning(
+            this, QStringLiteral("Retest required"),
+            QStringLiteral("The credentials changed. Test the Alpaca connection again before saving."));
         return;
     }
     try {
         m_store.save(credentials);
     } catch (const CredentialStoreError& error) {
-        QMessageBox::critical(this, QStringLiteral("Could not save credentials"), QString::fromUtf8(error.what()));
+        show_readable_error(this, QStringLiteral("Could not save credentials"), QString::fromUtf8(error.what()));
         return;
     }
     accept();

@@ -9,10 +9,18 @@ namespace corvane {
 
 namespace {
 
+// The application's dark sheet paints push buttons blue_dark with light text; the box's
+// dark text needs light buttons to stay legible, so the box restyles its own buttons.
 constexpr const char* BOX_STYLE =
     "QMessageBox { background: #f4f6f8; }"
     "QMessageBox QLabel { color: #17202a; }"
-    "QMessageBox QPushButton { color: #17202a; min-width: 90px; min-height: 30px; }";
+    "QMessageBox QPushButton { color: #17202a; background: #e2e8ee; border: 1px solid #8d9dad; border-radius: 6px;"
+    " padding: 4px 16px; min-width: 90px; min-height: 30px; }"
+    "QMessageBox QPushButton:hover { background: #d2dbe4; border-color: #5f7489; }"
+    "QMessageBox QPushButton:pressed { background: #c3cfdb; }"
+    "QMessageBox QPushButton:focus { border-color: #0d66cc; }";
+
+constexpr const char* TEXT_LABELS[] = {"qt_msgbox_label", "qt_msgbox_informativelabel"};
 
 }  // namespace
 
@@ -27,7 +35,7 @@ void make_readable(QMessageBox& box, const QWidget* window) {
     const int width = readable_text_width_for(window);
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+    for (const char* name : TEXT_LABELS) {
         auto* label = box.findChild<QLabel*>(QString::fromLatin1(name));
         if (label == nullptr) continue;
         label->setWordWrap(true);
@@ -36,23 +44,42 @@ void make_readable(QMessageBox& box, const QWidget* window) {
     }
 }
 
-QMessageBox* create_readable_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& message) {
+ReadableMessageBox* create_readable_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                        const QString& message, int min_label_width) {
     QString text = message;
     if (text.isEmpty())
-        text = icon == QMessageBox::Critical ? QStringLiteral("An unknown error occurred.") : QStringLiteral("Information unavailable.");
-    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
+        text = icon == QMessageBox::Critical ? QStringLiteral("An unknown error occurred.")
+                                             : QStringLiteral("Information unavailable.");
+    auto* box = new ReadableMessageBox(icon, title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setStyleSheet(QString::fromLatin1(BOX_STYLE));
     make_readable(*box, parent);
+    if (min_label_width > 0) {
+        for (const char* name : TEXT_LABELS) {
+            auto* label = box->findChild<QLabel*>(QString::fromLatin1(name));
+            if (label == nullptr) continue;
+            label->setMinimumWidth(min_label_width);
+            label->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+    }
     return box;
 }
 
+void show_readable_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& message,
+                       int min_label_width) {
+    create_readable_box(parent, icon, title, message, min_label_width)->exec();
+}
+
 void show_readable_info(QWidget* parent, const QString& title, const QString& message) {
-    create_readable_box(parent, QMessageBox::Information, title, message)->exec();
+    show_readable_box(parent, QMessageBox::Information, title, message);
+}
+
+void show_readable_warning(QWidget* parent, const QString& title, const QString& message) {
+    show_readable_box(parent, QMessageBox::Warning, title, message);
 }
 
 void show_readable_error(QWidget* parent, const QString& title, const QString& message) {
-    create_readable_box(parent, QMessageBox::Critical, title, message)->exec();
+    show_readable_box(parent, QMessageBox::Critical, title, message);
 }
 
 }  // namespace corvane
