@@ -65,6 +65,26 @@ QMenu {
     border: 1px solid $border;
     padding: 6px;
 }
+QMessageBox {
+    background: $surface_alt;
+}
+QFileDialog {
+    background: $background;
+}
+QFileDialog QAbstractItemView {
+    background: #0B1D2D;
+    border: 1px solid $border;
+    selection-background-color: $blue_dark;
+}
+QFileDialog QComboBox {
+    background: #0B1D2D;
+    border: 1px solid $border;
+    border-radius: 6px;
+    padding: 5px 10px;
+}
+QFileDialog QComboBox QAbstractItemView {
+    background: $surface;
+}
 QStatusBar {
     background: $surface;
     border-top: 1px solid $border;
@@ -154,7 +174,10 @@ QPushButton#primaryAction {
     background: $blue_dark;
     min-width: 160px;
 }
-QPushButton#primaryAction:disabled {
+QPushButton:disabled, QPushButton#primaryAction:disabled, QPushButton#headerScanButton:disabled,
+QPushButton#headerRefreshButton:disabled, QPushButton#headerNavigationButton:disabled,
+QPushButton#primaryButton:disabled, QPushButton#secondaryButton:disabled,
+QPushButton#opportunityReviewButton:disabled {
     background: #243646;
     border-color: #40505E;
     color: #7D8B97;
