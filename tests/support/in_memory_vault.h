@@ -26,6 +26,7 @@ public:
     void put(const std::string& service, const std::string& account, const std::string& secret);
     std::optional<std::string> entry(const std::string& service, const std::string& account) const;
     int writes() const { return m_writes; }
+    int reads() const { return m_reads; }  // attempts, failed ones included
 
 private:
     std::map<std::pair<std::string, std::string>, std::string> m_entries;
@@ -33,6 +34,7 @@ private:
     std::optional<std::string> m_write_fault;
     std::optional<std::string> m_remove_fault;
     int m_writes = 0;
+    int m_reads = 0;
 };
 
 }  // namespace corvane::test

@@ -4,7 +4,9 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QUrl>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -88,7 +90,15 @@ public:
     void _open_scan_price_range();
     // Runs the Help Center modally at one of its sections ("glossary", "beta", "terms", ...).
     void _open_help_center(const QString& section = QStringLiteral("glossary"));
+    // Opens the feedback mail in the desktop's mail handler, or says where to write.
+    void _send_beta_feedback();
+    // Asks where to save the support ZIP, then writes it with the stored keys masked.
+    void _export_diagnostics();
     void _show_about();
+
+    // Hands a link to the desktop (mail, web); true when the desktop took it. Tests replace it.
+    using UrlOpener = std::function<bool(const QUrl& url)>;
+    void set_url_opener(UrlOpener opener) { m_open_url = std::move(opener); }
 
     VornCoreMorningProvider& provider() const { return *m_provider; }
     PortfolioFavoritesStore& favorites_store() const { return *m_favorites_store; }
@@ -107,6 +117,7 @@ private:
                            void (CorvaneMainWindow::*on_complete)(const Json&),
                            void (CorvaneMainWindow::*on_failed)(const QString&), void (CorvaneMainWindow::*on_finished)());
 
+    UrlOpener m_open_url;
     std::unique_ptr<CredentialStore> m_owned_credential_store;
     CredentialStore* m_credential_store = nullptr;
     std::unique_ptr<MarketUniverseManager> m_universe_manager;
@@ -142,5 +153,9 @@ private:
 
 // "09:05:03 AM": the updated chip's local wall-clock time.
 QString status_clock_text(const QTime& time);
+
+// The feedback mail: "mailto:" the support mailbox with the subject and the prompts, one
+// empty line between each two, encoded as a URL query.
+QUrl beta_feedback_url();
 
 }  // namespace corvane

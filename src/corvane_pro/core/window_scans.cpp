@@ -30,10 +30,7 @@ const Logger& log() {
     return logger;
 }
 
-QString message_or_class(const std::exception& error) {
-    const std::string message = error.what();
-    return QString::fromStdString(message.empty() ? error_class_name(error) : message);
-}
+QString message_or_class(const std::exception& error) { return QString::fromStdString(error_message_or_class(error)); }
 
 // "Post-scan publishing failed ({class}): {detail}".
 QString publishing_failure(const std::exception& error) {
