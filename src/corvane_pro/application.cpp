@@ -105,6 +105,8 @@ void apply_application_identity(QCoreApplication& application) {
     application.setApplicationVersion(QString::fromUtf8(APPLICATION_VERSION));
     application.setOrganizationName(QString::fromUtf8(ORGANIZATION_NAME));
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(RELEASE_NAME));
+    // Ties the windows to the installed launcher entry, so the desktop shows its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvane-pro"));
 }
 
 bool pass_terms_gate(const LegalAcceptanceStore& store, const AcceptanceDialogRunner& run_dialog) {
