@@ -65,6 +65,11 @@ QMenu {
     border: 1px solid $border;
     padding: 6px;
 }
+QMenu::separator {
+    height: 1px;
+    background: #2D526D;
+    margin: 5px 8px;
+}
 QMessageBox {
     background: $surface_alt;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -246,6 +247,22 @@ TEST_F(ThemeLook, LabelsTakeColourAndFontFromTheirObjectName) {
         EXPECT_EQ(label->font().weight(), cases[i].weight);
         EXPECT_EQ(label->font().families().value(0), QStringLiteral("Segoe UI Variable"));
     }
+}
+
+TEST_F(ThemeLook, MenuSeparatorsDrawAVisibleLineBetweenTheGroups) {
+    QMenu menu;
+    menu.addAction(QStringLiteral("Terms, Privacy && Risk\u2026"));
+    QAction* separator = menu.addSeparator();
+    menu.addAction(QStringLiteral("Send Beta Feedback\u2026"));
+    menu.popup(QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const QRect line = menu.actionGeometry(separator);
+    const QImage image = menu.grab().toImage();
+    const QPoint middle = line.center();
+    // The line runs across the middle; the menu's own panel shows above it.
+    EXPECT_EQ(image.pixelColor(middle.x(), line.top() + line.height() / 2).name().toUpper().toStdString(), "#2D526D");
+    EXPECT_EQ(image.pixelColor(middle.x(), line.top()).name().toUpper().toStdString(), "#071827");
+    menu.close();
 }
 
 }  // namespace
