@@ -11,6 +11,7 @@
 #include "corvane_pro/services/diagnostics.h"
 #include "corvane_pro/utils/paths.h"
 #include "support/cli_process.h"
+#include "support/core_application.h"
 #include "support/temp_dir.h"
 #include "support/zip_reader.h"
 
@@ -20,18 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The test fills the vault itself; QtKeychain needs an application object for that.
-class QtApplication final : public ::testing::Environment {
-public:
-    void SetUp() override { m_application = std::make_unique<QCoreApplication>(m_argc, m_argv); }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[24] = "core_cli_diagnostics";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QCoreApplication> m_application;
-};
-const auto* const qt_application = ::testing::AddGlobalTestEnvironment(new QtApplication);
+const auto* const qt_application = ::testing::AddGlobalTestEnvironment(new test::CoreApplication);
 
 constexpr const char* SAVED_KEY = "PKSAVEDKEY1234";
 constexpr const char* SAVED_SECRET = "saved-secret-5678abcd";
