@@ -122,6 +122,9 @@ void CorvaneMainWindow::_export_diagnostics() {
     QFileDialog dialog(this, QStringLiteral("Export Corvane Pro Diagnostic Package"), diagnostics_folder(),
                        QStringLiteral("ZIP archives (*.zip)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without an extension becomes a ".zip", so the dialog's overwrite question
+    // is asked about the file that will really be written.
+    dialog.setDefaultSuffix(QStringLiteral("zip"));
     dialog.selectFile(DIAGNOSTICS_FILE_NAME);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const std::filesystem::path destination = dialog.selectedFiles().first().toStdU16String();

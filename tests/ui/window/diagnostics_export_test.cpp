@@ -30,6 +30,7 @@ struct SeenFileDialog {
     QString title;
     QString suggested;  // the file the dialog proposes
     QStringList filters;
+    QString default_suffix;
     bool seen = false;
 };
 
@@ -48,7 +49,8 @@ private:
     void _answer() {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr || !dialog->isVisible() || m_seen.seen) return;
-        m_seen = {dialog->windowTitle(), dialog->selectedFiles().value(0), dialog->nameFilters(), true};
+        m_seen = {dialog->windowTitle(), dialog->selectedFiles().value(0), dialog->nameFilters(),
+                  dialog->defaultSuffix(), true};
         if (m_choice.isEmpty()) {
             dialog->reject();
             return;
@@ -117,6 +119,7 @@ TEST_F(DiagnosticsExport, TheDialogProposesTheNamedZipOnTheDesktopOrInTheHomeFol
     export_to(QString());
     EXPECT_EQ(dialog.title, QStringLiteral("Export Corvane Pro Diagnostic Package"));
     EXPECT_EQ(dialog.filters, QStringList{QStringLiteral("ZIP archives (*.zip)")});
+    EXPECT_EQ(dialog.default_suffix, QStringLiteral("zip"));
     // No desktop folder here: the home folder stands in.
     EXPECT_EQ(fs::path(dialog.suggested.toStdString()), dir / "home" / "CorvanePro_PrivateBeta_Diagnostics.zip");
 
