@@ -61,8 +61,7 @@ TEST_F(StatusMessage, TheCredentialHintIsShownWholeAtTheMinimumSizeAndTheChipsRe
     EXPECT_EQ(window.statusBar()->toolTip(), CREDENTIAL_HINT);
 
     window.statusBar()->clearMessage();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(visible_chips(window), 5);
+    EXPECT_TRUE(test::wait_until([&] { return visible_chips(window) == 5; }));
     EXPECT_TRUE(window.statusBar()->toolTip().isEmpty());
 }
 
@@ -81,12 +80,10 @@ TEST_F(StatusMessage, TheChipsFollowTheWidthWhileAMessageIsShown) {
     window.statusBar()->showMessage(message, 10000);
     QCoreApplication::processEvents();
     window.resize(window.minimumSize());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(visible_chips(window), 0);
+    EXPECT_TRUE(test::wait_until([&] { return visible_chips(window) == 0; }));
     EXPECT_GE(message_room(window), text_width(message));
     window.resize(QSize(2400, 1000));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(visible_chips(window), 5);
+    EXPECT_TRUE(test::wait_until([&] { return visible_chips(window) == 5; }));
 }
 
 TEST(StatusMessageFits, RoomIsTheBarLessMarginsAndChips) {
