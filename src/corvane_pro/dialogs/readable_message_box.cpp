@@ -1,6 +1,7 @@
 #include "corvane_pro/dialogs/readable_message_box.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -22,6 +23,17 @@ constexpr const char* BOX_STYLE =
 
 constexpr const char* TEXT_LABELS[] = {"qt_msgbox_label", "qt_msgbox_informativelabel"};
 
+// Wrapping breaks only between words: a longer word (a path, a response body) widens the
+// label, up to the width limit, instead of running past its edge.
+int longest_word_width(QLabel& label) {
+    label.ensurePolished();
+    const QFontMetrics metrics = label.fontMetrics();
+    int widest = 0;
+    for (const QString& word : label.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
 }  // namespace
 
 int readable_text_width(int available_width) { return std::clamp(available_width - 220, 320, 620); }
@@ -39,7 +51,7 @@ void make_readable(QMessageBox& box, const QWidget* window) {
         auto* label = box.findChild<QLabel*>(QString::fromLatin1(name));
         if (label == nullptr) continue;
         label->setWordWrap(true);
-        label->setMinimumWidth(std::min(480, width));
+        label->setMinimumWidth(std::clamp(longest_word_width(*label), std::min(480, width), width));
         label->setMaximumWidth(width);
     }
 }

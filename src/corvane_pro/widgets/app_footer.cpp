@@ -29,13 +29,13 @@ AppFooter::AppFooter(const QString& centre_text, QWidget* parent) : QFrame(paren
     layout->setContentsMargins(10, 8, 10, 1);
     layout->setSpacing(12);
     layout->addWidget(footer_label(footer_product_text(), "footerProduct", this));
-    layout->addStretch(1);
+    layout->addStretch();
     if (!centre_text.isEmpty()) {
         auto* centre = footer_label(centre_text, "footerText", this);
         centre->setAlignment(Qt::AlignCenter);
         centre->setWordWrap(true);
         layout->addWidget(centre, 1);
-        layout->addStretch(1);
+        layout->addStretch();
     }
     layout->addWidget(footer_label(QString::fromUtf8(COPYRIGHT_NOTICE), "footerText", this));
 }

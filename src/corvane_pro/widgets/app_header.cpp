@@ -35,6 +35,19 @@ QPushButton* action_button(const QString& caption, const char* object_name, cons
     return button;
 }
 
+// A word-wrapped label that asks for one line: it wraps only when its row cannot give it
+// that width (QLabel alone would ask for a narrower, wrapped shape).
+class OneLineWhenRoomLabel final : public QLabel {
+public:
+    OneLineWhenRoomLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+
+    QSize sizeHint() const override {
+        const QMargins margins = contentsMargins();
+        const int width = fontMetrics().horizontalAdvance(text()) + 2 * margin() + margins.left() + margins.right() + 1;
+        return {width, heightForWidth(width)};
+    }
+};
+
 }  // namespace
 
 QString header_date_text(const QDate& date) {
@@ -168,9 +181,11 @@ QLayout* AppHeader::_build_date_row(const QString& generated_date, const QString
     m_time_label = header_label({}, "headerTime", this);
     row->addWidget(m_time_label);
     row->addStretch(1);
-    m_last_updated_label =
-        header_label(QStringLiteral("LAST UPDATED: ") + generated_date + QStringLiteral("  ") + generated_time,
-                     "headerLastUpdated", this);
+    m_last_updated_label = new OneLineWhenRoomLabel(
+        QStringLiteral("LAST UPDATED: ") + generated_date + QStringLiteral("  ") + generated_time, this);
+    m_last_updated_label->setObjectName(QStringLiteral("headerLastUpdated"));
+    m_last_updated_label->setTextFormat(Qt::PlainText);
+    m_last_updated_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_last_updated_label->setToolTip(
         QStringLiteral("The most recent time Corvane Pro market intelligence was generated or refreshed."));
     row->addWidget(m_last_updated_label, 0, Qt::AlignRight | Qt::AlignVCenter);

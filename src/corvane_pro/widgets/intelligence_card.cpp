@@ -67,6 +67,10 @@ IntelligenceCard::IntelligenceCard(IntelligenceCardContent content, QWidget* par
     setMouseTracking(true);
     setStyleSheet(card_style());
     _build_layout();
+    // 340 by 240 holds the texts in the design's fonts; where the machine's fonts run wider
+    // the card grows downwards instead of cutting its text off.
+    ensurePolished();
+    setFixedHeight(std::max(HEIGHT, layout()->totalHeightForWidth(WIDTH)));
 
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(30);
@@ -91,13 +95,14 @@ void IntelligenceCard::_build_layout() {
     layout->setSpacing(9);
 
     auto* title_row = new QHBoxLayout;
-    title_row->addWidget(card_label(m_content.title, "intelligenceCardTitle", false, this));
-    title_row->addStretch(1);
+    // A long title wraps beside the badge rather than running under it.
+    title_row->addWidget(card_label(m_content.title, "intelligenceCardTitle", true, this), 1);
+    title_row->addStretch();
     auto* badge = card_label(QStringLiteral("INTELLIGENCE"), "intelligenceCardBadge", false, this);
     badge->setStyleSheet(QStringLiteral("color: %1; background: #0C2D49; border: 1px solid %2; border-radius: 8px;"
                                         " padding: 4px 7px; font-size: 9px; font-weight: 900;")
                              .arg(COLORS["blue"], COLORS["border"]));
-    title_row->addWidget(badge);
+    title_row->addWidget(badge, 0, Qt::AlignVCenter);
     layout->addLayout(title_row);
 
     layout->addWidget(card_label(m_content.explanation, "intelligenceCardExplanation", true, this));
