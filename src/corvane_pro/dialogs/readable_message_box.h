@@ -20,8 +20,15 @@ public:
 int readable_text_width(int available_width);
 int readable_text_width_for(const QWidget* window);
 
-// Plain selectable text, and the width rule on both text labels of a prepared box.
-void make_readable(QMessageBox& box, const QWidget* window);
+// The widest text a message box can show on a screen this wide: Qt keeps a box within the
+// whole of a small screen and otherwise within the width less 480 (at most 1000), and the
+// icon column and margins take their share.
+int message_box_text_room(int screen_width);
+
+// Plain selectable text, and the width rule on both text labels of a prepared box: at least
+// the smaller of 480 and W (or `min_label_width` when given) and at most W, never more than
+// the box can show; a longer word widens the text up to what the box can show.
+void make_readable(QMessageBox& box, const QWidget* window, int min_label_width = 0);
 
 // A box with the parent, icon, title, one OK button and the message, or its stand-in when
 // the message is empty ("An unknown error occurred." for a critical box, "Information
