@@ -1,6 +1,5 @@
 // The main window's menu bar and the commands behind it. GUI thread only.
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStandardPaths>
@@ -10,6 +9,7 @@
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/help_center_dialog.h"
+#include "corvane_pro/dialogs/save_file_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/release.h"
 #include "corvane_pro/services/diagnostics.h"
@@ -119,15 +119,13 @@ void CorvaneMainWindow::_send_beta_feedback() {
 }
 
 void CorvaneMainWindow::_export_diagnostics() {
-    QFileDialog dialog(this, QStringLiteral("Export Corvane Pro Diagnostic Package"), diagnostics_folder(),
-                       QStringLiteral("ZIP archives (*.zip)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without an extension becomes a ".zip", so the dialog's overwrite question
     // is asked about the file that will really be written.
-    dialog.setDefaultSuffix(QStringLiteral("zip"));
-    dialog.selectFile(DIAGNOSTICS_FILE_NAME);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const std::filesystem::path destination = dialog.selectedFiles().first().toStdU16String();
+    const QString chosen = choose_save_file(this, QStringLiteral("Export Corvane Pro Diagnostic Package"),
+                                            QDir(diagnostics_folder()).filePath(DIAGNOSTICS_FILE_NAME),
+                                            QStringLiteral("ZIP archives (*.zip)"), QStringLiteral("zip"));
+    if (chosen.isEmpty()) return;
+    const std::filesystem::path destination = chosen.toStdU16String();
 
     std::vector<std::string> values;
     try {
