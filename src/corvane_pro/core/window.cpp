@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
@@ -12,6 +13,7 @@
 #include <QTimeZone>
 
 #include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/core/status_message_fit.h"
 #include "corvane_pro/core/window_title.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
@@ -77,7 +79,9 @@ QString status_clock_text(const QTime& time) {
 }
 
 CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
-    : QMainWindow(parent), m_credential_store(credential_store) {
+    : QMainWindow(parent),
+      m_open_url([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      m_credential_store(credential_store) {
     if (m_credential_store == nullptr) {
         m_owned_credential_store = std::make_unique<CredentialStore>();
         m_credential_store = m_owned_credential_store.get();
@@ -117,6 +121,7 @@ void CorvaneMainWindow::_build_status_bar() {
     m_updated_chip = make_chip(QStringLiteral("Updated: \u2014"), this);
     for (QLabel* chip : {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip})
         statusBar()->addPermanentWidget(chip);
+    new StatusMessageFit(statusBar(), {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip});
     _refresh_provider_status();
 }
 
