@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "corvane_pro/core/window_title.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/security/vault_advice.h"
 
@@ -54,7 +55,7 @@ ApiSetupDialog::ApiSetupDialog(CredentialStore& store, QWidget* parent, bool all
       m_bridge(new ValidationBridge, &release_bridge) {
     qRegisterMetaType<ConnectionResult>();
     setObjectName(QStringLiteral("apiSetupDialog"));
-    setWindowTitle(QStringLiteral("Corvane Pro \u2014 API Setup"));
+    setWindowTitle(window_title(QStringLiteral("API Setup")));
     setModal(true);
     setMinimumWidth(660);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "corvane_pro/core/window_title.h"
 
 namespace corvane {
 
@@ -43,7 +46,7 @@ QLabel* wrapped_label(const QString& text, QWidget* parent) {
 ScanPriceRangeDialog::ScanPriceRangeDialog(const ScanPreferences& preferences, QWidget* parent,
                                            std::optional<QString> market_name, bool run_mode, bool first_scan)
     : QDialog(parent) {
-    setWindowTitle(run_mode ? QStringLiteral("Scan Options \u2014 Corvane Pro") : QStringLiteral("Scan Price Range \u2014 Corvane Pro"));
+    setWindowTitle(window_title(run_mode ? QStringLiteral("Scan Options") : QStringLiteral("Scan Price Range")));
     setMinimumWidth(500);
     setStyleSheet(QString::fromUtf8(DIALOG_STYLE));
 

@@ -63,7 +63,7 @@ TEST_F(ApiSetup, KeepsTheHeightItsFormNeedsWhenAskedToBeShorter) {
 TEST_F(ApiSetup, LayoutCarriesTheNamesTextsAndFieldSettings) {
     ApiSetupDialog dialog(store, nullptr, true);
     EXPECT_EQ(dialog.objectName(), QStringLiteral("apiSetupDialog"));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Corvane Pro \u2014 API Setup"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("API Setup \u2014 Corvane Pro 1.1 \u2014 Private Beta 1"));
     EXPECT_TRUE(dialog.isModal());
     EXPECT_EQ(dialog.minimumWidth(), 660);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);

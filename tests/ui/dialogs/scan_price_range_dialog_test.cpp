@@ -72,12 +72,12 @@ TEST(ScanPriceRangeDialog, ClampsPreferencesOutsideTheBoxes) {
 
 TEST(ScanPriceRangeDialog, ModesDifferInTitleNoticeAndAcceptButton) {
     ScanPriceRangeDialog plain(ScanPreferences{});
-    EXPECT_EQ(plain.windowTitle(), QStringLiteral("Scan Price Range \u2014 Corvane Pro"));
+    EXPECT_EQ(plain.windowTitle(), QStringLiteral("Scan Price Range \u2014 Corvane Pro 1.1 \u2014 Private Beta 1"));
     EXPECT_TRUE(plain.notice()->isHidden());
     EXPECT_EQ(plain.accept_button()->text(), QStringLiteral("Save"));
 
     ScanPriceRangeDialog run(ScanPreferences{}, nullptr, QStringLiteral("NASDAQ"), true, false);
-    EXPECT_EQ(run.windowTitle(), QStringLiteral("Scan Options \u2014 Corvane Pro"));
+    EXPECT_EQ(run.windowTitle(), QStringLiteral("Scan Options \u2014 Corvane Pro 1.1 \u2014 Private Beta 1"));
     EXPECT_FALSE(run.notice()->isHidden());
     EXPECT_TRUE(run.notice()->text().startsWith(QStringLiteral("<b>Incremental Scan:</b>")));
     EXPECT_EQ(run.accept_button()->text(), QStringLiteral("Run Scan"));

@@ -89,7 +89,7 @@ TEST(Startup, WithoutKeysTheSetupDialogComesFirstAndClosingItEndsWithZero) {
         CredentialStore().clear();
     };
     EXPECT_EQ(run_application(), 0);
-    EXPECT_EQ(g_titles, QStringList{QStringLiteral("Corvane Pro \u2014 API Setup")});
+    EXPECT_EQ(g_titles, QStringList{QStringLiteral("API Setup \u2014 Corvane Pro 1.1 \u2014 Private Beta 1")});
     const std::string text = log_text();
     EXPECT_NE(text.find(" | INFO | corvane_pro.application | First-run API setup was not completed\n"), std::string::npos);
 }
