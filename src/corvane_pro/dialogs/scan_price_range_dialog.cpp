@@ -113,6 +113,11 @@ void ScanPriceRangeDialog::_update_range_notice() {
                                                "the range used is ") +
                                 QString::fromStdString(preferences().range_label()) + QStringLiteral("."));
     m_range_notice->setVisible(inverted);
+    // The notice takes room of its own instead of squeezing the price fields together.
+    if (inverted && isVisible()) {
+        layout()->activate();
+        resize(width(), std::max(height(), sizeHint().height()));
+    }
 }
 
 QDoubleSpinBox* ScanPriceRangeDialog::_price_box(double value, double step, const QString& accessible_name) {

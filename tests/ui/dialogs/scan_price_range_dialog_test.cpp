@@ -41,6 +41,22 @@ TEST(ScanPriceRangeDialog, SaysBeforeSavingHowAnInvertedRangeIsCorrected) {
     EXPECT_FALSE(opened.range_notice()->isHidden());
 }
 
+// On a dialog already on screen the notice gets room of its own: the price fields and the
+// check box keep their spacing.
+TEST(ScanPriceRangeDialog, TheNoticeShownLaterDoesNotSqueezeTheForm) {
+    ScanPriceRangeDialog dialog(ScanPreferences{5.0, 50.0});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const int gap = dialog.no_maximum_box()->y() - dialog.maximum_box()->geometry().bottom();
+    dialog.minimum_box()->setValue(1200.0);
+    dialog.maximum_box()->setValue(10.0);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(dialog.range_notice()->isHidden());
+    EXPECT_GE(dialog.height(), dialog.sizeHint().height());
+    EXPECT_EQ(dialog.no_maximum_box()->y() - dialog.maximum_box()->geometry().bottom(), gap);
+    EXPECT_GE(dialog.range_notice()->height(), dialog.range_notice()->heightForWidth(dialog.range_notice()->width()));
+}
+
 TEST(ScanPriceRangeDialog, ShowsTheMarketItIsGiven) {
     EXPECT_EQ(ScanPriceRangeDialog(ScanPreferences{}, nullptr, QStringLiteral("NASDAQ + NYSE")).market_label()->text(),
               QStringLiteral("NASDAQ + NYSE"));
