@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,6 +27,7 @@ namespace {
 constexpr int NEWS_LIMIT = 6;
 constexpr int CHART_ROOM = 150;            // extra dialog height when a chart is shown
 constexpr int NEWS_LIST_MIN_HEIGHT = 120;  // about two entries
+constexpr int DETAILS_MIN_HEIGHT = 72;     // about three lines inside the box's padding
 constexpr int URL_ROLE = Qt::UserRole;
 const char* const NEWS_UNAVAILABLE = "Recent company news is unavailable.";
 const QString META_SEPARATOR = QStringLiteral("  \u2022  ");
@@ -115,10 +117,10 @@ SymbolReviewDialog::SymbolReviewDialog(const QString& symbol, const QString& det
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     _build_layout(detail_text, options.price_series);
-    // A chart takes room from the news list; the dialog grows by about its height instead.
-    const int extra = m_chart != nullptr ? CHART_ROOM : 0;
-    resize(780, 690 + extra);
-    m_minimum_size = QSize(680, 590 + extra);
+    // A chart takes room from the news list; the dialog opens taller by about its height
+    // instead. It may still be made as small as the layout allows, so it fits short screens.
+    resize(780, 690 + (m_chart != nullptr ? CHART_ROOM : 0));
+    m_minimum_size = QSize(680, 590);
     setMinimumSize(m_minimum_size);
 
     connect(m_bridge.get(), &CompanyNewsBridge::complete, this, &SymbolReviewDialog::_show_news);
@@ -129,7 +131,7 @@ SymbolReviewDialog::SymbolReviewDialog(const QString& symbol, const QString& det
     if (store == nullptr) {
         if (CorvaneMainWindow* window = main_window_above(parent)) store = &window->credential_store();
     }
-    _load_news(store);
+    _load_news(store, std::move(options.news));
 }
 
 SymbolReviewDialog::~SymbolReviewDialog() { _begin_closing(); }
@@ -137,6 +139,9 @@ SymbolReviewDialog::~SymbolReviewDialog() { _begin_closing(); }
 void SymbolReviewDialog::showEvent(QShowEvent* event) {
     // The news list keeps room for about two entries; the dialog never squeezes it below that.
     setMinimumSize(m_minimum_size.expandedTo(layout()->minimumSize()));
+    // Never taller or wider than the screen it opens on, or its buttons would be out of reach.
+    if (const QScreen* shown_on = screen())
+        resize(size().boundedTo(shown_on->availableGeometry().size()).expandedTo(minimumSize()));
     QDialog::showEvent(event);
 }
 
@@ -159,6 +164,7 @@ void SymbolReviewDialog::_build_layout(const QString& detail_text, const std::ve
     m_details->setObjectName(QStringLiteral("symbolReviewDetails"));
     m_details->setReadOnly(true);
     m_details->setPlainText(detail_text);
+    m_details->setMinimumHeight(DETAILS_MIN_HEIGHT);
     m_details->setMaximumHeight(210);
     m_details->setTabChangesFocus(true);
     summary_layout->addWidget(m_details);
@@ -225,12 +231,13 @@ void SymbolReviewDialog::_add_chart(QVBoxLayout* layout, const std::vector<doubl
     layout->addWidget(card);
 }
 
-void SymbolReviewDialog::_load_news(CredentialStore* credential_store) {
+void SymbolReviewDialog::_load_news(CredentialStore* credential_store, CompanyNewsDependencies dependencies) {
     std::shared_ptr<AlpacaCompanyNewsService> service;
     try {
         const ApiCredentials credentials =
             credential_store != nullptr ? credential_store->load() : CredentialStore().load();
-        service = std::make_shared<AlpacaCompanyNewsService>(credentials);
+        service = std::make_shared<AlpacaCompanyNewsService>(
+            credentials, AlpacaCompanyNewsService::DEFAULT_TIMEOUT_SECONDS, std::move(dependencies));
     } catch (const CredentialStoreError& error) {
         _show_news_error(message_or(error.what(), QString::fromUtf8(NEWS_UNAVAILABLE)));
         return;

@@ -49,6 +49,8 @@ struct SymbolReviewOptions {
     CredentialStore* credential_store = nullptr;
     // Opens an article link; empty: the desktop's default handler.
     std::function<void(const QUrl&)> open_url;
+    // What the news request talks to; members left empty get the real ones.
+    CompanyNewsDependencies news;
 };
 
 class SymbolReviewDialog final : public QDialog {
@@ -84,7 +86,7 @@ protected:
 private:
     void _build_layout(const QString& detail_text, const std::vector<double>& price_series);
     void _add_chart(QVBoxLayout* layout, const std::vector<double>& price_series);
-    void _load_news(CredentialStore* credential_store);
+    void _load_news(CredentialStore* credential_store, CompanyNewsDependencies dependencies);
     void _show_news(const std::vector<CompanyNewsItem>& items);
     void _show_news_error(const QString& message);
     void _on_current_item_changed(QListWidgetItem* current);

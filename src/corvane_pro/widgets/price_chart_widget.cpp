@@ -73,9 +73,13 @@ QString price_chart_caption(const std::vector<double>& values) {
 PriceChartWidget::PriceChartWidget(std::vector<double> values, QWidget* parent)
     : QWidget(parent), m_values(std::move(values)) {
     setObjectName(QStringLiteral("priceChart"));
-    setFixedHeight(CHART_HEIGHT);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumHeight(MIN_CHART_HEIGHT);
+    setMaximumHeight(CHART_HEIGHT);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    resize(width(), CHART_HEIGHT);
 }
+
+QSize PriceChartWidget::sizeHint() const { return {QWidget::sizeHint().width(), CHART_HEIGHT}; }
 
 bool PriceChartWidget::rising() const { return m_values.size() < 2 || m_values.back() >= m_values.front(); }
 

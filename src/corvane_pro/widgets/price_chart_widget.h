@@ -39,12 +39,16 @@ QString price_chart_caption(const std::vector<double>& values);
 class PriceChartWidget final : public QWidget {
     Q_OBJECT
 public:
+    // The height it asks for, and the least it gives way to when its window is short.
     static constexpr int CHART_HEIGHT = 84;
+    static constexpr int MIN_CHART_HEIGHT = 48;
 
     explicit PriceChartWidget(std::vector<double> values, QWidget* parent = nullptr);
 
     const std::vector<double>& values() const { return m_values; }
     bool rising() const;  // last close at or above the first
+
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
