@@ -220,14 +220,20 @@ void ApiSetupDialog::_save_and_continue() {
     accept();
 }
 
-bool ApiSetupDialog::_offer_session_only(const CredentialStoreError& error) {
+QMessageBox* create_vault_trouble_box(QWidget* parent, const CredentialStoreError& error) {
     const VaultTrouble trouble = vault_trouble(error.vault_problem(), error.what());
-    QMessageBox* box = create_readable_box(this, QMessageBox::Warning, QString::fromStdString(trouble.title),
+    QMessageBox* box = create_readable_box(parent, QMessageBox::Warning, QString::fromStdString(trouble.title),
                                            QString::fromStdString(trouble.text));
     box->setStandardButtons(QMessageBox::Close);
     QPushButton* session = box->addButton(QString::fromUtf8(SESSION_ONLY_CHOICE), QMessageBox::AcceptRole);
     box->setDefaultButton(session);
     box->setEscapeButton(box->button(QMessageBox::Close));
+    return box;
+}
+
+bool ApiSetupDialog::_offer_session_only(const CredentialStoreError& error) {
+    QMessageBox* box = create_vault_trouble_box(this, error);
+    QPushButton* session = box->defaultButton();
     // The box deletes itself as exec() returns, so the choice is taken while it is shown.
     bool chosen = false;
     connect(box, &QMessageBox::buttonClicked, this, [&chosen, session](QAbstractButton* button) { chosen = button == session; });

@@ -20,6 +20,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 
 namespace corvane {
@@ -92,5 +93,10 @@ private:
     QPushButton* m_test_button = nullptr;
     QPushButton* m_save_button = nullptr;
 };
+
+// The box that says why the vault refused the keys and what to do: "Use for This Session Only"
+// (the default button) keeps them in memory, Close (also Escape) goes back to the form. The box
+// deletes itself when closed.
+QMessageBox* create_vault_trouble_box(QWidget* parent, const CredentialStoreError& error);
 
 }  // namespace corvane
