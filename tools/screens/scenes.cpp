@@ -22,6 +22,7 @@
 #include "corvane_pro/screens/dashboard_screens.h"
 #include "corvane_pro/screens/state_screen.h"
 #include "corvane_pro/utils/paths.h"
+#include "dialog_scenes.h"
 #include "scene.h"
 #include "scene_actions.h"
 
@@ -44,10 +45,10 @@ QWidget* help_center(Context& c, const char* section) {
     return new HelpCenterDialog(&c.window(), QString::fromLatin1(section));
 }
 
+// The window names the selected market in both modes.
 QWidget* scan_range(Context& c, bool run_mode, bool first_scan) {
     const QString market = QString::fromStdString(c.data().market_name);
-    return new ScanPriceRangeDialog(c.window().scan_preferences(), &c.window(),
-                                    run_mode ? std::optional<QString>(market) : std::nullopt, run_mode, first_scan);
+    return new ScanPriceRangeDialog(c.window().scan_preferences(), &c.window(), market, run_mode, first_scan);
 }
 
 // A validation failure as long as real ones get: every error of a broken payload.
@@ -161,8 +162,62 @@ const std::vector<Scene>& scene_table() {
         {"scan_options_first_scan", Kind::Window, [](Context& c) { return scan_range(c, true, true); }},
 
         // Corvane List manager, company news and symbol review.
+        {"favorites_manager_empty", Kind::Window, [](Context& c) { return favorites_manager(c, 0); }},
+        {"favorites_manager_three_symbols", Kind::Window, [](Context& c) { return favorites_manager(c, 3); }},
+        {"favorites_manager_warning", Kind::Window, [](Context& c) { return favorites_manager(c, 0); },
+         show_favorites_warning},
+        {"symbol_review_loading", Kind::Window, [](Context& c) { return symbol_review(c, NewsAnswer::Held, true); }},
+        {"symbol_review_news", Kind::Window, [](Context& c) { return symbol_review(c, NewsAnswer::Articles, true); },
+         wait_for_news},
+        {"symbol_review_news_no_chart", Kind::Window,
+         [](Context& c) { return symbol_review(c, NewsAnswer::Articles, false); }, wait_for_news},
+        {"symbol_review_no_news", Kind::Window, [](Context& c) { return symbol_review(c, NewsAnswer::None, true); },
+         wait_for_news},
+        {"symbol_review_news_unavailable", Kind::Window,
+         [](Context& c) { return symbol_review(c, NewsAnswer::Unreachable, true); }, wait_for_news},
+        {"symbol_review_news_unavailable_no_chart", Kind::Window,
+         [](Context& c) { return symbol_review(c, NewsAnswer::Unreachable, false); }, wait_for_news},
 
         // Full scan results and activity views.
+        {"results_full_scan", Kind::Window, full_scan_results},
+        {"results_activity_ready", Kind::Window, [](Context& c) { return activity_results(c, "ready"); }},
+        {"results_corvane_list", Kind::Window, corvane_list_results},
+        {"results_empty_payload", Kind::Window, empty_results},
+        {"box_full_scan_results_unavailable", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Critical, "Full Scan Results unavailable",
+                        QStringLiteral("Run a live scan first. No cached full scan results were found."));
+         }},
+        {"box_activity_no_matches", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Information, "Wait for Reset",
+                        QStringLiteral("No stocks currently match this activity category."));
+         }},
+        {"box_corvane_list_results_unavailable", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Information, "Corvane List Results unavailable",
+                        QStringLiteral("Scan the Corvane List first. No saved list-scan results were found."));
+         }},
+
+        // First run and scan feedback: progress, keyring trouble, price range, outcomes, sample data.
+        {"scan_progress_long_text", Kind::Window, [](Context& c) { return scan_progress(c, false); }},
+        {"scan_progress_stopping", Kind::Window, [](Context& c) { return scan_progress(c, true); }},
+        {"box_keyring_unavailable", Kind::Window,
+         [](Context& c) { return keyring_trouble_box(c, VaultProblem::Unavailable); }},
+        {"box_keyring_locked", Kind::Window, [](Context& c) { return keyring_trouble_box(c, VaultProblem::Locked); }},
+        {"scan_price_range_inverted", Kind::Window, [](Context& c) { return scan_range(c, false, false); },
+         invert_price_range},
+        {"box_scan_failed_unreachable", Kind::Window, scan_unreachable_box},
+        {"box_no_stocks_in_range", Kind::Window, no_stocks_in_range_box},
+        {"status_scan_stopped", Kind::Screen, morning,
+         [](QWidget&, Context& c) {
+             c.window().statusBar()->showMessage(QStringLiteral("Scan stopped \u2014 cached data retained"));
+             settle();
+         }},
+        {"command_center_sample", Kind::Screen,
+         [](Context& c) {
+             return new CommandCenterScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), true));
+         }},
 
         // Help, legal and support (menus, boxes of the support commands).
         {"beta_acceptance", Kind::Window,
