@@ -1,0 +1,74 @@
+#include "corvane_pro/screens/morning_sidebar.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "corvane_pro/theme/theme.h"
+#include "corvane_pro/utils/paths.h"
+#include "corvane_pro/widgets/labels.h"
+#include "corvane_pro/widgets/vorn_card.h"
+
+namespace corvane {
+
+namespace {
+
+BodyLabel* body_label(const QString& text, QWidget* parent, const QString& style = QString()) {
+    auto* label = new BodyLabel(text, parent);
+    if (!style.isEmpty()) label->setStyleSheet(style);
+    return label;
+}
+
+}  // namespace
+
+MorningSidebar::MorningSidebar(const MorningIntelligenceData& data, QWidget* parent) : QWidget(parent) {
+    setMinimumWidth(220);
+    setMaximumWidth(240);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    _add_logo();
+
+    auto* greeting = new VornCard(QString(), QStringLiteral("vornCard"), this);
+    greeting->body->addWidget(body_label(QStringLiteral("Good Morning,"), greeting));
+    auto* name = new QLabel(QString::fromStdString(data.user_name), greeting);
+    name->setTextFormat(Qt::PlainText);
+    name->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 750;"));
+    greeting->body->addWidget(name);
+    greeting->body->addWidget(body_label(QStringLiteral("Welcome back to Corvane Pro"), greeting));
+    layout->addWidget(greeting);
+
+    auto* theme = new VornCard(QStringLiteral("TODAY'S THEME"), QStringLiteral("vornCard"), this);
+    theme->body->addWidget(body_label(
+        QString::fromStdString(data.todays_theme), theme,
+        QStringLiteral("font-size: 16px; font-weight: 650; font-style: italic; color: %1;").arg(COLORS["green"])));
+    layout->addWidget(theme);
+
+    auto* why = new VornCard(QStringLiteral("WHY TODAY MATTERS"), QStringLiteral("vornCard"), this);
+    for (const std::string& item : data.why_today)
+        why->body->addWidget(body_label(QStringLiteral("\u2713  ") + QString::fromStdString(item), why));
+    layout->addWidget(why);
+
+    auto* principle = new VornCard(QStringLiteral("DAILY PRINCIPLE"), QStringLiteral("vornCard"), this);
+    principle->body->addWidget(body_label(QString::fromStdString(data.daily_principle), principle));
+    layout->addWidget(principle);
+
+    layout->addStretch(1);
+    auto* motto = new QLabel(QStringLiteral("STAY DISCIPLINED.\nEXECUTE YOUR EDGE."), this);
+    motto->setAlignment(Qt::AlignCenter);
+    motto->setStyleSheet(
+        QStringLiteral("font-size: 13px; font-weight: 750; color: %1; padding: 14px;").arg(COLORS["green"]));
+    layout->addWidget(motto);
+}
+
+void MorningSidebar::_add_logo() {
+    const QPixmap image(QString::fromStdString(asset_path("corvane_logo.png").string()));
+    if (image.isNull()) return;  // no logo shipped: the greeting starts the column
+    auto* logo = new QLabel(this);
+    logo->setPixmap(image.scaled(205, 118, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setMinimumHeight(124);
+    layout()->addWidget(logo);
+}
+
+}  // namespace corvane
