@@ -1,0 +1,120 @@
+#include "corvane_pro/screens/opportunity_card.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "corvane_pro/screens/morning_texts.h"
+#include "corvane_pro/widgets/intelligence_card.h"
+#include "corvane_pro/widgets/intelligence_popover.h"
+#include "corvane_pro/widgets/labels.h"
+
+namespace corvane {
+
+namespace {
+
+// Scan data is shown as it is, never interpreted as markup.
+QLabel* plain_label(const QString& text, const char* object_name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(object_name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+OpportunityCard::OpportunityCard(const Opportunity& opportunity, OpportunityReviewCallback on_review, QWidget* parent)
+    : QFrame(parent),
+      m_body(new QVBoxLayout(this)),
+      m_opportunity(opportunity),
+      m_detail(opportunity_detail_text(opportunity)),
+      m_on_review(std::move(on_review)) {
+    setObjectName(QStringLiteral("vornCard"));
+    setMinimumHeight(216);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_body->setContentsMargins(17, 15, 17, 15);
+    m_body->setSpacing(10);
+    _build_header();
+    _build_score_row();
+    auto* readiness = plain_label(opportunity_readiness_text(m_opportunity), "opportunityReadiness", this);
+    readiness->setWordWrap(true);
+    readiness->setMinimumHeight(36);
+    m_body->addWidget(readiness);
+    m_body->addStretch(1);
+    _build_actions();
+}
+
+void OpportunityCard::_build_header() {
+    auto* row = new QHBoxLayout;
+    row->addWidget(plain_label(QStringLiteral("#%1").arg(m_opportunity.rank), "opportunityRank", this));
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    names->addWidget(plain_label(QString::fromStdString(m_opportunity.symbol), "opportunitySymbol", this));
+    if (!m_opportunity.exchange.empty())
+        names->addWidget(plain_label(QString::fromStdString(m_opportunity.exchange), "opportunityExchange", this));
+    row->addLayout(names);
+    row->addStretch(1);
+    row->addWidget(
+        plain_label(QString::fromStdString(m_opportunity.opportunity_tier).toUpper(), "opportunityTier", this));
+    m_body->addLayout(row);
+}
+
+void OpportunityCard::_build_score_row() {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+    auto* score_box = new QVBoxLayout;
+    auto* score_title = new MutedLabel(QStringLiteral("VORNSCORE\u2122"), this);
+    score_title->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: 800;"));
+    auto* score = plain_label(QString::number(m_opportunity.vorn_score()), "opportunityScore", this);
+    score_box->addWidget(score_title);
+    score_box->addWidget(score);
+    m_score_card = (new IntelligenceCard(VORN_SCORE_CARD, this))->bind({score_title, score});
+    row->addLayout(score_box);
+
+    auto* status_box = new QVBoxLayout;
+    auto* status_title = new MutedLabel(QStringLiteral("STATUS"), this);
+    status_title->setAlignment(Qt::AlignLeft);
+    auto* status = plain_label(opportunity_status_text(m_opportunity), "opportunityStatus", this);
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status->setWordWrap(true);
+    status_box->addWidget(status_title);
+    status_box->addWidget(status);
+    row->addLayout(status_box, 2);
+    m_body->addLayout(row);
+}
+
+void OpportunityCard::_build_actions() {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    m_intelligence_button = new QPushButton(QStringLiteral("Intelligence"), this);
+    m_intelligence_button->setObjectName(QStringLiteral("secondaryButton"));
+    m_intelligence_button->setMinimumHeight(38);
+    connect(m_intelligence_button, &QPushButton::clicked, this, &OpportunityCard::show_intelligence);
+    m_review_button = new QPushButton(QStringLiteral("Review  \u2192"), this);
+    m_review_button->setObjectName(QStringLiteral("opportunityReviewButton"));
+    m_review_button->setMinimumHeight(38);
+    m_review_button->setEnabled(static_cast<bool>(m_on_review));
+    connect(m_review_button, &QPushButton::clicked, this, &OpportunityCard::open_review);
+    row->addWidget(m_intelligence_button);
+    row->addWidget(m_review_button);
+    m_body->addLayout(row);
+}
+
+void OpportunityCard::show_intelligence() {
+    if (m_popover == nullptr)
+        m_popover = new IntelligencePopover(
+            QString::fromStdString(m_opportunity.symbol) + QStringLiteral(" Opportunity Intelligence"), m_detail, this);
+    m_popover->adjustSize();
+    // Deliberately not clamped to the screen: the popover hangs from the card's corner.
+    const QPoint corner = mapToGlobal(rect().bottomRight());
+    m_popover->move(corner.x() - m_popover->width(), corner.y() + 6);
+    m_popover->show();
+    m_popover->raise();
+}
+
+void OpportunityCard::open_review() {
+    if (m_on_review) m_on_review(QString::fromStdString(m_opportunity.symbol), m_detail, this);
+}
+
+}  // namespace corvane

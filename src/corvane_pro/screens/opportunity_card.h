@@ -1,0 +1,59 @@
+// One ranked opportunity of the Market Intelligence screen: rank, symbol, tier, VornScore,
+// status and readiness, with an "Intelligence" popover and a "Review" action that hands the
+// symbol and its detail text on. GUI thread only.
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "corvane_pro/models/morning.h"
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace corvane {
+
+class IntelligenceCard;
+class IntelligencePopover;
+
+// Opens the symbol review for `symbol` with its detail text, modally over `parent` (the card,
+// so that the review finds the window and the screen through the parent chain).
+using OpportunityReviewCallback = std::function<void(const QString& symbol, const QString& detail, QWidget* parent)>;
+
+// Styled as a plain dashboard card ("vornCard") with its own tighter body.
+class OpportunityCard final : public QFrame {
+    Q_OBJECT
+public:
+    // Without a review callback the "Review" button is disabled.
+    explicit OpportunityCard(const Opportunity& opportunity, OpportunityReviewCallback on_review = {},
+                             QWidget* parent = nullptr);
+
+    const Opportunity& opportunity() const { return m_opportunity; }
+    const QString& detail_text() const { return m_detail; }
+    QPushButton* intelligence_button() const { return m_intelligence_button; }
+    QPushButton* review_button() const { return m_review_button; }
+    // Absent until "Intelligence" is first pressed.
+    IntelligencePopover* popover() const { return m_popover; }
+
+    // Shows the detail popover with its top-right corner 6 px below the card's bottom-right.
+    void show_intelligence();
+    void open_review();
+
+private:
+    void _build_header();
+    void _build_score_row();
+    void _build_actions();
+
+    QVBoxLayout* m_body = nullptr;
+    Opportunity m_opportunity;
+    QString m_detail;
+    OpportunityReviewCallback m_on_review;
+    IntelligenceCard* m_score_card = nullptr;
+    QPushButton* m_intelligence_button = nullptr;
+    QPushButton* m_review_button = nullptr;
+    QPointer<IntelligencePopover> m_popover;
+};
+
+}  // namespace corvane
