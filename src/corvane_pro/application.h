@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 #include <exception>
 #include <filesystem>
@@ -37,6 +38,10 @@ public:
 
 // Sets the four identity properties on the application object.
 void apply_application_identity(QCoreApplication& application);
+
+// The window icon of every window: the shipped "icons/corvane-pro-{N}.png" assets for N of
+// 16, 32, 48, 64, 128 and 256 pixels (sizes whose file is missing are left out).
+QIcon application_icon();
 
 class ApiSetupDialog;
 class BetaAcceptanceDialog;

@@ -15,6 +15,7 @@
 #include "corvane_pro/screens/state_screen.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/widgets/universe_selector.h"
 
 namespace corvane {
 
@@ -133,6 +134,8 @@ bool CorvaneMainWindow::_change_universe(UniversePreset preset) {
     if (preset == m_universe_manager->active().preset) return true;
     const MarketUniverse universe = m_universe_manager->select_preset(preset);
     const QString name = QString::fromStdString(universe.display_name());
+    // Both dashboards carry a selector; the one not used follows the choice.
+    for (auto* selector : m_router->findChildren<UniverseSelector*>()) selector->show_preset(preset);
     _show_universe_chip();
     m_scan_chip->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
     statusBar()->showMessage(
@@ -171,8 +174,12 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
                                               const QString& target_screen) {
     _remove_screen(QStringLiteral("morning"));
     _remove_screen(QStringLiteral("command_center"));
-    DashboardActions actions{[this] { _open_command_center(); }, [this] { _open_morning(); },
-                             [this] { _refresh_market_data(); }, [this] { _run_live_scan(); }};
+    DashboardActions actions{[this] { _open_command_center(); },
+                             [this] { _open_morning(); },
+                             [this] { _refresh_market_data(); },
+                             [this] { _run_live_scan(); },
+                             m_universe_manager->active(),
+                             [this](UniversePreset preset) { return _change_universe(preset); }};
     m_morning_screen = new MorningIntelligenceScreen(data, actions, m_router);
     m_router->add_named_screen(QStringLiteral("morning"), m_morning_screen);
     m_router->add_named_screen(QStringLiteral("command_center"), new CommandCenterScreen(data, actions, m_router));

@@ -5,8 +5,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "corvane_pro/models/morning.h"
+#include "corvane_pro/universe/models.h"
 
 namespace corvane {
 
@@ -15,6 +17,10 @@ struct DashboardActions {
     std::function<void()> on_back;           // command center: back to the briefing
     std::function<void()> on_refresh;        // "Refresh Dashboard"
     std::function<void()> on_scan;           // "Run Live Scan"
+    // The header's market selector exists only with both; the callback says whether the
+    // choice stands.
+    std::optional<MarketUniverse> active_universe;
+    std::function<bool(UniversePreset)> on_universe_changed;
 };
 
 class MorningIntelligenceScreen final : public QWidget {
