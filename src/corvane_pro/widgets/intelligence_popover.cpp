@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace corvane {
 
@@ -33,6 +34,13 @@ IntelligencePopover::IntelligencePopover(const QString& title, const QString& de
     layout->addWidget(m_title);
     layout->addWidget(m_body);
     layout->addWidget(popover_label(QStringLiteral("Move away or click elsewhere to close"), "popoverHint", this));
+}
+
+QSize IntelligencePopover::sizeHint() const {
+    // The plain hint may be wider than the popover can be; its height would then be too short
+    // for the lines the texts wrap into at the width the popover really gets.
+    const int width = std::clamp(QDialog::sizeHint().width(), MIN_WIDTH, MAX_WIDTH);
+    return {width, layout()->totalHeightForWidth(width)};
 }
 
 void IntelligencePopover::enterEvent(QEnterEvent* event) {

@@ -62,8 +62,10 @@ IntelligenceSummaryCard::IntelligenceSummaryCard(const QString& title, const QSt
     m_summary->setWordWrap(true);
     if (accent) m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(accent->name()));
     layout->addWidget(m_summary);
-    layout->addWidget(
-        plain_label(QStringLiteral("VIEW INTELLIGENCE  \u2022  HOVER OR CLICK"), "intelligenceRevealHint", this));
+    auto* hint =
+        plain_label(QStringLiteral("VIEW INTELLIGENCE  \u2022  HOVER OR CLICK"), "intelligenceRevealHint", this);
+    hint->setWordWrap(true);  // four cards share a row even at the window's minimum width
+    layout->addWidget(hint);
 
     m_show_timer.setSingleShot(true);
     m_show_timer.setInterval(SHOW_DELAY_MS);
