@@ -69,6 +69,7 @@ void OpportunityCard::_build_score_row() {
     auto* score = plain_label(QString::number(m_opportunity.vorn_score()), "opportunityScore", this);
     score_box->addWidget(score_title);
     score_box->addWidget(score);
+    score_box->addStretch(1);  // the score stays under its title beside a long status
     m_score_card = (new IntelligenceCard(VORN_SCORE_CARD, this))->bind({score_title, score});
     row->addLayout(score_box);
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QFrame>
-#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -53,7 +52,7 @@ private:
     IntelligenceCard* m_score_card = nullptr;
     QPushButton* m_intelligence_button = nullptr;
     QPushButton* m_review_button = nullptr;
-    QPointer<IntelligencePopover> m_popover;
+    IntelligencePopover* m_popover = nullptr;
 };
 
 }  // namespace corvane

@@ -49,6 +49,8 @@ TEST(OpportunityCardTest, IntelligenceHangsOnePopoverBelowTheCardsCorner) {
     EXPECT_EQ(popover->title_label()->text(),
               QString::fromStdString(o.symbol) + QStringLiteral(" Opportunity Intelligence"));
     EXPECT_EQ(popover->body_label()->text(), opportunity_detail_text(o));
+    QLabel* body = popover->body_label();
+    EXPECT_GE(body->height(), body->heightForWidth(body->width())) << "the last lines of the detail are cut off";
     const QPoint corner = card->mapToGlobal(card->rect().bottomRight());
     EXPECT_EQ(popover->geometry().topRight().x() + 1, corner.x());
     EXPECT_EQ(popover->y(), corner.y() + 6);
