@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -40,6 +41,9 @@ public:
     const ScanPreferences& scan_preferences() const { return m_scan_preferences; }
 
     ScreenRouter* router() const { return m_router; }
+    // The installed Market Intelligence screen, or null while none is (its Corvane List summary
+    // is refreshed through it).
+    MorningIntelligenceScreen* morning_screen() const;
     QLabel* api_chip() const { return m_api_chip; }
     QLabel* universe_chip() const { return m_universe_chip; }
     QLabel* scan_chip() const { return m_scan_chip; }
@@ -122,7 +126,8 @@ private:
     std::filesystem::path m_favorites_input_path;
     std::unique_ptr<PortfolioFavoritesStore> m_favorites_store;
     std::unique_ptr<VornCoreMorningProvider> m_provider;
-    MorningIntelligenceScreen* m_morning_screen = nullptr;
+    // Cleared when the screen is removed from the router (and by Qt once it is deleted).
+    QPointer<MorningIntelligenceScreen> m_morning_screen;
 
     std::shared_ptr<Json> m_latest_raw_scan;
     std::filesystem::path m_latest_export_folder;

@@ -12,10 +12,8 @@
 #include "corvane_pro/widgets/app_footer.h"
 #include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/widgets/intelligence_card.h"
-#include "corvane_pro/widgets/intelligence_summary_card.h"
 #include "corvane_pro/widgets/labels.h"
 #include "corvane_pro/widgets/vorn_card.h"
-#include "corvane_pro/widgets/vorn_gauge.h"
 
 namespace corvane {
 
@@ -29,12 +27,6 @@ QString text_of(const std::string& text) { return QString::fromStdString(text); 
 void add_lines(VornCard* card, const std::vector<std::string>& lines) {
     for (const auto& line : lines)
         card->body->addWidget(new BodyLabel(QStringLiteral("\u2022  ") + text_of(line), card));
-}
-
-QString joined(const std::vector<std::string>& lines) {
-    QStringList parts;
-    for (const auto& line : lines) parts << text_of(line);
-    return parts.join(QStringLiteral("\n\n"));
 }
 
 // The application sheet gives tables no surface of their own, which leaves the light default
@@ -112,80 +104,7 @@ AppHeader* header(const MorningIntelligenceData& data, const QString& title, App
                          actions.on_refresh, std::move(options), parent);
 }
 
-VornCard* gauge_card(const QString& title, const char* object_name, VornGauge* gauge, QWidget* parent) {
-    auto* card = new VornCard(title, QStringLiteral("vornCard"), parent);
-    gauge->setObjectName(QString::fromLatin1(object_name));
-    gauge->setParent(card);
-    card->body->addWidget(gauge);
-    return card;
-}
-
 }  // namespace
-
-MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions,
-                                                     QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("appRoot"));
-    QVBoxLayout* layout = canvas(this);
-    AppHeaderOptions options = header_options(actions);
-    options.trailing_action = HeaderAction{QStringLiteral("Command Center \u2192"), actions.on_begin_session};
-    layout->addWidget(header(data, QStringLiteral("Market Intelligence\u2122"), std::move(options), actions, this));
-
-    auto* hero = new VornCard(QStringLiteral("TODAY'S MARKET"), QStringLiteral("heroCard"), this);
-    auto* headline = new QLabel(text_of(data.market_regime), hero);
-    headline->setObjectName(QStringLiteral("heroHeadline"));
-    headline->setTextFormat(Qt::PlainText);
-    headline->setWordWrap(true);
-    hero->body->addWidget(headline);
-    auto* summary = new QLabel(text_of(data.executive_summary), hero);
-    summary->setObjectName(QStringLiteral("heroSummary"));
-    summary->setTextFormat(Qt::PlainText);
-    summary->setWordWrap(true);
-    hero->body->addWidget(summary);
-    layout->addWidget(hero);
-
-    auto* metrics = new QHBoxLayout;
-    metrics->setSpacing(16);
-    auto* pulse = new VornGauge(data.market_pulse, text_of(data.market_pulse_label), text_of(data.market_pulse_trend));
-    metrics->addWidget(gauge_card(QStringLiteral("VERIRE VIVEV\u2122"), "marketPulseGauge", pulse, this), 1);
-    auto* confidence =
-        new VornGauge(data.trading_confidence, text_of(data.confidence_label), text_of(data.trend_state));
-    metrics->addWidget(
-        gauge_card(QStringLiteral("RIZUZER UZAVAZEDIZ\u2122"), "tradingConfidenceGauge", confidence, this), 1);
-    auto* states = new VornCard(QStringLiteral("MARKET STATES"), QStringLiteral("vornCard"), this);
-    add_lines(states,
-              {"Trend: " + data.trend_state, "Momentum: " + data.momentum_state, "Volatility: " + data.volatility_state,
-               "Breadth: " + data.breadth_state, "Participation: " + data.participation_state});
-    states->body->addStretch(1);
-    metrics->addWidget(states, 1);
-    layout->addLayout(metrics);
-    (new IntelligenceCard(MARKET_PULSE_CARD, this))->bind(pulse);
-    (new IntelligenceCard(TRADING_CONFIDENCE_CARD, this))->bind(confidence);
-
-    auto* briefing = new QHBoxLayout;
-    briefing->setSpacing(16);
-    const QString mission_summary =
-        data.mission.empty() ? QStringLiteral("No mission was set for today") : text_of(data.mission.front().heading);
-    std::vector<std::string> mission_lines;
-    for (const auto& item : data.mission) mission_lines.push_back(item.heading + ": " + item.description);
-    briefing->addWidget(new IntelligenceSummaryCard(QStringLiteral("TODAY'S THEME"), text_of(data.todays_theme),
-                                                    joined(data.why_today), std::nullopt, false, this),
-                        1);
-    briefing->addWidget(new IntelligenceSummaryCard(QStringLiteral("TODAY'S MISSION"), mission_summary,
-                                                    joined(mission_lines), COLORS.color("green"), false, this),
-                        1);
-    briefing->addWidget(
-        new IntelligenceSummaryCard(QStringLiteral("ONE THING TO WATCH"), text_of(data.one_thing_to_watch),
-                                    text_of(data.daily_principle), COLORS.color("amber"), false, this),
-        1);
-    layout->addLayout(briefing);
-
-    auto* top = new VornCard(QStringLiteral("TOP OPPORTUNITIES"), QStringLiteral("opportunitySection"), this);
-    top->body->addWidget(opportunity_table(data.opportunities, top));
-    layout->addWidget(top);
-    layout->addStretch(1);
-    layout->addWidget(new AppFooter(QString::fromUtf8(NOTICE), this));
-}
 
 CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent)
     : QWidget(parent) {
