@@ -6,13 +6,13 @@
 #include <QTime>
 
 #include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/core/window_title.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/screens/dashboard_screens.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/navigation/router.h"
-#include "corvane_pro/release.h"
 #include "corvane_pro/screens/state_screen.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
@@ -46,7 +46,7 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
         m_owned_credential_store = std::make_unique<CredentialStore>();
         m_credential_store = m_owned_credential_store.get();
     }
-    setWindowTitle(QString::fromUtf8(RELEASE_NAME) + QStringLiteral(" \u2014 Market Intelligence\u2122"));
+    setWindowTitle(window_title(QStringLiteral("Market Intelligence\u2122")));
     resize(1536, 900);
     setMinimumSize(1050, 640);
 

@@ -44,6 +44,29 @@ QScrollBar::handle:vertical {
 QScrollBar::handle:vertical:hover {
     background: #4A789A;
 }
+QScrollBar:horizontal {
+    height: 12px;
+    background: transparent;
+    margin: 2px;
+}
+QScrollBar::handle:horizontal {
+    background: #31516B;
+    border-radius: 6px;
+    min-width: 38px;
+}
+QScrollBar::handle:horizontal:hover {
+    background: #4A789A;
+}
+/* A styled bar draws no step buttons: without these rules they show as light native boxes. */
+QScrollBar::add-line, QScrollBar::sub-line {
+    width: 0;
+    height: 0;
+    border: none;
+    background: none;
+}
+QScrollBar::add-page, QScrollBar::sub-page {
+    background: none;
+}
 QToolTip {
     color: $text;
     background: $surface_alt;

@@ -75,7 +75,7 @@ int run_application() {
 std::string log_text() { return test::read_file(logs_dir() / "corvane_pro.log"); }
 
 const QString WELCOME_TITLE = QStringLiteral("Welcome to Corvane Pro 1.1 \u2014 Private Beta 1");
-const QString WINDOW_TITLE = QStringLiteral("Corvane Pro 1.1 \u2014 Private Beta 1 \u2014 Market Intelligence\u2122");
+const QString WINDOW_TITLE = QStringLiteral("Market Intelligence\u2122 \u2014 Corvane Pro 1.1 \u2014 Private Beta 1");
 
 // The tests below are about the later steps: the current terms are on record.
 void accept_terms() { LegalAcceptanceStore().record("startup-test-device"); }

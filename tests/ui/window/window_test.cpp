@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTime>
+#include <QTest>
 #include <QTimer>
 
 #include "corvane_pro/application.h"
@@ -61,6 +62,28 @@ TEST(StateScreen, RetryCallsTheCallback) {
     EXPECT_EQ(calls, 1);
     StateScreen plain("Title", "No retry");
     EXPECT_EQ(plain.retry_button(), nullptr);
+}
+
+// The whole message shows, wrapped: as wide as the column allows (never squeezed to a narrow
+// strip), and all of its lines reachable, on a wide and on the smallest window.
+TEST(StateScreen, ShowsTheWholeMessageWrappedAtAnySize) {
+    QString message;
+    for (int i = 0; i < 30; ++i) message += QStringLiteral("$.scanner_results[%1].vorn_score: value is not an integer. ").arg(i);
+    struct Case {
+        QSize size;
+        int min_width;
+    };
+    for (const Case& c : {Case{{1600, 1000}, 700}, Case{{1050, 640}, 700}, Case{{600, 400}, 500}}) {
+        StateScreen screen("Market Intelligence unavailable", message, [] {});
+        screen.resize(c.size);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        QLabel* label = screen.message_label();
+        EXPECT_GE(label->width(), c.min_width) << c.size.width();
+        EXPECT_LE(label->width(), 760);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << c.size.width();
+        EXPECT_EQ(label->text(), message);
+    }
 }
 
 TEST(ReadableMessageBox, WidthRule) {
@@ -121,7 +144,9 @@ TEST(MainWindow, HasTheTitleSizesAndFiveChips) {
     test::ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
     CredentialStore store(std::make_shared<test::InMemoryVault>());
     CorvaneMainWindow window(&store);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Corvane Pro 1.1 \u2014 Private Beta 1 \u2014 Market Intelligence\u2122"));
+    // Ends with the display name, so the window system adds nothing and the release name reads once.
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Market Intelligence\u2122 \u2014 Corvane Pro 1.1 \u2014 Private Beta 1"));
+    EXPECT_TRUE(window.windowTitle().endsWith(QGuiApplication::applicationDisplayName()));
     EXPECT_EQ(window.size(), QSize(1536, 900));
     EXPECT_EQ(window.minimumSize(), QSize(1050, 640));
     const auto chips = window.statusBar()->findChildren<QLabel*>(QStringLiteral("statusChip"));
