@@ -250,7 +250,14 @@ TEST_F(MorningScreen, RendersForReview) {
         for (const QSize size : {QSize(1600, 1000), QSize(1050, 640)}) {
             const QString base = QString::fromUtf8(folder) +
                                  QStringLiteral("/morning_%1_%2x%3").arg(name).arg(size.width()).arg(size.height());
-            MorningIntelligenceScreen screen(briefing, callbacks());
+            // Every action given, so the picture shows what the window shows.
+            MorningScreenCallbacks given = callbacks();
+            given.on_begin_session = given.on_refresh = given.on_scan = given.on_manage_favorites =
+                given.on_scan_favorites = [] {};
+            given.on_review = [](const QString&, const QString&, QWidget*) {};
+            given.active_universe = MarketUniverse::from_preset(UniversePreset::NASDAQ);
+            given.on_universe_changed = [](UniversePreset) { return true; };
+            MorningIntelligenceScreen screen(briefing, std::move(given));
             screen.resize(size);
             screen.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
