@@ -3,10 +3,10 @@
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/theme/theme.h"
 #include "corvane_pro/utils/numeric.h"
 #include "corvane_pro/widgets/app_footer.h"
@@ -67,24 +67,6 @@ QTableWidget* opportunity_table(const std::vector<Opportunity>& opportunities, Q
     return table;
 }
 
-// The scrolling canvas both dashboards are laid out on; it follows the window's width.
-QVBoxLayout* canvas(QWidget* screen) {
-    auto* outer = new QVBoxLayout(screen);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(screen);
-    scroll->setObjectName(QStringLiteral("dashboardScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("dashboardCanvas"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(16);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
-    return layout;
-}
-
 QString subtitle(const MorningIntelligenceData& data) {
     return text_of(data.market_name) + QStringLiteral("  \u2022  ") +
            QString::fromStdString(format_thousands(data.stocks_analyzed)) + QStringLiteral(" stocks analyzed");
@@ -108,8 +90,7 @@ AppHeader* header(const MorningIntelligenceData& data, const QString& title, App
 
 CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent)
     : QWidget(parent) {
-    setObjectName(QStringLiteral("appRoot"));
-    QVBoxLayout* layout = canvas(this);
+    QVBoxLayout* layout = dashboard_page(this);
     AppHeaderOptions options = header_options(actions);
     options.navigation_action = HeaderAction{QStringLiteral("\u2190 Market Intelligence"), actions.on_back};
     layout->addWidget(header(data, QStringLiteral("Command Center"), std::move(options), actions, this));

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_texts.h"
 #include "corvane_pro/widgets/intelligence_card.h"
 #include "corvane_pro/widgets/labels.h"
@@ -14,14 +15,6 @@
 namespace corvane {
 
 namespace {
-
-QLabel* plain_label(const QString& text, const QString& object_name, QWidget* parent, bool wrap = false) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(object_name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
-}
 
 QFrame* state_chip(const StateChipText& chip, QWidget* parent) {
     auto* frame = new QFrame(parent);

@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_texts.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/theme/theme.h"
@@ -21,13 +21,6 @@
 namespace corvane {
 
 namespace {
-
-QLabel* plain_label(const QString& text, const char* object_name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    if (object_name != nullptr) label->setObjectName(QString::fromLatin1(object_name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QPushButton* action_button(const QString& text, const char* object_name, const std::function<void()>& action,
                            QWidget* parent) {
@@ -54,26 +47,9 @@ MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceDa
         m_owned_favorites_store = std::make_unique<PortfolioFavoritesStore>();
         m_favorites_store = m_owned_favorites_store.get();
     }
-    setObjectName(QStringLiteral("appRoot"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("dashboardScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* canvas = new QWidget(scroll);
-    canvas->setObjectName(QStringLiteral("dashboardCanvas"));
-    canvas->setMinimumWidth(1040);
-    scroll->setWidget(canvas);
-    outer->addWidget(scroll);
-
-    auto* layout = new QVBoxLayout(canvas);
-    layout->setContentsMargins(28, 20, 28, 18);
-    layout->setSpacing(16);
+    QVBoxLayout* layout = dashboard_page(this);
     layout->addWidget(_build_header());
-    m_hero = build_morning_hero_card(m_data, canvas);
+    m_hero = build_morning_hero_card(m_data, this);
     layout->addWidget(m_hero.card);
     layout->addWidget(_build_briefing_strip());
     layout->addWidget(_build_top_opportunities());
@@ -81,7 +57,7 @@ MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceDa
     layout->addWidget(_build_insight_card());
     layout->addLayout(_build_action_row());
     layout->addWidget(
-        new AppFooter(QStringLiteral("Find the Vorn. Understand the Market. Trade with Confidence."), canvas));
+        new AppFooter(QStringLiteral("Find the Vorn. Understand the Market. Trade with Confidence."), this));
     refresh_favorites();
 }
 
@@ -121,8 +97,9 @@ QWidget* MorningIntelligenceScreen::_build_top_opportunities() {
     titles->addWidget(new MutedLabel(QStringLiteral("Decision-ready setups ranked by VornScore\u2122"), section));
     header->addLayout(titles, 1);  // the subtitle keeps to one line beside the pill
     header->addStretch(1);
-    header->addWidget(plain_label(qualified_pill_text(m_data.opportunities.size()), "qualifiedPill", section), 0,
-                      Qt::AlignVCenter);
+    header->addWidget(
+        plain_label(qualified_pill_text(m_data.opportunities.size()), QStringLiteral("qualifiedPill"), section), 0,
+        Qt::AlignVCenter);
     section->body->addLayout(header);
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
@@ -149,9 +126,9 @@ QWidget* MorningIntelligenceScreen::_build_quality_card() {
     card->body->setSpacing(7);
     for (const QualityBar& bar : quality_bars(m_data.opportunity_distribution)) {
         auto* row = new QHBoxLayout;
-        row->addWidget(plain_label(bar.name, nullptr, card));
+        row->addWidget(plain_label(bar.name, QString(), card));
         row->addStretch(1);
-        auto* percent = plain_label(QStringLiteral("%1%").arg(bar.percent), nullptr, card);
+        auto* percent = plain_label(QStringLiteral("%1%").arg(bar.percent), QString(), card);
         percent->setStyleSheet(QStringLiteral("font-weight: 800; color: %1;").arg(COLORS[bar.color]));
         row->addWidget(percent);
         card->body->addLayout(row);
@@ -174,7 +151,7 @@ QWidget* MorningIntelligenceScreen::_build_favorites_card() {
     card->body->setSpacing(8);
     card->body->addWidget(
         new MutedLabel(QStringLiteral("Your saved symbols \u2014 independent of Top Opportunities"), card));
-    m_favorites_summary = plain_label(QString(), "favoritesSummary", card);
+    m_favorites_summary = plain_label(QString(), QStringLiteral("favoritesSummary"), card);
     m_favorites_summary->setWordWrap(true);
     card->body->addWidget(m_favorites_summary);
     card->body->addStretch(1);
@@ -192,7 +169,7 @@ QWidget* MorningIntelligenceScreen::_build_insight_card() {
     auto* card = new VornCard(QString(), QStringLiteral("insightCard"), this);
     card->body->setContentsMargins(20, 14, 20, 14);
     auto* row = new QHBoxLayout;
-    row->addWidget(plain_label(QStringLiteral("EXECUTIVE INSIGHT\u2122"), "insightTitle", card));
+    row->addWidget(plain_label(QStringLiteral("EXECUTIVE INSIGHT\u2122"), QStringLiteral("insightTitle"), card));
     auto* insight = new BodyLabel(QString::fromStdString(m_data.executive_insight), card);
     insight->setObjectName(QStringLiteral("insightText"));
     insight->setTextFormat(Qt::PlainText);
@@ -210,8 +187,9 @@ QLayout* MorningIntelligenceScreen::_build_action_row() {
     auto* preparation = new VornCard(QString(), QStringLiteral("vornCard"), this);
     preparation->body->setContentsMargins(16, 12, 16, 12);
     preparation->body->setSpacing(4);
-    preparation->body->addWidget(plain_label(QStringLiteral("SESSION PREPARATION"), "moduleTitle", preparation));
-    preparation->body->addWidget(plain_label(QStringLiteral("READY"), "readyState", preparation));
+    preparation->body->addWidget(
+        plain_label(QStringLiteral("SESSION PREPARATION"), QStringLiteral("moduleTitle"), preparation));
+    preparation->body->addWidget(plain_label(QStringLiteral("READY"), QStringLiteral("readyState"), preparation));
     preparation->body->addWidget(new MutedLabel(QStringLiteral("Preparation complete"), preparation));
     row->addWidget(preparation, 1);
 

@@ -5,24 +5,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_texts.h"
 #include "corvane_pro/widgets/intelligence_card.h"
 #include "corvane_pro/widgets/intelligence_popover.h"
 #include "corvane_pro/widgets/labels.h"
 
 namespace corvane {
-
-namespace {
-
-// Scan data is shown as it is, never interpreted as markup.
-QLabel* plain_label(const QString& text, const char* object_name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(object_name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-}  // namespace
 
 OpportunityCard::OpportunityCard(const Opportunity& opportunity, OpportunityReviewCallback on_review, QWidget* parent)
     : QFrame(parent),
@@ -37,7 +26,8 @@ OpportunityCard::OpportunityCard(const Opportunity& opportunity, OpportunityRevi
     m_body->setSpacing(10);
     _build_header();
     _build_score_row();
-    auto* readiness = plain_label(opportunity_readiness_text(m_opportunity), "opportunityReadiness", this);
+    auto* readiness =
+        plain_label(opportunity_readiness_text(m_opportunity), QStringLiteral("opportunityReadiness"), this);
     readiness->setWordWrap(true);
     readiness->setMinimumHeight(36);
     m_body->addWidget(readiness);
@@ -47,16 +37,18 @@ OpportunityCard::OpportunityCard(const Opportunity& opportunity, OpportunityRevi
 
 void OpportunityCard::_build_header() {
     auto* row = new QHBoxLayout;
-    row->addWidget(plain_label(QStringLiteral("#%1").arg(m_opportunity.rank), "opportunityRank", this));
+    row->addWidget(plain_label(QStringLiteral("#%1").arg(m_opportunity.rank), QStringLiteral("opportunityRank"), this));
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
-    names->addWidget(plain_label(QString::fromStdString(m_opportunity.symbol), "opportunitySymbol", this));
+    names->addWidget(
+        plain_label(QString::fromStdString(m_opportunity.symbol), QStringLiteral("opportunitySymbol"), this));
     if (!m_opportunity.exchange.empty())
-        names->addWidget(plain_label(QString::fromStdString(m_opportunity.exchange), "opportunityExchange", this));
+        names->addWidget(
+            plain_label(QString::fromStdString(m_opportunity.exchange), QStringLiteral("opportunityExchange"), this));
     row->addLayout(names);
     row->addStretch(1);
-    row->addWidget(
-        plain_label(QString::fromStdString(m_opportunity.opportunity_tier).toUpper(), "opportunityTier", this));
+    row->addWidget(plain_label(QString::fromStdString(m_opportunity.opportunity_tier).toUpper(),
+                               QStringLiteral("opportunityTier"), this));
     m_body->addLayout(row);
 }
 
@@ -66,7 +58,7 @@ void OpportunityCard::_build_score_row() {
     auto* score_box = new QVBoxLayout;
     auto* score_title = new MutedLabel(QStringLiteral("VORNSCORE\u2122"), this);
     score_title->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: 800;"));
-    auto* score = plain_label(QString::number(m_opportunity.vorn_score()), "opportunityScore", this);
+    auto* score = plain_label(QString::number(m_opportunity.vorn_score()), QStringLiteral("opportunityScore"), this);
     score_box->addWidget(score_title);
     score_box->addWidget(score);
     score_box->addStretch(1);  // the score stays under its title beside a long status
@@ -76,7 +68,7 @@ void OpportunityCard::_build_score_row() {
     auto* status_box = new QVBoxLayout;
     auto* status_title = new MutedLabel(QStringLiteral("STATUS"), this);
     status_title->setAlignment(Qt::AlignLeft);
-    auto* status = plain_label(opportunity_status_text(m_opportunity), "opportunityStatus", this);
+    auto* status = plain_label(opportunity_status_text(m_opportunity), QStringLiteral("opportunityStatus"), this);
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status->setWordWrap(true);
     status_box->addWidget(status_title);
