@@ -19,6 +19,15 @@ BodyLabel* body_label(const QString& text, QWidget* parent, const QString& style
     return label;
 }
 
+// A card opened by its title; in so narrow a column a long title wraps instead of being cut.
+VornCard* titled_card(const QString& title, QWidget* parent) {
+    auto* card = new VornCard(QString(), QStringLiteral("vornCard"), parent);
+    auto* heading = new SectionTitle(title, card);
+    heading->setWordWrap(true);
+    card->body->addWidget(heading);
+    return card;
+}
+
 }  // namespace
 
 MorningSidebar::MorningSidebar(const MorningIntelligenceData& data, QWidget* parent) : QWidget(parent) {
@@ -38,18 +47,18 @@ MorningSidebar::MorningSidebar(const MorningIntelligenceData& data, QWidget* par
     greeting->body->addWidget(body_label(QStringLiteral("Welcome back to Corvane Pro"), greeting));
     layout->addWidget(greeting);
 
-    auto* theme = new VornCard(QStringLiteral("TODAY'S THEME"), QStringLiteral("vornCard"), this);
+    auto* theme = titled_card(QStringLiteral("TODAY'S THEME"), this);
     theme->body->addWidget(body_label(
         QString::fromStdString(data.todays_theme), theme,
         QStringLiteral("font-size: 16px; font-weight: 650; font-style: italic; color: %1;").arg(COLORS["green"])));
     layout->addWidget(theme);
 
-    auto* why = new VornCard(QStringLiteral("WHY TODAY MATTERS"), QStringLiteral("vornCard"), this);
+    auto* why = titled_card(QStringLiteral("WHY TODAY MATTERS"), this);
     for (const std::string& item : data.why_today)
         why->body->addWidget(body_label(QStringLiteral("\u2713  ") + QString::fromStdString(item), why));
     layout->addWidget(why);
 
-    auto* principle = new VornCard(QStringLiteral("DAILY PRINCIPLE"), QStringLiteral("vornCard"), this);
+    auto* principle = titled_card(QStringLiteral("DAILY PRINCIPLE"), this);
     principle->body->addWidget(body_label(QString::fromStdString(data.daily_principle), principle));
     layout->addWidget(principle);
 

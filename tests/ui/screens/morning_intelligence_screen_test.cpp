@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
@@ -15,6 +16,7 @@
 
 #include "corvane_pro/data/mock_provider.h"
 #include "corvane_pro/data/vorncore_provider.h"
+#include "corvane_pro/screens/morning_sidebar.h"
 #include "corvane_pro/screens/opportunity_card.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/theme/theme.h"
@@ -22,28 +24,15 @@
 #include "corvane_pro/widgets/intelligence_card.h"
 #include "corvane_pro/widgets/intelligence_popover.h"
 #include "corvane_pro/widgets/intelligence_summary_card.h"
+#include "screen_probe.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
-QStringList texts_of(const QWidget& root, const QString& object_name) {
-    QStringList texts;
-    for (const auto* label : root.findChildren<QLabel*>(object_name)) texts << label->text();
-    return texts;
-}
-
-bool shows_text(const QWidget& root, const QString& text) {
-    for (const auto* label : root.findChildren<QLabel*>())
-        if (label->text() == text) return true;
-    return false;
-}
-
-QPushButton* button_with(const QWidget& root, const QString& text) {
-    for (auto* button : root.findChildren<QPushButton*>())
-        if (button->text() == text) return button;
-    return nullptr;
-}
+using test::button_with;
+using test::shows_text;
+using test::texts_of;
 
 IntelligenceSummaryCard* summary_card_titled(const QWidget& root, const QString& title) {
     for (auto* card : root.findChildren<IntelligenceSummaryCard*>())
@@ -284,6 +273,14 @@ TEST_F(MorningScreen, RendersForReview) {
             }
         }
     }
+    QWidget column;  // the sidebar as a screen would place it: a full-height column
+    column.setObjectName(QStringLiteral("appRoot"));
+    auto* sidebar = new MorningSidebar(sample, &column);
+    (new QHBoxLayout(&column))->addWidget(sidebar);
+    column.resize(240, 1300);
+    column.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(column.grab().save(QString::fromUtf8(folder) + QStringLiteral("/morning_sidebar.png")));
     qApp->setStyleSheet(QString());
 }
 

@@ -10,15 +10,12 @@
 #include "corvane_pro/screens/morning_texts.h"
 #include "corvane_pro/widgets/intelligence_card.h"
 #include "corvane_pro/widgets/intelligence_popover.h"
+#include "screen_probe.h"
 
 namespace corvane {
 namespace {
 
-QStringList texts_of(const QWidget& root, const QString& object_name) {
-    QStringList texts;
-    for (const auto* label : root.findChildren<QLabel*>(object_name)) texts << label->text();
-    return texts;
-}
+using test::texts_of;
 
 TEST(OpportunityCardTest, StatusFallsBackToEntryStatusAndExchangeIsOptional) {
     Opportunity o = MockMorningIntelligenceProvider().load().opportunities.front();
