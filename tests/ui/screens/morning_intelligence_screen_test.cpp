@@ -266,6 +266,14 @@ TEST_F(MorningScreen, RendersForReview) {
                                                                           : QStringLiteral("_confidence.png"))));
                 help->hide();
             }
+            if (IntelligenceSummaryCard* why = summary_card_titled(screen, QStringLiteral("WHY TODAY MATTERS"));
+                why->popover() == nullptr) {
+                why->show_details();
+                if (why->popover() != nullptr) {
+                    EXPECT_TRUE(why->popover()->grab().save(base + QStringLiteral("_why_today.png")));
+                    why->popover()->hide();
+                }
+            }
             if (auto* card = screen.findChild<OpportunityCard*>()) {
                 card->show_intelligence();
                 EXPECT_TRUE(card->popover()->grab().save(base + QStringLiteral("_popover.png")));
