@@ -140,7 +140,6 @@ QWidget* MorningIntelligenceScreen::_build_quality_card() {
     }
     auto* participation = new MutedLabel(
         QStringLiteral("Institutional participation: ") + QString::fromStdString(m_data.participation_state), card);
-    participation->setTextFormat(Qt::PlainText);
     card->body->addWidget(participation);
     return card;
 }
@@ -172,7 +171,6 @@ QWidget* MorningIntelligenceScreen::_build_insight_card() {
     row->addWidget(plain_label(QStringLiteral("EXECUTIVE INSIGHT\u2122"), QStringLiteral("insightTitle"), card));
     auto* insight = new BodyLabel(QString::fromStdString(m_data.executive_insight), card);
     insight->setObjectName(QStringLiteral("insightText"));
-    insight->setTextFormat(Qt::PlainText);
     row->addWidget(insight, 1);
     card->body->addLayout(row);
     return card;
