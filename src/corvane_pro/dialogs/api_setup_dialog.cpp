@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace corvane {
 
@@ -54,6 +55,11 @@ ApiSetupDialog::ApiSetupDialog(CredentialStore& store, QWidget* parent, bool all
     setMinimumWidth(660);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     _build_layout(allow_cancel);
+    // A window with a minimum width of its own gets no minimum height from its layout, and
+    // Qt's first size (at most two thirds of the screen's height) would squeeze the form on
+    // a laptop screen: the form keeps the height it needs at that width.
+    ensurePolished();
+    setMinimumHeight(std::max(layout()->totalMinimumSize().height(), heightForWidth(minimumWidth())));
 
     ApiCredentials saved;
     try {

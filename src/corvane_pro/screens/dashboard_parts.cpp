@@ -1,6 +1,5 @@
 #include "corvane_pro/screens/dashboard_parts.h"
 
-#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -26,14 +25,6 @@ QVBoxLayout* dashboard_page(QWidget* screen) {
     layout->setContentsMargins(28, 20, 28, 18);
     layout->setSpacing(16);
     return layout;
-}
-
-QLabel* plain_label(const QString& text, const QString& object_name, QWidget* parent, bool wrap) {
-    auto* label = new QLabel(text, parent);
-    if (!object_name.isEmpty()) label->setObjectName(object_name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
 }
 
 }  // namespace corvane

@@ -35,6 +35,7 @@ QString dashboard_table_style() {
     return QStringLiteral(
                "QTableWidget { background: %1; alternate-background-color: %2; border: none; gridline-color: %3;"
                " selection-background-color: %4; }"
+               "QHeaderView { background: %2; border: none; }"
                "QHeaderView::section { background: %2; color: %5; border: none; border-bottom: 1px solid %3;"
                " padding: 10px 6px; font-size: 12px; font-weight: 900; }"
                "QTableWidget::item { padding: 9px 6px; font-size: 13px; border-bottom: 1px solid %3; }"
@@ -61,6 +62,8 @@ QTableWidget* opportunity_table(const std::vector<Opportunity>& opportunities, Q
         for (int column = 0; column < cells.size(); ++column)
             table->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
+    // Captions start where their column starts, so a wide column's caption stays in view.
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Columns as wide as their texts: a long verdict scrolls the table instead of being cut.
     table->resizeColumnsToContents();
     table->setMinimumHeight(60 + 34 * std::min<int>(static_cast<int>(opportunities.size()), 10));

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_texts.h"
 #include "corvane_pro/widgets/intelligence_card.h"
 #include "corvane_pro/widgets/labels.h"
@@ -22,8 +21,8 @@ QFrame* state_chip(const StateChipText& chip, QWidget* parent) {
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(3);
-    layout->addWidget(plain_label(chip.heading, QStringLiteral("stateChipLabel"), frame));
-    layout->addWidget(plain_label(chip.value, chip.value_object_name, frame, true));
+    layout->addWidget(named_label(chip.heading, "stateChipLabel", frame));
+    layout->addWidget(named_label(chip.value, chip.value_object_name.data(), frame, true));
     return frame;
 }
 
@@ -32,7 +31,7 @@ QVBoxLayout* gauge_column(const QString& title, VornGauge* gauge, const Intellig
                           VornCard* card, IntelligenceCard*& help) {
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    auto* heading = plain_label(title, QStringLiteral("moduleTitle"), card);
+    auto* heading = named_label(title, "moduleTitle", card);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     column->addWidget(gauge);
@@ -43,10 +42,8 @@ QVBoxLayout* gauge_column(const QString& title, VornGauge* gauge, const Intellig
 QVBoxLayout* decision_column(const MorningIntelligenceData& data, VornCard* card) {
     auto* column = new QVBoxLayout;
     column->setSpacing(8);
-    column->addWidget(
-        plain_label(QString::fromStdString(data.market_character), QStringLiteral("heroHeadline"), card, true));
-    column->addWidget(
-        plain_label(QString::fromStdString(data.executive_summary), QStringLiteral("heroSummary"), card, true));
+    column->addWidget(named_label(QString::fromStdString(data.market_character), "heroHeadline", card, true));
+    column->addWidget(named_label(QString::fromStdString(data.executive_summary), "heroSummary", card, true));
     auto* chips = new QHBoxLayout;
     chips->setSpacing(10);
     for (const StateChipText& chip : state_chip_texts(data)) chips->addWidget(state_chip(chip, card));
@@ -65,16 +62,15 @@ MorningHeroCard build_morning_hero_card(const MorningIntelligenceData& data, QWi
     card->body->setSpacing(14);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(plain_label(QStringLiteral("TODAY'S MARKET FOCUS"), QStringLiteral("heroEyebrow"), card));
+    top->addWidget(named_label(QStringLiteral("TODAY'S MARKET FOCUS"), "heroEyebrow", card));
     top->addStretch(1);
-    top->addWidget(
-        plain_label(QString::fromStdString(data.market_regime).toUpper(), QStringLiteral("regimePill"), card));
+    top->addWidget(named_label(QString::fromStdString(data.market_regime).toUpper(), "regimePill", card));
     card->body->addLayout(top);
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(22);
     auto* pulse = new VornGauge(data.market_pulse, QString::fromStdString(data.market_pulse_label),
-                                QString::fromStdString(data.market_pulse_trend), QString(), card);
+                                QString::fromStdString(data.market_pulse_trend), "", card);
     columns->addLayout(
         gauge_column(QStringLiteral("MARKET PULSE\u2122"), pulse, MARKET_PULSE_CARD, card, hero.pulse_card), 1);
     auto* confidence = new VornGauge(data.trading_confidence, QString::fromStdString(data.confidence_label),

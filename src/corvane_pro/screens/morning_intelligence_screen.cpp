@@ -87,7 +87,7 @@ QWidget* MorningIntelligenceScreen::_build_briefing_strip() {
 }
 
 QWidget* MorningIntelligenceScreen::_build_top_opportunities() {
-    auto* section = new VornCard(QString(), QStringLiteral("opportunitySection"), this);
+    auto* section = new VornCard(QString(), "opportunitySection", this);
     section->body->setContentsMargins(20, 16, 20, 20);
     section->body->setSpacing(12);
     auto* header = new QHBoxLayout;
@@ -97,9 +97,8 @@ QWidget* MorningIntelligenceScreen::_build_top_opportunities() {
     titles->addWidget(new MutedLabel(QStringLiteral("Decision-ready setups ranked by VornScore\u2122"), section));
     header->addLayout(titles, 1);  // the subtitle keeps to one line beside the pill
     header->addStretch(1);
-    header->addWidget(
-        plain_label(qualified_pill_text(m_data.opportunities.size()), QStringLiteral("qualifiedPill"), section), 0,
-        Qt::AlignVCenter);
+    header->addWidget(named_label(qualified_pill_text(m_data.opportunities.size()), "qualifiedPill", section), 0,
+                      Qt::AlignVCenter);
     section->body->addLayout(header);
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
@@ -121,14 +120,14 @@ QLayout* MorningIntelligenceScreen::_build_lower_grid() {
 }
 
 QWidget* MorningIntelligenceScreen::_build_quality_card() {
-    auto* card = new VornCard(QStringLiteral("OPPORTUNITY QUALITY"), QStringLiteral("vornCard"), this);
+    auto* card = new VornCard(QStringLiteral("OPPORTUNITY QUALITY"), "vornCard", this);
     card->body->setContentsMargins(16, 14, 16, 14);
     card->body->setSpacing(7);
     for (const QualityBar& bar : quality_bars(m_data.opportunity_distribution)) {
         auto* row = new QHBoxLayout;
-        row->addWidget(plain_label(bar.name, QString(), card));
+        row->addWidget(named_label(bar.name, "", card));
         row->addStretch(1);
-        auto* percent = plain_label(QStringLiteral("%1%").arg(bar.percent), QString(), card);
+        auto* percent = named_label(QStringLiteral("%1%").arg(bar.percent), "", card);
         percent->setStyleSheet(QStringLiteral("font-weight: 800; color: %1;").arg(COLORS[bar.color]));
         row->addWidget(percent);
         card->body->addLayout(row);
@@ -145,12 +144,12 @@ QWidget* MorningIntelligenceScreen::_build_quality_card() {
 }
 
 QWidget* MorningIntelligenceScreen::_build_favorites_card() {
-    auto* card = new VornCard(QStringLiteral("CORVANE LIST"), QStringLiteral("vornCard"), this);
+    auto* card = new VornCard(QStringLiteral("CORVANE LIST"), "vornCard", this);
     card->body->setContentsMargins(16, 14, 16, 14);
     card->body->setSpacing(8);
     card->body->addWidget(
         new MutedLabel(QStringLiteral("Your saved symbols \u2014 independent of Top Opportunities"), card));
-    m_favorites_summary = plain_label(QString(), QStringLiteral("favoritesSummary"), card);
+    m_favorites_summary = named_label(QString(), "favoritesSummary", card);
     m_favorites_summary->setWordWrap(true);
     card->body->addWidget(m_favorites_summary);
     card->body->addStretch(1);
@@ -165,10 +164,10 @@ QWidget* MorningIntelligenceScreen::_build_favorites_card() {
 }
 
 QWidget* MorningIntelligenceScreen::_build_insight_card() {
-    auto* card = new VornCard(QString(), QStringLiteral("insightCard"), this);
+    auto* card = new VornCard(QString(), "insightCard", this);
     card->body->setContentsMargins(20, 14, 20, 14);
     auto* row = new QHBoxLayout;
-    row->addWidget(plain_label(QStringLiteral("EXECUTIVE INSIGHT\u2122"), QStringLiteral("insightTitle"), card));
+    row->addWidget(named_label(QStringLiteral("EXECUTIVE INSIGHT\u2122"), "insightTitle", card));
     auto* insight = new BodyLabel(QString::fromStdString(m_data.executive_insight), card);
     insight->setObjectName(QStringLiteral("insightText"));
     row->addWidget(insight, 1);
@@ -182,16 +181,15 @@ QLayout* MorningIntelligenceScreen::_build_action_row() {
     const QString watch = QString::fromStdString(m_data.one_thing_to_watch);
     row->addWidget(summary_card({QStringLiteral("ONE THING TO WATCH"), watch, watch, "amber"}, true, this), 2);
 
-    auto* preparation = new VornCard(QString(), QStringLiteral("vornCard"), this);
+    auto* preparation = new VornCard(QString(), "vornCard", this);
     preparation->body->setContentsMargins(16, 12, 16, 12);
     preparation->body->setSpacing(4);
-    preparation->body->addWidget(
-        plain_label(QStringLiteral("SESSION PREPARATION"), QStringLiteral("moduleTitle"), preparation));
-    preparation->body->addWidget(plain_label(QStringLiteral("READY"), QStringLiteral("readyState"), preparation));
+    preparation->body->addWidget(named_label(QStringLiteral("SESSION PREPARATION"), "moduleTitle", preparation));
+    preparation->body->addWidget(named_label(QStringLiteral("READY"), "readyState", preparation));
     preparation->body->addWidget(new MutedLabel(QStringLiteral("Preparation complete"), preparation));
     row->addWidget(preparation, 1);
 
-    auto* begin = new VornCard(QString(), QStringLiteral("vornCard"), this);
+    auto* begin = new VornCard(QString(), "vornCard", this);
     begin->body->setContentsMargins(12, 12, 12, 12);
     begin->body->addWidget(action_button(QStringLiteral("BEGIN TODAY'S SESSION  \u2192"), "primaryButton",
                                          m_callbacks.on_begin_session, begin));

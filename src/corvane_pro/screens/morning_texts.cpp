@@ -42,11 +42,11 @@ QString snapshot_text(const MorningIntelligenceData& data) {
 }
 
 std::vector<StateChipText> state_chip_texts(const MorningIntelligenceData& data) {
-    const QString plain = QStringLiteral("stateChipValue");
+    constexpr std::string_view plain = "stateChipValue";
     return {
         {QStringLiteral("TREND"), text_of(data.trend_state), plain},
         {QStringLiteral("MOMENTUM"), text_of(data.momentum_state), plain},
-        {QStringLiteral("VOLATILITY"), text_of(data.volatility_state), QStringLiteral("stateChipValueAmber")},
+        {QStringLiteral("VOLATILITY"), text_of(data.volatility_state), "stateChipValueAmber"},
         {QStringLiteral("BREADTH"), text_of(data.breadth_state), plain},
     };
 }

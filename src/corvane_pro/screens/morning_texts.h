@@ -23,7 +23,7 @@ QString snapshot_text(const MorningIntelligenceData& data);
 struct StateChipText {
     QString heading;
     QString value;
-    QString value_object_name;
+    std::string_view value_object_name;  // a literal, so its data() ends in a NUL
 
     bool operator==(const StateChipText&) const = default;
 };

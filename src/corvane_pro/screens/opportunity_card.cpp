@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_texts.h"
 #include "corvane_pro/widgets/intelligence_card.h"
 #include "corvane_pro/widgets/intelligence_popover.h"
@@ -26,8 +25,7 @@ OpportunityCard::OpportunityCard(const Opportunity& opportunity, OpportunityRevi
     m_body->setSpacing(10);
     _build_header();
     _build_score_row();
-    auto* readiness =
-        plain_label(opportunity_readiness_text(m_opportunity), QStringLiteral("opportunityReadiness"), this);
+    auto* readiness = named_label(opportunity_readiness_text(m_opportunity), "opportunityReadiness", this);
     readiness->setWordWrap(true);
     readiness->setMinimumHeight(36);
     m_body->addWidget(readiness);
@@ -37,18 +35,16 @@ OpportunityCard::OpportunityCard(const Opportunity& opportunity, OpportunityRevi
 
 void OpportunityCard::_build_header() {
     auto* row = new QHBoxLayout;
-    row->addWidget(plain_label(QStringLiteral("#%1").arg(m_opportunity.rank), QStringLiteral("opportunityRank"), this));
+    row->addWidget(named_label(QStringLiteral("#%1").arg(m_opportunity.rank), "opportunityRank", this));
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
-    names->addWidget(
-        plain_label(QString::fromStdString(m_opportunity.symbol), QStringLiteral("opportunitySymbol"), this));
+    names->addWidget(named_label(QString::fromStdString(m_opportunity.symbol), "opportunitySymbol", this));
     if (!m_opportunity.exchange.empty())
-        names->addWidget(
-            plain_label(QString::fromStdString(m_opportunity.exchange), QStringLiteral("opportunityExchange"), this));
+        names->addWidget(named_label(QString::fromStdString(m_opportunity.exchange), "opportunityExchange", this));
     row->addLayout(names);
     row->addStretch(1);
-    row->addWidget(plain_label(QString::fromStdString(m_opportunity.opportunity_tier).toUpper(),
-                               QStringLiteral("opportunityTier"), this));
+    row->addWidget(
+        named_label(QString::fromStdString(m_opportunity.opportunity_tier).toUpper(), "opportunityTier", this));
     m_body->addLayout(row);
 }
 
@@ -58,7 +54,7 @@ void OpportunityCard::_build_score_row() {
     auto* score_box = new QVBoxLayout;
     auto* score_title = new MutedLabel(QStringLiteral("VORNSCORE\u2122"), this);
     score_title->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: 800;"));
-    auto* score = plain_label(QString::number(m_opportunity.vorn_score()), QStringLiteral("opportunityScore"), this);
+    auto* score = named_label(QString::number(m_opportunity.vorn_score()), "opportunityScore", this);
     score_box->addWidget(score_title);
     score_box->addWidget(score);
     score_box->addStretch(1);  // the score stays under its title beside a long status
@@ -66,9 +62,9 @@ void OpportunityCard::_build_score_row() {
     row->addLayout(score_box);
 
     auto* status_box = new QVBoxLayout;
-    auto* status_title = new MutedLabel(QStringLiteral("STATUS"), this);
+    auto* status_title = new MutedLabel("STATUS", this);
     status_title->setAlignment(Qt::AlignLeft);
-    auto* status = plain_label(opportunity_status_text(m_opportunity), QStringLiteral("opportunityStatus"), this);
+    auto* status = named_label(opportunity_status_text(m_opportunity), "opportunityStatus", this);
     status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status->setWordWrap(true);
     status_box->addWidget(status_title);
@@ -80,7 +76,7 @@ void OpportunityCard::_build_score_row() {
 void OpportunityCard::_build_actions() {
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    m_intelligence_button = new QPushButton(QStringLiteral("Intelligence"), this);
+    m_intelligence_button = new QPushButton("Intelligence", this);
     m_intelligence_button->setObjectName(QStringLiteral("secondaryButton"));
     m_intelligence_button->setMinimumHeight(38);
     connect(m_intelligence_button, &QPushButton::clicked, this, &OpportunityCard::show_intelligence);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <future>
 
 #include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/theme/theme.h"
 #include "support/alpaca_account_server.h"
 #include "support/in_memory_vault.h"
 #include "support/ui_modal.h"
@@ -40,6 +42,21 @@ protected:
     std::shared_ptr<test::InMemoryVault> vault = std::make_shared<test::InMemoryVault>();
     CredentialStore store{vault};
 };
+
+// Qt's first size of a window is at most two thirds of the screen's height; on a laptop screen
+// that once squeezed the field captions to a few pixels.
+TEST_F(ApiSetup, KeepsTheHeightItsFormNeedsWhenAskedToBeShorter) {
+    qApp->setStyleSheet(APP_STYLESHEET);
+    {
+        ApiSetupDialog dialog(store, nullptr, true);
+        dialog.resize(660, 400);
+        dialog.show();
+        for (auto* caption : dialog.findChildren<QLabel*>(QStringLiteral("fieldLabel")))
+            EXPECT_GE(caption->height(), caption->sizeHint().height()) << caption->text().toStdString();
+        dialog.hide();
+    }
+    qApp->setStyleSheet(QString());
+}
 
 TEST_F(ApiSetup, LayoutCarriesTheNamesTextsAndFieldSettings) {
     ApiSetupDialog dialog(store, nullptr, true);
