@@ -3,7 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "corvane_pro/screens/morning_texts.h"
 #include "corvane_pro/widgets/intelligence_card.h"
@@ -11,6 +13,17 @@
 #include "corvane_pro/widgets/labels.h"
 
 namespace corvane {
+
+QPoint opportunity_popover_position(const QRect& card, const QSize& popover, const std::optional<QRect>& available) {
+    constexpr int GAP = 6;
+    QPoint origin(card.right() - popover.width(), card.bottom() + GAP);
+    if (!available) return origin;
+    // Hanging below a card near the screen's bottom would cut the detail off.
+    if (origin.y() + popover.height() > available->bottom())
+        origin.setY(std::max(card.top() - popover.height() - GAP, available->top()));
+    origin.setX(std::max(std::min(origin.x(), available->right() - popover.width()), available->left()));
+    return origin;
+}
 
 OpportunityCard::OpportunityCard(const Opportunity& opportunity, OpportunityReviewCallback on_review, QWidget* parent)
     : QFrame(parent),
@@ -94,10 +107,12 @@ void OpportunityCard::show_intelligence() {
     if (m_popover == nullptr)
         m_popover = new IntelligencePopover(
             QString::fromStdString(m_opportunity.symbol) + QStringLiteral(" Opportunity Intelligence"), m_detail, this);
-    m_popover->adjustSize();
-    // Deliberately not clamped to the screen: the popover hangs from the card's corner.
-    const QPoint corner = mapToGlobal(rect().bottomRight());
-    m_popover->move(corner.x() - m_popover->width(), corner.y() + 6);
+    // Its full height: adjustSize() would cap a window at two thirds of a small screen.
+    m_popover->resize(m_popover->sizeHint());
+    std::optional<QRect> available;
+    if (const QScreen* shown_on = screen()) available = shown_on->availableGeometry();
+    m_popover->move(
+        opportunity_popover_position(QRect(mapToGlobal(QPoint(0, 0)), size()), m_popover->size(), available));
     m_popover->show();
     m_popover->raise();
 }

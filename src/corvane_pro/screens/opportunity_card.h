@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "corvane_pro/models/morning.h"
 
@@ -16,6 +17,11 @@ namespace corvane {
 
 class IntelligenceCard;
 class IntelligencePopover;
+
+// Where the detail popover goes, in global coordinates: its top-right corner 6 px below the
+// card's bottom-right corner; above the card when the screen has no room below, and never past
+// the screen's left or right edge (`available` absent: no screen known, no adjustment).
+QPoint opportunity_popover_position(const QRect& card, const QSize& popover, const std::optional<QRect>& available);
 
 // Opens the symbol review for `symbol` with its detail text, modally over `parent` (the card,
 // so that the review finds the window and the screen through the parent chain).
@@ -36,7 +42,7 @@ public:
     // Absent until "Intelligence" is first pressed.
     IntelligencePopover* popover() const { return m_popover; }
 
-    // Shows the detail popover with its top-right corner 6 px below the card's bottom-right.
+    // Shows the detail popover under the card (see opportunity_popover_position).
     void show_intelligence();
     void open_review();
 

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "corvane_pro/data/mock_provider.h"
@@ -31,7 +32,7 @@ TEST(OpportunityCardTest, StatusFallsBackToEntryStatusAndExchangeIsOptional) {
     EXPECT_EQ(texts_of(card, "opportunityScore"), QStringList{QString::number(o.vorn_score())});
 }
 
-TEST(OpportunityCardTest, IntelligenceHangsOnePopoverBelowTheCardsCorner) {
+TEST(OpportunityCardTest, IntelligenceShowsOneReusedPopoverWithTheWholeDetail) {
     const Opportunity o = MockMorningIntelligenceProvider().load().opportunities.front();
     QWidget host;
     auto* card = new OpportunityCard(o, {}, &host);
@@ -48,14 +49,32 @@ TEST(OpportunityCardTest, IntelligenceHangsOnePopoverBelowTheCardsCorner) {
     EXPECT_EQ(popover->body_label()->text(), opportunity_detail_text(o));
     QLabel* body = popover->body_label();
     EXPECT_GE(body->height(), body->heightForWidth(body->width())) << "the last lines of the detail are cut off";
-    const QPoint corner = card->mapToGlobal(card->rect().bottomRight());
-    EXPECT_EQ(popover->geometry().topRight().x() + 1, corner.x());
-    EXPECT_EQ(popover->y(), corner.y() + 6);
+    EXPECT_EQ(popover->pos(), opportunity_popover_position(QRect(card->mapToGlobal(QPoint(0, 0)), card->size()),
+                                                           popover->size(), card->screen()->availableGeometry()));
     popover->hide();
     card->intelligence_button()->click();
     EXPECT_EQ(card->popover(), popover);  // reused, not rebuilt
     EXPECT_EQ(card->findChildren<IntelligencePopover*>().size(), 1);
     popover->hide();
+}
+
+TEST(OpportunityPopoverPosition, HangsBelowTheCardsCornerUnlessTheScreenEndsThere) {
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize popover(400, 300);
+    const struct {
+        const char* name;
+        QRect card;
+        std::optional<QRect> available;
+        QPoint expected;
+    } cases[] = {
+        {"room below", QRect(600, 100, 320, 240), screen, QPoint(919 - 400, 339 + 6)},
+        {"near the bottom: above the card", QRect(600, 700, 320, 240), screen, QPoint(519, 700 - 300 - 6)},
+        {"at the left edge", QRect(0, 100, 300, 240), screen, QPoint(0, 345)},
+        {"taller than the room above and below", QRect(600, 100, 320, 800), screen, QPoint(519, 0)},
+        {"no screen known", QRect(0, 900, 300, 240), std::nullopt, QPoint(299 - 400, 1139 + 6)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(opportunity_popover_position(c.card, popover, c.available), c.expected) << c.name;
 }
 
 TEST(OpportunityCardTest, ReviewHandsOverTheSymbolAndDetailWithTheCardAsParent) {
