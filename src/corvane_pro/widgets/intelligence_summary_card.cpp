@@ -26,7 +26,9 @@ QPoint summary_popover_position(const QPoint& anchor, const QSize& popover, int 
     int y = anchor.y() + POPOVER_GAP;
     if (available) {
         x = std::max(std::min(x, available->right() - popover.width() - POPOVER_GAP), available->left() + POPOVER_GAP);
-        if (y + popover.height() > available->bottom() - POPOVER_GAP) y = card_top - popover.height() - POPOVER_GAP;
+        // Above the card, but never past the top: a long detail over a low card stays readable.
+        if (y + popover.height() > available->bottom() - POPOVER_GAP)
+            y = std::max(card_top - popover.height() - POPOVER_GAP, available->top() + POPOVER_GAP);
     }
     return {x, y};
 }
