@@ -25,6 +25,15 @@ using Context = SceneContext;
 
 QWidget* morning(Context& c) { return new MorningIntelligenceScreen(c.data(), c.morning_callbacks()); }
 
+// The briefing of a day with nothing to show: no opportunities, sectors, reasons or mission.
+QWidget* morning_bare(Context& c) {
+    MorningIntelligenceData data = c.data();
+    data.opportunities.clear();
+    data.sector_leaders.clear();
+    data.why_today.clear();
+    data.mission.clear();
+    return new MorningIntelligenceScreen(data, c.morning_callbacks());
+}
 QWidget* command_center(Context& c) { return new CommandCenterScreen(c.data(), c.dashboard_actions()); }
 
 QWidget* help_center(Context& c, const char* section) {
@@ -68,6 +77,11 @@ const std::vector<Scene>& scene_table() {
          [](QWidget& w, Context&) { open_intelligence_card(w, TRADING_CONFIDENCE_CARD); }},
         {"morning_theme_popover", Kind::Screen, morning,
          [](QWidget& w, Context&) { reveal_summary_card(w, QStringLiteral("TODAY'S THEME")); }},
+        {"morning_opportunity_popover", Kind::Screen, morning,
+         [](QWidget& w, Context&) { open_opportunity_popover(w); }},
+        {"morning_why_today_popover", Kind::Screen, morning,
+         [](QWidget& w, Context&) { reveal_summary_card(w, QStringLiteral("WHY TODAY MATTERS")); }},
+        {"morning_bare", Kind::Screen, morning_bare},
         {"morning_universe_popup", Kind::Screen, morning,
          [](QWidget& w, Context&) { open_combo_popup(w, QStringLiteral("universeSelector")); }},
         {"command_center", Kind::Screen, command_center},
