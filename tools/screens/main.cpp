@@ -101,7 +101,7 @@ int render_each_size(int argc, char** argv, const Arguments& arguments) {
     for (QSize size : arguments.sizes) {
         const QStringList one =
             base + QStringList{QStringLiteral("--size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height())};
-        const int code = QProcess::execute(QString::fromLocal8Bit(argv[0]), one);
+        const int code = QProcess::execute(QCoreApplication::applicationFilePath(), one);
         if (code != 0) status = code < 0 ? 1 : code;
     }
     return status;
@@ -117,8 +117,9 @@ void quiet_platform_notes(QtMsgType type, const QMessageLogContext& context, con
 // A private per-user folder and an offscreen screen of exactly the rendered size.
 void prepare_environment(const fs::path& home, QSize size) {
     fs::create_directories(home);
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, QByteArray::fromStdString((home / name).string()));
+    // Only the per-user data folder moves: font configuration and caches stay the machine's.
+    for (const char* name : {"XDG_DATA_HOME", "LOCALAPPDATA"})
+        qputenv(name, QByteArray::fromStdString((home / "data").string()));
     QJsonObject screen{{"name", "corvane-screens"},
                        {"x", 0},
                        {"y", 0},

@@ -52,7 +52,7 @@ MorningScreenCallbacks RenderContext::morning_callbacks() {
     callbacks.on_universe_changed = [](UniversePreset) { return true; };
     callbacks.favorites_store = &m_window->favorites_store();
     callbacks.on_manage_favorites = callbacks.on_scan_favorites = [] {};
-    callbacks.on_review = [](const QString&, const QString&, QWidget*) {};
+    callbacks.on_review = [](const QString&, const QString&, const std::vector<double>&, QWidget*) {};
     return callbacks;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -41,6 +42,18 @@ void wait_exposed(const std::vector<QWidget*>& windows) {
         if (all) return;
         settle(20);
     }
+}
+
+// Lays out every shown window now, whatever a busy machine left queued, so the picture and
+// the widget list see the final geometry.
+void settle_layouts(QWidget& base, const std::vector<QWidget*>& others) {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        for (QWidget* window : others)
+            if (window->layout() != nullptr) window->layout()->activate();
+        if (base.layout() != nullptr) base.layout()->activate();
+    }
+    QCoreApplication::sendPostedEvents();
 }
 
 QImage compose(QWidget& base, const std::vector<QWidget*>& others) {
@@ -131,6 +144,7 @@ SceneResult render_scene(const Scene& scene, SceneContext& context, const Render
         settle(80);
         const std::vector<QWidget*> others = overlays(*base, context.window());
         wait_exposed(others);
+        settle_layouts(*base, others);
 
         const std::string stem = scene_file_stem(scene.name, context.size());
         save(compose(*base, others), options.out / (stem + ".png"), options.scale_to_width);

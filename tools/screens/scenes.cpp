@@ -23,7 +23,10 @@ namespace {
 using Kind = SceneKind;
 using Context = SceneContext;
 
-QWidget* morning(Context& c) { return new MorningIntelligenceScreen(c.data(), c.morning_callbacks()); }
+// The rendered payload counts as a saved scan; "morning_sample" shows the shipped-sample line.
+QWidget* morning(Context& c) {
+    return new MorningIntelligenceScreen(c.data(), c.morning_callbacks(), market_data_status(c.data(), false));
+}
 
 // The briefing of a day with nothing to show: no opportunities, sectors, reasons or mission.
 QWidget* morning_bare(Context& c) {
@@ -32,9 +35,12 @@ QWidget* morning_bare(Context& c) {
     data.sector_leaders.clear();
     data.why_today.clear();
     data.mission.clear();
-    return new MorningIntelligenceScreen(data, c.morning_callbacks());
+    return new MorningIntelligenceScreen(data, c.morning_callbacks(), market_data_status(data, false));
 }
-QWidget* command_center(Context& c) { return new CommandCenterScreen(c.data(), c.dashboard_actions()); }
+
+QWidget* command_center(Context& c) {
+    return new CommandCenterScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), false));
+}
 
 QWidget* help_center(Context& c, const char* section) {
     return new HelpCenterDialog(&c.window(), QString::fromLatin1(section));
@@ -71,6 +77,10 @@ const std::vector<Scene>& scene_table() {
     static const std::vector<Scene> table = {
         // Dashboards and their open help cards and popovers.
         {"morning", Kind::Screen, morning},
+        {"morning_sample", Kind::Screen,
+         [](Context& c) {
+             return new MorningIntelligenceScreen(c.data(), c.morning_callbacks(), market_data_status(c.data(), true));
+         }},
         {"morning_market_pulse_card", Kind::Screen, morning,
          [](QWidget& w, Context&) { open_intelligence_card(w, MARKET_PULSE_CARD); }},
         {"morning_trading_confidence_card", Kind::Screen, morning,

@@ -1,7 +1,11 @@
 #include "corvane_pro/screens/dashboard_parts.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include "corvane_pro/theme/theme.h"
+#include "corvane_pro/widgets/app_header.h"
 
 namespace corvane {
 
@@ -25,6 +29,21 @@ QVBoxLayout* dashboard_page(QWidget* screen) {
     layout->setContentsMargins(28, 20, 28, 18);
     layout->setSpacing(16);
     return layout;
+}
+
+void set_market_data_status(AppHeaderOptions& options, const MarketDataStatus& status) {
+    options.market_data_status = status.text;
+    options.market_data_tooltip = status.tooltip;
+}
+
+void mark_sample_status(AppHeader& header, const MarketDataStatus& status) {
+    QLabel* line = header.market_data_status_label();
+    if (line == nullptr) return;
+    line->setProperty("sample", status.sample);
+    if (status.sample)
+        line->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 13px; font-weight: 900; letter-spacing: .5px; padding: 2px 4px;")
+                .arg(COLORS["amber"]));
 }
 
 }  // namespace corvane

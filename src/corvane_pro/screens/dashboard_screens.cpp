@@ -75,28 +75,32 @@ QString subtitle(const MorningIntelligenceData& data) {
            QString::fromStdString(format_thousands(data.stocks_analyzed)) + QStringLiteral(" stocks analyzed");
 }
 
-AppHeaderOptions header_options(const DashboardActions& actions) {
+AppHeaderOptions header_options(const DashboardActions& actions, const MarketDataStatus& status) {
     AppHeaderOptions options;
     options.on_scan = actions.on_scan;
     options.active_universe = actions.active_universe;
     options.on_universe_changed = actions.on_universe_changed;
+    set_market_data_status(options, status);
     return options;
 }
 
 AppHeader* header(const MorningIntelligenceData& data, const QString& title, AppHeaderOptions options,
-                  const DashboardActions& actions, QWidget* parent) {
-    return new AppHeader(title, subtitle(data), text_of(data.generated_date), text_of(data.generated_time),
-                         actions.on_refresh, std::move(options), parent);
+                  const DashboardActions& actions, const MarketDataStatus& status, QWidget* parent) {
+    auto* result = new AppHeader(title, subtitle(data), text_of(data.generated_date), text_of(data.generated_time),
+                                 actions.on_refresh, std::move(options), parent);
+    mark_sample_status(*result, status);
+    return result;
 }
 
 }  // namespace
 
-CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent)
+CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions,
+                                         const MarketDataStatus& status, QWidget* parent)
     : QWidget(parent) {
     QVBoxLayout* layout = dashboard_page(this);
-    AppHeaderOptions options = header_options(actions);
+    AppHeaderOptions options = header_options(actions, status);
     options.navigation_action = HeaderAction{QStringLiteral("\u2190 Market Intelligence"), actions.on_back};
-    layout->addWidget(header(data, QStringLiteral("Command Center"), std::move(options), actions, this));
+    layout->addWidget(header(data, QStringLiteral("Command Center"), std::move(options), actions, status, this));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(16);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "corvane_pro/models/morning.h"
+#include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/universe/models.h"
 
 namespace corvane {
@@ -25,7 +26,8 @@ struct DashboardActions {
 class CommandCenterScreen final : public QWidget {
     Q_OBJECT
 public:
-    CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
+    CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions,
+                        const MarketDataStatus& status = {}, QWidget* parent = nullptr);
 };
 
 }  // namespace corvane

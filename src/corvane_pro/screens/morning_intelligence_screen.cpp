@@ -41,14 +41,15 @@ IntelligenceSummaryCard* summary_card(const BriefingCardText& text, bool compact
 }  // namespace
 
 MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceData& data,
-                                                     MorningScreenCallbacks callbacks, QWidget* parent)
+                                                     MorningScreenCallbacks callbacks, const MarketDataStatus& status,
+                                                     QWidget* parent)
     : QWidget(parent), m_data(data), m_callbacks(std::move(callbacks)), m_favorites_store(m_callbacks.favorites_store) {
     if (m_favorites_store == nullptr) {
         m_owned_favorites_store = std::make_unique<PortfolioFavoritesStore>();
         m_favorites_store = m_owned_favorites_store.get();
     }
     QVBoxLayout* layout = dashboard_page(this);
-    layout->addWidget(_build_header());
+    layout->addWidget(_build_header(status));
     m_hero = build_morning_hero_card(m_data, this);
     layout->addWidget(m_hero.card);
     layout->addWidget(_build_briefing_strip());
@@ -63,17 +64,18 @@ MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceDa
 
 MorningIntelligenceScreen::~MorningIntelligenceScreen() = default;
 
-QWidget* MorningIntelligenceScreen::_build_header() {
+QWidget* MorningIntelligenceScreen::_build_header(const MarketDataStatus& status) {
     AppHeaderOptions options;
     options.on_scan = m_callbacks.on_scan;
     options.active_universe = m_callbacks.active_universe;
     options.on_universe_changed = m_callbacks.on_universe_changed;
-    options.market_data_status = market_data_status_text(m_data);
-    options.market_data_tooltip = QString::fromStdString(m_data.market_data_disclaimer);
-    return new AppHeader(QStringLiteral("MARKET INTELLIGENCE\u2122"),
-                         QStringLiteral("Hello. Your latest market briefing is ready."),
-                         QString::fromStdString(m_data.generated_date), QString::fromStdString(m_data.generated_time),
-                         m_callbacks.on_refresh, std::move(options), this);
+    set_market_data_status(options, status);
+    auto* header = new AppHeader(
+        QStringLiteral("MARKET INTELLIGENCE\u2122"), QStringLiteral("Hello. Your latest market briefing is ready."),
+        QString::fromStdString(m_data.generated_date), QString::fromStdString(m_data.generated_time),
+        m_callbacks.on_refresh, std::move(options), this);
+    mark_sample_status(*header, status);
+    return header;
 }
 
 QWidget* MorningIntelligenceScreen::_build_briefing_strip() {

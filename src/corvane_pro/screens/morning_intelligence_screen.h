@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "corvane_pro/models/morning.h"
+#include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/screens/morning_hero_card.h"
 #include "corvane_pro/screens/opportunity_card.h"
 #include "corvane_pro/universe/models.h"
@@ -41,8 +42,9 @@ struct MorningScreenCallbacks {
 class MorningIntelligenceScreen final : public QWidget {
     Q_OBJECT
 public:
+    // `status` is the header's market-data status line (none when empty).
     MorningIntelligenceScreen(const MorningIntelligenceData& data, MorningScreenCallbacks callbacks,
-                              QWidget* parent = nullptr);
+                              const MarketDataStatus& status = {}, QWidget* parent = nullptr);
     ~MorningIntelligenceScreen() override;
 
     const MorningIntelligenceData& data() const { return m_data; }
@@ -54,7 +56,7 @@ public:
     void refresh_favorites();
 
 private:
-    QWidget* _build_header();
+    QWidget* _build_header(const MarketDataStatus& status);
     QWidget* _build_briefing_strip();
     QWidget* _build_top_opportunities();
     QLayout* _build_lower_grid();

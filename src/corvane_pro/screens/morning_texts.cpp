@@ -28,12 +28,6 @@ QString first_mission_description(const MorningIntelligenceData& data, const QSt
 
 }  // namespace
 
-QString market_data_status_text(const MorningIntelligenceData& data) {
-    return QStringLiteral("MARKET DATA: ") + text_of(data.market_data_feed_label) + BULLET_SEPARATOR +
-           QStringLiteral("SCAN COMPLETED: ") + text_of(data.generated_date) + QStringLiteral("  ") +
-           text_of(data.generated_time);
-}
-
 QString snapshot_text(const MorningIntelligenceData& data) {
     return QStringLiteral("Full-exchange snapshot: ") + text_of(format_thousands(data.exchange_universe_count)) +
            QStringLiteral(" listed") + DOT_SEPARATOR + text_of(format_thousands(data.stocks_analyzed)) +

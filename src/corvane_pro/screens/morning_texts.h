@@ -13,9 +13,6 @@
 
 namespace corvane {
 
-// "MARKET DATA: {feed label}  •  SCAN COMPLETED: {date}  {time}" under the header's clock.
-QString market_data_status_text(const MorningIntelligenceData& data);
-
 // "Full-exchange snapshot: 5,123 listed  ·  4,980 analyzed  ·  Updated 6:42 AM ET  ·  NASDAQ".
 QString snapshot_text(const MorningIntelligenceData& data);
 

@@ -118,7 +118,7 @@ void OpportunityCard::show_intelligence() {
 }
 
 void OpportunityCard::open_review() {
-    if (m_on_review) m_on_review(QString::fromStdString(m_opportunity.symbol), m_detail, this);
+    if (m_on_review) m_on_review(QString::fromStdString(m_opportunity.symbol), m_detail, m_opportunity.sparkline, this);
 }
 
 }  // namespace corvane

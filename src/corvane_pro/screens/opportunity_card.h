@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "corvane_pro/models/morning.h"
 
@@ -23,9 +24,11 @@ class IntelligencePopover;
 // the screen's left or right edge (`available` absent: no screen known, no adjustment).
 QPoint opportunity_popover_position(const QRect& card, const QSize& popover, const std::optional<QRect>& available);
 
-// Opens the symbol review for `symbol` with its detail text, modally over `parent` (the card,
-// so that the review finds the window and the screen through the parent chain).
-using OpportunityReviewCallback = std::function<void(const QString& symbol, const QString& detail, QWidget* parent)>;
+// Opens the symbol review for `symbol` with its detail text and recent closes (oldest first),
+// modally over `parent` (the card, so that the review finds the window and the screen through
+// the parent chain).
+using OpportunityReviewCallback = std::function<void(const QString& symbol, const QString& detail,
+                                                     const std::vector<double>& closes, QWidget* parent)>;
 
 // Styled as a plain dashboard card ("vornCard") with its own tighter body.
 class OpportunityCard final : public QFrame {

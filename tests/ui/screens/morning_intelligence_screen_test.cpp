@@ -71,11 +71,24 @@ TEST_F(MorningScreen, LaysOutTheBriefingInOrderOnAScrollingCanvas) {
     EXPECT_EQ(texts_of(screen, "pageSubtitle"),
               QStringList{QStringLiteral("Hello. Your latest market briefing is ready.")});
     EXPECT_TRUE(shows_text(screen, QStringLiteral("Find the Vorn. Understand the Market. Trade with Confidence.")));
-    auto* status = screen.findChild<QLabel*>(QStringLiteral("headerMarketDataStatus"));
-    ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->text(), QStringLiteral("MARKET DATA: ") + QString::fromStdString(data.market_data_feed_label) +
-                                  QStringLiteral("  \u2022  SCAN COMPLETED: Friday, July 17, 2026  6:42 AM ET"));
-    EXPECT_EQ(status->toolTip(), QString::fromStdString(data.market_data_disclaimer));
+}
+
+TEST_F(MorningScreen, TheHeaderCarriesTheDataStatusLineAndMarksTheSample) {
+    const MarketDataStatus live{
+        QStringLiteral("MARKET DATA: SIP  \u2022  SCAN COMPLETED: Friday, July 17, 2026  6:42 AM ET"),
+        QStringLiteral("Consolidated feed of all US exchanges."), false};
+    for (const MarketDataStatus& status : {live, MarketDataStatus{QStringLiteral("SAMPLE DATA"), QString(), true}}) {
+        MorningIntelligenceScreen screen(data, callbacks(), status);
+        auto* line = screen.findChild<QLabel*>(QStringLiteral("headerMarketDataStatus"));
+        ASSERT_NE(line, nullptr) << status.text.toStdString();
+        EXPECT_EQ(line->text(), status.text);
+        if (!status.tooltip.isEmpty()) {
+            EXPECT_EQ(line->toolTip(), status.tooltip);
+        }
+        EXPECT_EQ(line->property("sample").toBool(), status.sample);
+    }
+    MorningIntelligenceScreen without(data, callbacks());
+    EXPECT_EQ(without.findChild<QLabel*>(QStringLiteral("headerMarketDataStatus")), nullptr);
 }
 
 TEST_F(MorningScreen, HeroShowsRegimeHeadlineAndFourStateChips) {
@@ -196,9 +209,12 @@ TEST_F(MorningScreen, EveryButtonReachesItsCallback) {
     given.on_manage_favorites = [&] { calls << "manage"; };
     given.on_scan_favorites = [&] { calls << "scan favorites"; };
     QWidget* review_parent = nullptr;
-    given.on_review = [&](const QString& symbol, const QString& detail, QWidget* parent) {
+    std::vector<double> review_closes;
+    given.on_review = [&](const QString& symbol, const QString& detail, const std::vector<double>& closes,
+                          QWidget* parent) {
         calls << "review " + symbol;
         review_parent = parent;
+        review_closes = closes;
         EXPECT_TRUE(detail.startsWith(QStringLiteral("VornScore: ")));
     };
     MorningIntelligenceScreen screen(data, std::move(given));
@@ -211,6 +227,7 @@ TEST_F(MorningScreen, EveryButtonReachesItsCallback) {
     const QString first = QString::fromStdString(data.opportunities.front().symbol);
     EXPECT_EQ(calls, (QStringList{"begin", "refresh", "scan", "manage", "scan favorites", "review " + first}));
     EXPECT_EQ(review_parent, screen.findChildren<OpportunityCard*>().value(0));
+    EXPECT_EQ(review_closes, data.opportunities.front().sparkline);
 }
 
 }  // namespace
@@ -243,7 +260,7 @@ TEST_F(MorningScreen, RendersForReview) {
             MorningScreenCallbacks given = callbacks();
             given.on_begin_session = given.on_refresh = given.on_scan = given.on_manage_favorites =
                 given.on_scan_favorites = [] {};
-            given.on_review = [](const QString&, const QString&, QWidget*) {};
+            given.on_review = [](const QString&, const QString&, const std::vector<double>&, QWidget*) {};
             given.active_universe = MarketUniverse::from_preset(UniversePreset::NASDAQ);
             given.on_universe_changed = [](UniversePreset) { return true; };
             MorningIntelligenceScreen screen(briefing, std::move(given));

@@ -142,20 +142,15 @@ TEST(BriefingStripTexts, FallBackWithoutReasonsOrMission) {
     EXPECT_TRUE(mission_card_text(data).detail.isEmpty());
 }
 
-TEST(HeroTexts, SnapshotAndStatusLinesUseThousandsAndSeparators) {
+TEST(HeroTexts, TheSnapshotLineUsesThousandsAndDots) {
     MorningIntelligenceData data;
     data.exchange_universe_count = 5123;
     data.stocks_analyzed = 987;
     data.generated_time = "6:42 AM ET";
-    data.generated_date = "Friday, July 17, 2026";
     data.market_name = "NASDAQ";
-    data.market_data_feed_label = "SIP (ALL US EXCHANGES)";
     EXPECT_EQ(snapshot_text(data),
               QStringLiteral("Full-exchange snapshot: 5,123 listed  \u00B7  987 analyzed  \u00B7  Updated 6:42 AM ET  "
                              "\u00B7  NASDAQ"));
-    EXPECT_EQ(market_data_status_text(data),
-              QStringLiteral("MARKET DATA: SIP (ALL US EXCHANGES)  \u2022  SCAN COMPLETED: Friday, "
-                             "July 17, 2026  6:42 AM ET"));
     EXPECT_EQ(qualified_pill_text(0), QStringLiteral("0 QUALIFIED"));
 }
 

@@ -84,15 +84,19 @@ TEST(OpportunityCardTest, ReviewHandsOverTheSymbolAndDetailWithTheCardAsParent) 
 
     QStringList seen;
     QWidget* seen_parent = nullptr;
-    OpportunityCard card(o, [&](const QString& symbol, const QString& detail, QWidget* parent) {
-        seen << symbol << detail;
-        seen_parent = parent;
-    });
+    std::vector<double> seen_closes;
+    OpportunityCard card(
+        o, [&](const QString& symbol, const QString& detail, const std::vector<double>& closes, QWidget* parent) {
+            seen << symbol << detail;
+            seen_closes = closes;
+            seen_parent = parent;
+        });
     ASSERT_TRUE(card.review_button()->isEnabled());
     EXPECT_EQ(card.review_button()->text(), QStringLiteral("Review  \u2192"));
     card.review_button()->click();
     EXPECT_EQ(seen, (QStringList{QString::fromStdString(o.symbol), opportunity_detail_text(o)}));
     EXPECT_EQ(seen_parent, &card);
+    EXPECT_EQ(seen_closes, o.sparkline);
 }
 
 TEST(OpportunityCardTest, TheVornScoreHelpCardExplainsTheScoreAndItsTitle) {
