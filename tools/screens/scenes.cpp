@@ -1,7 +1,9 @@
 // The scenes the renderer draws, one entry each: name, kind, a factory that builds the widget
 // from the context (the payload's briefing, the main window), and optionally an action that
 // opens something on it. Add a screen or dialog by adding its entry in its section below.
+#include <QHBoxLayout>
 #include <QMessageBox>
+#include <QScrollArea>
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
@@ -12,6 +14,7 @@
 #include "corvane_pro/legal/legal_acceptance.h"
 #include "corvane_pro/screens/dashboard_screens.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
+#include "corvane_pro/screens/morning_sidebar.h"
 #include "corvane_pro/screens/state_screen.h"
 #include "scene.h"
 #include "scene_actions.h"
@@ -36,6 +39,26 @@ QWidget* morning_bare(Context& c) {
     data.why_today.clear();
     data.mission.clear();
     return new MorningIntelligenceScreen(data, c.morning_callbacks(), market_data_status(data, false));
+}
+
+// The greeting column as a screen could place it: scrolling on the left of an empty page.
+QWidget* morning_sidebar(Context& c) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("appRoot"));
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(28, 20, 28, 18);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* sidebar = new MorningSidebar(c.data());
+    scroll->setWidget(sidebar);
+    // The page's dark background shows through, as on the dashboards' canvas.
+    sidebar->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedWidth(240 + 14);  // the column and the scroll bar beside it
+    row->addWidget(scroll);
+    row->addStretch(1);
+    return page;
 }
 
 QWidget* command_center(Context& c) {
@@ -92,6 +115,7 @@ const std::vector<Scene>& scene_table() {
         {"morning_why_today_popover", Kind::Screen, morning,
          [](QWidget& w, Context&) { reveal_summary_card(w, QStringLiteral("WHY TODAY MATTERS")); }},
         {"morning_bare", Kind::Screen, morning_bare},
+        {"morning_sidebar", Kind::Screen, morning_sidebar},
         {"morning_universe_popup", Kind::Screen, morning,
          [](QWidget& w, Context&) { open_combo_popup(w, QStringLiteral("universeSelector")); }},
         {"command_center", Kind::Screen, command_center},

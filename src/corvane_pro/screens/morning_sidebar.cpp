@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "corvane_pro/theme/theme.h"
@@ -28,6 +29,28 @@ VornCard* titled_card(const QString& title, QWidget* parent) {
     return card;
 }
 
+// The user's name on one line: a name wider than the column ends in "…" and reads whole in its
+// tooltip.
+class NameLabel final : public QLabel {
+public:
+    NameLabel(QString name, QWidget* parent) : QLabel(parent), m_name(std::move(name)) {
+        setTextFormat(Qt::PlainText);
+        setToolTip(m_name);
+        setText(m_name);
+    }
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_name, Qt::ElideRight, contentsRect().width()));
+    }
+
+private:
+    const QString m_name;
+};
+
 }  // namespace
 
 MorningSidebar::MorningSidebar(const MorningIntelligenceData& data, QWidget* parent) : QWidget(parent) {
@@ -40,8 +63,7 @@ MorningSidebar::MorningSidebar(const MorningIntelligenceData& data, QWidget* par
 
     auto* greeting = new VornCard(QString(), QStringLiteral("vornCard"), this);
     greeting->body->addWidget(body_label(QStringLiteral("Good Morning,"), greeting));
-    auto* name = new QLabel(QString::fromStdString(data.user_name), greeting);
-    name->setTextFormat(Qt::PlainText);
+    auto* name = new NameLabel(QString::fromStdString(data.user_name), greeting);
     name->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 750;"));
     greeting->body->addWidget(name);
     greeting->body->addWidget(body_label(QStringLiteral("Welcome back to Corvane Pro"), greeting));

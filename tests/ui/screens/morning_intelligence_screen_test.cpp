@@ -2,26 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
-#include <algorithm>
-#include <cstdlib>
 
 #include "corvane_pro/data/mock_provider.h"
-#include "corvane_pro/data/vorncore_provider.h"
-#include "corvane_pro/screens/morning_sidebar.h"
 #include "corvane_pro/screens/opportunity_card.h"
 #include "corvane_pro/services/portfolio_favorites.h"
-#include "corvane_pro/theme/theme.h"
-#include "corvane_pro/utils/paths.h"
-#include "corvane_pro/widgets/intelligence_card.h"
 #include "corvane_pro/widgets/intelligence_popover.h"
 #include "corvane_pro/widgets/intelligence_summary_card.h"
 #include "screen_probe.h"
@@ -228,85 +218,6 @@ TEST_F(MorningScreen, EveryButtonReachesItsCallback) {
     EXPECT_EQ(calls, (QStringList{"begin", "refresh", "scan", "manage", "scan favorites", "review " + first}));
     EXPECT_EQ(review_parent, screen.findChildren<OpportunityCard*>().value(0));
     EXPECT_EQ(review_closes, data.opportunities.front().sparkline);
-}
-
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
-// Renders the themed screen on the sample briefing and on a bare one at the window's full and
-// minimum sizes, with one opportunity's popover open, when CORVANE_RENDER_DIR is set.
-TEST_F(MorningScreen, RendersForReview) {
-    const char* folder = std::getenv("CORVANE_RENDER_DIR");
-    if (folder == nullptr) GTEST_SKIP() << "set CORVANE_RENDER_DIR to render";
-    test::TempDir out;
-    VornCoreMorningProvider provider(bundled_data_path("vorncore.sample.json"),
-                                     schema_path("morning_intelligence.schema.json"), out / "generated.json");
-    const MorningIntelligenceData sample = provider.load();
-    MorningIntelligenceData bare = sample;
-    bare.opportunities.clear();
-    bare.sector_leaders.clear();
-    bare.why_today.clear();
-    bare.mission.clear();
-    favorites.save({"AAPL", "MSFT", "NVDA", "AMD", "TSLA", "META", "AMZN", "GOOG", "NFLX", "INTC"});
-    qApp->setStyleSheet(APP_STYLESHEET);
-    for (const auto& [name, briefing] : {std::pair{"sample", sample}, std::pair{"bare", bare}}) {
-        for (const QSize size : {QSize(1600, 1000), QSize(1050, 640)}) {
-            const QString base = QString::fromUtf8(folder) +
-                                 QStringLiteral("/morning_%1_%2x%3").arg(name).arg(size.width()).arg(size.height());
-            // Every action given, so the picture shows what the window shows.
-            MorningScreenCallbacks given = callbacks();
-            given.on_begin_session = given.on_refresh = given.on_scan = given.on_manage_favorites =
-                given.on_scan_favorites = [] {};
-            given.on_review = [](const QString&, const QString&, const std::vector<double>&, QWidget*) {};
-            given.active_universe = MarketUniverse::from_preset(UniversePreset::NASDAQ);
-            given.on_universe_changed = [](UniversePreset) { return true; };
-            MorningIntelligenceScreen screen(briefing, std::move(given));
-            screen.resize(size);
-            screen.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-            QCoreApplication::processEvents();  // lets the layouts settle as the event loop would
-            EXPECT_TRUE(screen.grab().save(base + QStringLiteral("_view.png")));
-            // The whole canvas at the view's width: the screen made as tall as the canvas needs.
-            QWidget* canvas = screen.findChild<QScrollArea*>(QStringLiteral("dashboardScroll"))->widget();
-            const int height =
-                canvas->hasHeightForWidth() ? canvas->heightForWidth(canvas->width()) : canvas->sizeHint().height();
-            screen.resize(size.width(), std::max(height, size.height()));
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(canvas->grab().save(base + QStringLiteral("_full.png")));
-            for (IntelligenceCard* help : {screen.pulse_card(), screen.confidence_card()}) {
-                help->show_for(help->triggers().back());
-                EXPECT_TRUE(
-                    help->grab().save(base + (help == screen.pulse_card() ? QStringLiteral("_pulse.png")
-                                                                          : QStringLiteral("_confidence.png"))));
-                help->hide();
-            }
-            if (IntelligenceSummaryCard* why = summary_card_titled(screen, QStringLiteral("WHY TODAY MATTERS"));
-                why->popover() == nullptr) {
-                why->show_details();
-                if (why->popover() != nullptr) {
-                    EXPECT_TRUE(why->popover()->grab().save(base + QStringLiteral("_why_today.png")));
-                    why->popover()->hide();
-                }
-            }
-            if (auto* card = screen.findChild<OpportunityCard*>()) {
-                card->show_intelligence();
-                EXPECT_TRUE(card->popover()->grab().save(base + QStringLiteral("_popover.png")));
-                card->popover()->hide();
-            }
-        }
-    }
-    QWidget column;  // the sidebar as a screen would place it: a full-height column
-    column.setObjectName(QStringLiteral("appRoot"));
-    auto* sidebar = new MorningSidebar(sample, &column);
-    (new QHBoxLayout(&column))->addWidget(sidebar);
-    column.resize(240, 1300);
-    column.show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(column.grab().save(QString::fromUtf8(folder) + QStringLiteral("/morning_sidebar.png")));
-    qApp->setStyleSheet(QString());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include "corvane_pro/data/mock_provider.h"
@@ -24,6 +25,27 @@ TEST(MorningSidebarTest, GreetsTheUserAndListsTheBriefingInOrder) {
                            QString::fromStdString(data.todays_theme), "WHY TODAY MATTERS",
                            "\u2713  Breadth turned positive", "\u2713  Volume confirms", "DAILY PRINCIPLE",
                            QString::fromStdString(data.daily_principle), "STAY DISCIPLINED.\nEXECUTE YOUR EDGE."}));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(MorningSidebarTest, ALongNameEndsInAnEllipsisAndReadsWholeInItsTooltip) {
+    MorningIntelligenceData data = MockMorningIntelligenceProvider().load();
+    data.user_name = "Maximiliana Alexandrovna Konstantinopoulou-Wetherington";
+    MorningSidebar sidebar(data);
+    sidebar.resize(220, 1400);
+    sidebar.show();
+    QCoreApplication::processEvents();
+    QLabel* name = nullptr;
+    for (auto* label : sidebar.findChildren<QLabel*>())
+        if (label->toolTip() == QString::fromStdString(data.user_name)) name = label;
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->text().endsWith(QStringLiteral("\u2026"))) << name->text().toStdString();
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
 }
 
 }  // namespace
