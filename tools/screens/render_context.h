@@ -22,6 +22,7 @@ public:
     const Json& payload() const override { return *m_payload; }
     CorvaneMainWindow& window() override { return *m_window; }
     DashboardActions dashboard_actions() override;
+    MorningScreenCallbacks morning_callbacks() override;
     QSize size() const override { return m_size; }
 
 private:

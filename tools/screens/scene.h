@@ -14,6 +14,7 @@
 
 #include "corvane_pro/models/morning.h"
 #include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/utils/json_io.h"
 
 namespace corvane {
@@ -36,6 +37,9 @@ public:
     // Dashboard callbacks that do nothing, with the window's market and a selector that
     // accepts every choice.
     virtual DashboardActions dashboard_actions() = 0;
+    // The same for the Market Intelligence screen, with every action given (so each button
+    // shows as it does once the window wires it) and the window's Corvane List.
+    virtual MorningScreenCallbacks morning_callbacks() = 0;
     // The window (and screen) size of this run.
     virtual QSize size() const = 0;
 

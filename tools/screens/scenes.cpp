@@ -2,10 +2,12 @@
 // from the context (the payload's briefing, the main window), and optionally an action that
 // opens something on it. Add a screen or dialog by adding its entry in its section below.
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QThread>
 
@@ -20,6 +22,8 @@
 #include "corvane_pro/legal/legal_acceptance.h"
 #include "corvane_pro/release.h"
 #include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/morning_intelligence_screen.h"
+#include "corvane_pro/screens/morning_sidebar.h"
 #include "corvane_pro/screens/state_screen.h"
 #include "corvane_pro/utils/paths.h"
 #include "dialog_scenes.h"
@@ -35,8 +39,39 @@ using Context = SceneContext;
 
 // The rendered payload counts as a saved scan; "morning_sample" shows the shipped-sample line.
 QWidget* morning(Context& c) {
-    return new MorningIntelligenceScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), false));
+    return new MorningIntelligenceScreen(c.data(), c.morning_callbacks(), market_data_status(c.data(), false));
 }
+
+// The briefing of a day with nothing to show: no opportunities, sectors, reasons or mission.
+QWidget* morning_bare(Context& c) {
+    MorningIntelligenceData data = c.data();
+    data.opportunities.clear();
+    data.sector_leaders.clear();
+    data.why_today.clear();
+    data.mission.clear();
+    return new MorningIntelligenceScreen(data, c.morning_callbacks(), market_data_status(data, false));
+}
+
+// The greeting column as a screen could place it: scrolling on the left of an empty page.
+QWidget* morning_sidebar(Context& c) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("appRoot"));
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(28, 20, 28, 18);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* sidebar = new MorningSidebar(c.data());
+    scroll->setWidget(sidebar);
+    // The page's dark background shows through, as on the dashboards' canvas.
+    sidebar->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedWidth(240 + 14);  // the column and the scroll bar beside it
+    row->addWidget(scroll);
+    row->addStretch(1);
+    return page;
+}
+
 QWidget* command_center(Context& c) {
     return new CommandCenterScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), false));
 }
@@ -121,7 +156,7 @@ const std::vector<Scene>& scene_table() {
         {"morning", Kind::Screen, morning},
         {"morning_sample", Kind::Screen,
          [](Context& c) {
-             return new MorningIntelligenceScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), true));
+             return new MorningIntelligenceScreen(c.data(), c.morning_callbacks(), market_data_status(c.data(), true));
          }},
         {"morning_market_pulse_card", Kind::Screen, morning,
          [](QWidget& w, Context&) { open_intelligence_card(w, MARKET_PULSE_CARD); }},
@@ -129,6 +164,12 @@ const std::vector<Scene>& scene_table() {
          [](QWidget& w, Context&) { open_intelligence_card(w, TRADING_CONFIDENCE_CARD); }},
         {"morning_theme_popover", Kind::Screen, morning,
          [](QWidget& w, Context&) { reveal_summary_card(w, QStringLiteral("TODAY'S THEME")); }},
+        {"morning_opportunity_popover", Kind::Screen, morning,
+         [](QWidget& w, Context&) { open_opportunity_popover(w); }},
+        {"morning_why_today_popover", Kind::Screen, morning,
+         [](QWidget& w, Context&) { reveal_summary_card(w, QStringLiteral("WHY TODAY MATTERS")); }},
+        {"morning_bare", Kind::Screen, morning_bare},
+        {"morning_sidebar", Kind::Screen, morning_sidebar},
         {"morning_universe_popup", Kind::Screen, morning,
          [](QWidget& w, Context&) { open_combo_popup(w, QStringLiteral("universeSelector")); }},
         {"command_center", Kind::Screen, command_center},

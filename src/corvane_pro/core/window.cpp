@@ -18,6 +18,7 @@
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/navigation/router.h"
 #include "corvane_pro/screens/state_screen.h"
@@ -228,7 +229,11 @@ std::filesystem::path CorvaneMainWindow::_market_cache_path() const {
     return writable_data_path(market_payload_file_name(to_text(m_universe_manager->active().preset)));
 }
 
-void CorvaneMainWindow::_remove_screen(const QString& name) { m_router->remove_screens(name); }
+void CorvaneMainWindow::_remove_screen(const QString& name) {
+    // A removed screen lives on until the event loop deletes it; nothing may refresh it.
+    if (name == QStringLiteral("morning")) m_morning_screen = nullptr;
+    m_router->remove_screens(name);
+}
 
 void CorvaneMainWindow::_load_morning_screen() {
     for (const char* name : {"morning", "command_center", "error"}) _remove_screen(QString::fromLatin1(name));
@@ -255,16 +260,27 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
                                               const QString& target_screen) {
     _remove_screen(QStringLiteral("morning"));
     _remove_screen(QStringLiteral("command_center"));
-    DashboardActions actions{[this] { _open_command_center(); },
-                             [this] { _open_morning(); },
-                             [this] { _refresh_market_data(); },
-                             [this] { _run_live_scan(); },
-                             m_universe_manager->active(),
-                             [this](UniversePreset preset) { return _change_universe(preset); }};
     const MarketDataStatus status = _market_data_status(data);
-    m_morning_screen = new MorningIntelligenceScreen(data, actions, status, m_router);
+    MorningScreenCallbacks morning;
+    morning.on_begin_session = [this] { _open_command_center(); };
+    morning.on_refresh = [this] { _refresh_market_data(); };
+    morning.on_scan = [this] { _run_live_scan(); };
+    morning.active_universe = m_universe_manager->active();
+    morning.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
+    morning.favorites_store = m_favorites_store.get();
+    morning.on_manage_favorites = [this] { _open_favorites_manager(); };
+    morning.on_scan_favorites = [this] { _run_favorites_scan(); };
+    morning.on_review = [this](const QString& symbol, const QString& detail, const std::vector<double>& closes,
+                               QWidget* card) { _open_symbol_review(symbol, detail, closes, card); };
+    m_morning_screen = new MorningIntelligenceScreen(data, std::move(morning), status, m_router);
     m_router->add_named_screen(QStringLiteral("morning"), m_morning_screen);
-    m_router->add_named_screen(QStringLiteral("command_center"), new CommandCenterScreen(data, actions, status, m_router));
+    const DashboardActions actions{[this] { _open_morning(); },
+                                   [this] { _refresh_market_data(); },
+                                   [this] { _run_live_scan(); },
+                                   m_universe_manager->active(),
+                                   [this](UniversePreset preset) { return _change_universe(preset); }};
+    m_router->add_named_screen(QStringLiteral("command_center"),
+                               new CommandCenterScreen(data, actions, status, m_router));
     m_router->show_screen(target_screen);
     // Fresh data is as old as this moment; callers that install saved data say when it was made.
     m_data_time = status_clock_text(QTime::currentTime());

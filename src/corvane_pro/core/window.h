@@ -201,7 +201,7 @@ private:
     std::filesystem::path m_favorites_input_path;
     std::unique_ptr<PortfolioFavoritesStore> m_favorites_store;
     std::unique_ptr<VornCoreMorningProvider> m_provider;
-    // Cleared when the screen goes (an error screen replaces the dashboards).
+    // Cleared when the screen is removed from the router (and by Qt once it is deleted).
     QPointer<MorningIntelligenceScreen> m_morning_screen;
     // The updated chip's time of the data on show; empty before any is shown.
     QString m_data_time;

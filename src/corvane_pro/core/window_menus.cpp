@@ -14,7 +14,7 @@
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
 #include "corvane_pro/release.h"
-#include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/diagnostics.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"

@@ -1,3 +1,5 @@
+#include "corvane_pro/screens/dashboard_screens.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -5,7 +7,6 @@
 #include <QTableWidget>
 
 #include "corvane_pro/data/mock_provider.h"
-#include "corvane_pro/screens/dashboard_screens.h"
 
 namespace corvane {
 namespace {
@@ -18,15 +19,13 @@ QPushButton* find_button(QWidget& screen, const QString& text) {
 
 TEST(DashboardScreens, ButtonsCallTheWindowsActions) {
     const MorningIntelligenceData data = MockMorningIntelligenceProvider().load();
-    int begin = 0, back = 0, refresh = 0, scan = 0;
-    DashboardActions actions{[&] { ++begin; }, [&] { ++back; }, [&] { ++refresh; }, [&] { ++scan; }};
-    MorningIntelligenceScreen morning(data, actions);
-    find_button(morning, QStringLiteral("Command Center \u2192"))->click();
-    find_button(morning, QStringLiteral("Run Live Scan"))->click();
+    int back = 0, refresh = 0, scan = 0;
+    DashboardActions actions{[&] { ++back; }, [&] { ++refresh; }, [&] { ++scan; }};
     CommandCenterScreen center(data, actions);
     find_button(center, QStringLiteral("\u2190 Market Intelligence"))->click();
     find_button(center, QStringLiteral("Refresh Dashboard"))->click();
-    EXPECT_EQ((std::vector<int>{begin, back, refresh, scan}), (std::vector<int>{1, 1, 1, 1}));
+    find_button(center, QStringLiteral("Run Live Scan"))->click();
+    EXPECT_EQ((std::vector<int>{back, refresh, scan}), (std::vector<int>{1, 1, 1}));
 }
 
 TEST(DashboardScreens, ListEveryOpportunityInRankOrder) {
@@ -39,9 +38,9 @@ TEST(DashboardScreens, ListEveryOpportunityInRankOrder) {
 }
 
 TEST(DashboardScreens, CarryTheNotice) {
-    MorningIntelligenceScreen morning(MockMorningIntelligenceProvider().load(), {});
+    CommandCenterScreen center(MockMorningIntelligenceProvider().load(), {});
     bool found = false;
-    for (auto* label : morning.findChildren<QLabel*>())
+    for (auto* label : center.findChildren<QLabel*>())
         found = found || label->text() == QStringLiteral("Informational purposes only. Not financial advice.");
     EXPECT_TRUE(found);
 }
@@ -50,9 +49,6 @@ TEST(DashboardScreens, RenderForReview) {
     const char* folder = std::getenv("CORVANE_RENDER_DIR");
     if (folder == nullptr) GTEST_SKIP() << "set CORVANE_RENDER_DIR to render";
     const MorningIntelligenceData data = MockMorningIntelligenceProvider().load();
-    MorningIntelligenceScreen morning(data, {});
-    morning.resize(1400, 1100);
-    EXPECT_TRUE(morning.grab().save(QString::fromUtf8(folder) + QStringLiteral("/morning.png")));
     CommandCenterScreen center(data, {});
     center.resize(1400, 800);
     EXPECT_TRUE(center.grab().save(QString::fromUtf8(folder) + QStringLiteral("/command_center.png")));
