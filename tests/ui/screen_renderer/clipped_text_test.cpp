@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,28 @@ std::string run_renderer(const QStringList& arguments, QString* output = nullptr
     if (renderer.exitStatus() != QProcess::NormalExit || renderer.exitCode() != 0)
         return "the renderer failed (" + std::to_string(renderer.exitCode()) + "):\n" + text.toStdString();
     return {};
+}
+
+// A renderer run whose output goes to `log`, so runs side by side never wait on a full pipe.
+std::unique_ptr<QProcess> start_renderer(const QStringList& arguments, const fs::path& log) {
+    auto renderer = std::make_unique<QProcess>();
+    renderer->setProcessChannelMode(QProcess::MergedChannels);
+    renderer->setStandardOutputFile(QString::fromStdString(log.string()));
+    renderer->start(QStringLiteral(CORVANE_SCREENS_EXE), arguments);
+    return renderer;
+}
+
+// Waits for a run started by start_renderer; its output when it fails.
+std::string finish_renderer(QProcess& renderer, const fs::path& log) {
+    if (!renderer.waitForFinished(20 * 60 * 1000)) return "the renderer did not finish";
+    if (renderer.exitStatus() == QProcess::NormalExit && renderer.exitCode() == 0) return {};
+    std::string output;
+    try {
+        output = read_text_file(log);
+    } catch (const std::exception&) {
+        output = "(no output)";
+    }
+    return "the renderer failed (" + std::to_string(renderer.exitCode()) + "):\n" + output;
 }
 
 std::vector<std::string> scene_names() {
@@ -72,13 +95,21 @@ TEST(ScreenRenderer, NoRenderedTextIsClippedAtEitherSize) {
         {"empty", dir / "empty.json"},
         {"long", dir / "long.json"}};
 
+    // The payloads render side by side: most of a scene's time is waiting for it to settle.
+    std::vector<std::unique_ptr<QProcess>> renderers;
+    for (const auto& [payload_name, payload] : payloads) {
+        const fs::path out = dir / payload_name;
+        fs::create_directories(out);
+        renderers.push_back(start_renderer({QStringLiteral("--out"), QString::fromStdString(out.string()),
+                                            QStringLiteral("--payload"), QString::fromStdString(payload.string())},
+                                           dir / (payload_name + ".log")));
+    }
+    for (std::size_t i = 0; i < payloads.size(); ++i)
+        ASSERT_EQ(finish_renderer(*renderers[i], dir / (payloads[i].first + ".log")), "") << payloads[i].first;
+
     std::vector<std::string> clipped;
     for (const auto& [payload_name, payload] : payloads) {
         const fs::path out = dir / payload_name;
-        ASSERT_EQ(run_renderer({QStringLiteral("--out"), QString::fromStdString(out.string()),
-                                QStringLiteral("--payload"), QString::fromStdString(payload.string())}),
-                  "")
-            << payload_name;
         for (const std::string& scene : scenes) {
             for (const std::string& size : SIZES) {
                 const std::string stem = scene + "-" + size;
