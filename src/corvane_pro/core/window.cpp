@@ -9,6 +9,7 @@
 #include "corvane_pro/core/window_title.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/screens/command_center_screen.h"
 #include "corvane_pro/screens/dashboard_screens.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/navigation/router.h"
@@ -182,9 +183,21 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
                              [this](UniversePreset preset) { return _change_universe(preset); }};
     m_morning_screen = new MorningIntelligenceScreen(data, actions, m_router);
     m_router->add_named_screen(QStringLiteral("morning"), m_morning_screen);
-    m_router->add_named_screen(QStringLiteral("command_center"), new CommandCenterScreen(data, actions, m_router));
+    m_router->add_named_screen(QStringLiteral("command_center"),
+                               new CommandCenterScreen(data, _command_center_callbacks(), m_router));
     m_router->show_screen(target_screen);
     _stamp_status(status_text);
+}
+
+// The full results and the activity views are not wired yet: their buttons stay disabled.
+CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {
+    CommandCenterCallbacks callbacks;
+    callbacks.on_back = [this] { _open_morning(); };
+    callbacks.on_refresh = [this] { _refresh_market_data(); };
+    callbacks.on_scan = [this] { _run_live_scan(); };
+    callbacks.active_universe = m_universe_manager->active();
+    callbacks.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
+    return callbacks;
 }
 
 void CorvaneMainWindow::_open_command_center() { m_router->show_screen(QStringLiteral("command_center")); }

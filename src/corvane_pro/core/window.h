@@ -24,6 +24,7 @@ class ScanWorker;
 class VornCoreMorningProvider;
 class MorningIntelligenceScreen;
 struct MorningIntelligenceData;
+struct CommandCenterCallbacks;
 class PortfolioFavoritesStore;
 
 class CorvaneMainWindow final : public QMainWindow {
@@ -64,6 +65,8 @@ public:
     void _install_data_screens(const MorningIntelligenceData& data, const QString& status_text,
                                const QString& target_screen = QStringLiteral("morning"));
     void _open_command_center();
+    // What the Command Center calls back into.
+    CommandCenterCallbacks _command_center_callbacks();
     void _open_morning();
 
     // Scan workflows: a full market scan and the isolated Corvane List scan, each on its own

@@ -1,6 +1,5 @@
 #include "corvane_pro/screens/dashboard_screens.h"
 
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollArea>
@@ -22,7 +21,6 @@ namespace corvane {
 namespace {
 
 constexpr const char* NOTICE = "Informational purposes only. Not financial advice.";
-constexpr int VORN_SCORE_COLUMN = 3;
 
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
@@ -183,50 +181,6 @@ MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceDa
     auto* top = new VornCard(QStringLiteral("TOP OPPORTUNITIES"), QStringLiteral("opportunitySection"), this);
     top->body->addWidget(opportunity_table(data.opportunities, top));
     layout->addWidget(top);
-    layout->addStretch(1);
-    layout->addWidget(new AppFooter(QString::fromUtf8(NOTICE), this));
-}
-
-CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("appRoot"));
-    QVBoxLayout* layout = canvas(this);
-    AppHeaderOptions options = header_options(actions);
-    options.navigation_action = HeaderAction{QStringLiteral("\u2190 Market Intelligence"), actions.on_back};
-    layout->addWidget(header(data, QStringLiteral("Command Center"), std::move(options), actions, this));
-
-    auto* row = new QHBoxLayout;
-    row->setSpacing(16);
-    auto* sectors = new VornCard(QStringLiteral("SECTOR LEADERS"), QStringLiteral("vornCard"), this);
-    for (const auto& sector : data.sector_leaders)
-        add_lines(sectors, {std::to_string(sector.rank) + ". " + sector.name + " \u2014 RS " +
-                            std::to_string(sector.relative_strength) + ", breadth " +
-                            std::to_string(sector.breadth_pct) + "% (" + sector.status + ")"});
-    if (data.sector_leaders.empty())
-        sectors->body->addWidget(new MutedLabel(QStringLiteral("No sector data in this scan."), sectors));
-    sectors->body->addStretch(1);
-    row->addWidget(sectors, 1);
-    auto* distribution = new VornCard(QStringLiteral("OPPORTUNITY DISTRIBUTION"), QStringLiteral("vornCard"), this);
-    for (const auto& item : data.opportunity_distribution)
-        add_lines(distribution, {item.name + ": " + std::to_string(item.percent) + "%"});
-    distribution->body->addStretch(1);
-    row->addWidget(distribution, 1);
-    auto* insight = new VornCard(QStringLiteral("EXECUTIVE INSIGHT"), QStringLiteral("insightCard"), this);
-    insight->body->addWidget(new BodyLabel(text_of(data.executive_insight), insight));
-    insight->body->addWidget(new MutedLabel(text_of(data.daily_principle), insight));
-    insight->body->addStretch(1);
-    row->addWidget(insight, 1);
-    layout->addLayout(row);
-
-    auto* watchlist = new VornCard(QStringLiteral("RANKED WATCHLIST"), QStringLiteral("vornCard"), this);
-    QTableWidget* table = opportunity_table(data.opportunities, watchlist);
-    watchlist->body->addWidget(table);
-    layout->addWidget(watchlist);
-    // The VornScore card opens over the score column's header only.
-    QHeaderView* columns = table->horizontalHeader();
-    (new IntelligenceCard(VORN_SCORE_CARD, this))->bind(columns->viewport(), [columns](QWidget* trigger) {
-        return columns->logicalIndexAt(trigger->mapFromGlobal(QCursor::pos()).x()) == VORN_SCORE_COLUMN;
-    });
     layout->addStretch(1);
     layout->addWidget(new AppFooter(QString::fromUtf8(NOTICE), this));
 }

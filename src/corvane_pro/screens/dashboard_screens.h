@@ -29,10 +29,4 @@ public:
     MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
 };
 
-class CommandCenterScreen final : public QWidget {
-    Q_OBJECT
-public:
-    CommandCenterScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
-};
-
 }  // namespace corvane

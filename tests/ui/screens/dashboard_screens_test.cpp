@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "corvane_pro/data/mock_provider.h"
 #include "corvane_pro/screens/dashboard_screens.h"
@@ -23,19 +22,7 @@ TEST(DashboardScreens, ButtonsCallTheWindowsActions) {
     MorningIntelligenceScreen morning(data, actions);
     find_button(morning, QStringLiteral("Command Center \u2192"))->click();
     find_button(morning, QStringLiteral("Run Live Scan"))->click();
-    CommandCenterScreen center(data, actions);
-    find_button(center, QStringLiteral("\u2190 Market Intelligence"))->click();
-    find_button(center, QStringLiteral("Refresh Dashboard"))->click();
-    EXPECT_EQ((std::vector<int>{begin, back, refresh, scan}), (std::vector<int>{1, 1, 1, 1}));
-}
-
-TEST(DashboardScreens, ListEveryOpportunityInRankOrder) {
-    const MorningIntelligenceData data = MockMorningIntelligenceProvider().load();
-    CommandCenterScreen center(data, {});
-    auto* table = center.findChild<QTableWidget*>();
-    ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->rowCount(), static_cast<int>(data.opportunities.size()));
-    EXPECT_EQ(table->item(0, 1)->text(), QString::fromStdString(data.opportunities[0].symbol));
+    EXPECT_EQ((std::vector<int>{begin, back, refresh, scan}), (std::vector<int>{1, 0, 0, 1}));
 }
 
 TEST(DashboardScreens, CarryTheNotice) {
@@ -53,9 +40,6 @@ TEST(DashboardScreens, RenderForReview) {
     MorningIntelligenceScreen morning(data, {});
     morning.resize(1400, 1100);
     EXPECT_TRUE(morning.grab().save(QString::fromUtf8(folder) + QStringLiteral("/morning.png")));
-    CommandCenterScreen center(data, {});
-    center.resize(1400, 800);
-    EXPECT_TRUE(center.grab().save(QString::fromUtf8(folder) + QStringLiteral("/command_center.png")));
 }
 
 }  // namespace
