@@ -134,6 +134,14 @@ bool pass_terms_gate(const LegalAcceptanceStore& store, const AcceptanceDialogRu
 
 bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_dialog) {
     const Logger log = get_logger("corvane_pro.application");
+    // Alpaca's own convention: keys in the environment serve this run and are never stored,
+    // so the vault is not even asked.
+    if (const auto from_environment = credentials_from_environment()) {
+        store.use_for_session(*from_environment, CredentialSource::Environment);
+        log.info("Using the Alpaca keys from {} and {} for this session; they are not stored", KEY_ID_VARIABLE,
+                 SECRET_KEY_VARIABLE);
+        return true;
+    }
     ApiCredentials credentials;
     try {
         credentials = store.load();
@@ -147,6 +155,8 @@ bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_d
         log.info("First-run API setup was not completed");
         return false;
     }
+    if (store.source() == CredentialSource::Session)
+        log.info("The credential vault could not store the API keys; they are kept in memory for this session only");
     return true;
 }
 

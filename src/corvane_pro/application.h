@@ -59,9 +59,11 @@ bool pass_terms_gate(const LegalAcceptanceStore& store, const AcceptanceDialogRu
 // Shows the dialog and returns its result, like AcceptanceDialogRunner.
 using SetupDialogRunner = std::function<int(ApiSetupDialog& dialog)>;
 
-// The start-up credential step: true when the vault holds complete keys, or the API setup
-// dialog (cancelling allowed) ended accepted. A vault that cannot be read is logged and
-// counts as holding no keys.
+// The start-up credential step: true when APCA_API_KEY_ID and APCA_API_SECRET_KEY hold a
+// pair (used for this session, never stored, no dialog), when the vault holds complete keys,
+// or when the API setup dialog (cancelling allowed) ended accepted, with the keys saved or
+// kept for this session only. A vault that cannot be read is logged and counts as holding no
+// keys.
 bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_dialog = {});
 
 int run(int argc, char** argv);

@@ -162,10 +162,7 @@ private:
 
 // The keys of the usual Alpaca variables, else those the app saved in the vault.
 ApiCredentials scan_credentials() {
-    const char* key = std::getenv("APCA_API_KEY_ID");
-    const char* secret = std::getenv("APCA_API_SECRET_KEY");
-    const ApiCredentials from_environment{key ? key : "", secret ? secret : "", ""};
-    if (from_environment.has_alpaca()) return from_environment.normalized();
+    if (const auto from_environment = credentials_from_environment()) return *from_environment;
 
     // The vault's jobs need an application object; its own thread runs their event loop.
     static int argc = 1;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "corvane_pro/screens/command_center_structure.h"
@@ -103,14 +104,14 @@ ScorecardWidgets build_scorecard(const Scorecard& scorecard, QWidget* parent) {
     QVBoxLayout* body = widgets.card->body;
     body->setContentsMargins(18, 15, 18, 15);
     body->setSpacing(3);
-    // Heading and value keep one line in the narrow cards: they are drawn smaller rather than cut.
-    auto* heading = new FittedLabel(scorecard.heading, 10, widgets.card);
-    heading->setObjectName(QStringLiteral("muted"));
+    // Heading and value keep one line in the narrow cards: they take a smaller size rather than cut.
     widgets.heading =
-        styled(heading, QStringLiteral("font-size: 14px; font-weight: 900; color: #E4ECF3; letter-spacing: .5px;"));
-    auto* value = new FittedLabel(scorecard.value, 16, widgets.card);
-    value->setObjectName(QStringLiteral("scorecardValue"));
-    widgets.value = styled(value, color_style("font-size: 29px; font-weight: 900;", scorecard.color));
+        new FittedLabel(scorecard.heading, QStringLiteral("font-weight: 900; color: #E4ECF3; letter-spacing: .5px;"),
+                        14, 10, widgets.card);
+    widgets.heading->setObjectName(QStringLiteral("muted"));
+    widgets.value =
+        new FittedLabel(scorecard.value, color_style("font-weight: 900;", scorecard.color), 29, 16, widgets.card);
+    widgets.value->setObjectName(QStringLiteral("scorecardValue"));
     widgets.detail = styled(new MutedLabel(scorecard.detail, widgets.card),
                             QStringLiteral("font-size: 13px; font-weight: 750; color: #B9C8D6;"));
     for (QLabel* label : {widgets.heading, widgets.value, widgets.detail}) {
@@ -154,6 +155,8 @@ VornCard* build_alerts(const std::vector<Alert>& alerts, QWidget* parent) {
     for (const Alert& alert : alerts) list->addWidget(alert_card(alert, content));
     list->addStretch(1);
     scroll->setWidget(content);
+    // A scroll area claims no width of its own; the alert headings (never wrapped) need theirs.
+    scroll->setMinimumWidth(content->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
     card->body->addWidget(scroll);
     return card;
 }

@@ -13,6 +13,7 @@
 #include "corvane_pro/screens/command_center_rules.h"
 #include "corvane_pro/screens/command_center_watchlist.h"
 #include "corvane_pro/screens/dashboard_parts.h"
+#include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/app_footer.h"
 #include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/widgets/intelligence_card.h"
@@ -31,17 +32,17 @@ constexpr int UPPER_GRID_SPACING = 14;
 }  // namespace
 
 CommandCenterScreen::CommandCenterScreen(const MorningIntelligenceData& data, CommandCenterCallbacks callbacks,
-                                         QWidget* parent)
+                                         const MarketDataStatus& status, QWidget* parent)
     : QWidget(parent), m_data(data), m_callbacks(std::move(callbacks)) {
     QVBoxLayout* page = dashboard_page(this);
-    page->addWidget(_build_header());
+    page->addWidget(_build_header(status));
     page->addLayout(_build_scorecards());
     page->addLayout(_build_upper_grid());
     page->addLayout(_build_lower_grid());
     page->addWidget(new AppFooter(QStringLiteral("Informational purposes only. Not financial advice."), this));
 }
 
-QWidget* CommandCenterScreen::_build_header() {
+QWidget* CommandCenterScreen::_build_header(const MarketDataStatus& status) {
     AppHeaderOptions options;
     options.on_scan = m_callbacks.on_scan;
     options.active_universe = m_callbacks.active_universe;
@@ -49,13 +50,22 @@ QWidget* CommandCenterScreen::_build_header() {
     options.refresh_text = QStringLiteral("Refresh Dashboard");
     options.scan_text = QStringLiteral("Run Live Scan");
     options.navigation_action = HeaderAction{QStringLiteral("Market Intelligence"), m_callbacks.on_back};
-    options.market_data_status = status_line_text(m_data);
-    options.market_data_tooltip = QString::fromStdString(m_data.market_data_disclaimer);
+    const bool given = !status.text.isEmpty();
+    options.market_data_status = given ? status.text : status_line_text(m_data);
+    options.market_data_tooltip = given ? status.tooltip : QString::fromStdString(m_data.market_data_disclaimer);
     m_header =
         new AppHeader(QStringLiteral("COMMAND CENTER"),
                       QStringLiteral("Executive market dashboard for structure, leadership, and ranked opportunities."),
                       QString::fromStdString(m_data.generated_date), QString::fromStdString(m_data.generated_time),
                       m_callbacks.on_refresh, std::move(options), this);
+    // The shipped sample says so loudly, as on the Market Intelligence screen.
+    if (QLabel* line = m_header->market_data_status_label()) {
+        line->setProperty("sample", status.sample);
+        if (status.sample)
+            line->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 900; letter-spacing: .5px;"
+                                               " padding: 2px 4px;")
+                                    .arg(COLORS["amber"]));
+    }
     return m_header;
 }
 
@@ -136,7 +146,9 @@ void CommandCenterScreen::_fit_upper_grid() {
     int right = 0;
     for (const QWidget* card : m_right_column) right = std::max(right, card->minimumSizeHint().width());
     const int room = canvas - UPPER_GRID_MARGINS - UPPER_GRID_SPACING - right;
-    m_watchlist_card->setMinimumWidth(std::clamp(m_watchlist_card->sizeHint().width(), 0, std::max(0, room)));
+    // When even that is too little the columns scroll anyway, and the grid's proportions hold.
+    const int needed = m_watchlist_card->sizeHint().width();
+    m_watchlist_card->setMinimumWidth(needed <= room ? needed : 0);
 }
 
 IntelligenceCard* CommandCenterScreen::_add_card(IntelligenceCard* card) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "corvane_pro/models/morning.h"
+#include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/universe/models.h"
 
 namespace corvane {
@@ -35,8 +36,9 @@ struct CommandCenterCallbacks {
 class CommandCenterScreen final : public QWidget {
     Q_OBJECT
 public:
+    // Without a status text the header's status line names the data's feed and scan time.
     CommandCenterScreen(const MorningIntelligenceData& data, CommandCenterCallbacks callbacks,
-                        QWidget* parent = nullptr);
+                        const MarketDataStatus& status = {}, QWidget* parent = nullptr);
 
     const MorningIntelligenceData& data() const { return m_data; }
     AppHeader* header() const { return m_header; }
@@ -51,13 +53,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* _build_header();
+    QWidget* _build_header(const MarketDataStatus& status);
     QLayout* _build_scorecards();
     QLayout* _build_upper_grid();
     QLayout* _build_lower_grid();
     IntelligenceCard* _add_card(IntelligenceCard* card);
-    // The watchlist takes its share of the upper grid, but never less than its columns need
-    // while the right-hand column keeps its own minimum.
+    // The watchlist takes its share of the upper grid, but no less than its columns need when
+    // that leaves the right-hand column its own minimum.
     void _fit_upper_grid();
 
     const MorningIntelligenceData m_data;

@@ -41,6 +41,7 @@ QString dashboard_table_style() {
     return QStringLiteral(
                "QTableWidget { background: %1; alternate-background-color: %2; border: none; gridline-color: %3;"
                " selection-background-color: %4; }"
+               "QHeaderView { background: %2; border: none; }"
                "QHeaderView::section { background: %2; color: %5; border: none; border-bottom: 1px solid %3;"
                " padding: 10px 6px; font-size: 12px; font-weight: 900; }"
                "QTableWidget::item { padding: 9px 6px; font-size: 13px; border-bottom: 1px solid %3; }"
@@ -67,6 +68,8 @@ QTableWidget* opportunity_table(const std::vector<Opportunity>& opportunities, Q
         for (int column = 0; column < cells.size(); ++column)
             table->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
+    // Captions start where their column starts, so a wide column's caption stays in view.
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Columns as wide as their texts: a long verdict scrolls the table instead of being cut.
     table->resizeColumnsToContents();
     table->setMinimumHeight(60 + 34 * std::min<int>(static_cast<int>(opportunities.size()), 10));
@@ -96,18 +99,29 @@ QString subtitle(const MorningIntelligenceData& data) {
            QString::fromStdString(format_thousands(data.stocks_analyzed)) + QStringLiteral(" stocks analyzed");
 }
 
-AppHeaderOptions header_options(const DashboardActions& actions) {
+AppHeaderOptions header_options(const DashboardActions& actions, const MarketDataStatus& status) {
     AppHeaderOptions options;
     options.on_scan = actions.on_scan;
     options.active_universe = actions.active_universe;
     options.on_universe_changed = actions.on_universe_changed;
+    options.market_data_status = status.text;
+    options.market_data_tooltip = status.tooltip;
     return options;
 }
 
 AppHeader* header(const MorningIntelligenceData& data, const QString& title, AppHeaderOptions options,
-                  const DashboardActions& actions, QWidget* parent) {
-    return new AppHeader(title, subtitle(data), text_of(data.generated_date), text_of(data.generated_time),
-                         actions.on_refresh, std::move(options), parent);
+                  const DashboardActions& actions, const MarketDataStatus& status, QWidget* parent) {
+    auto* result = new AppHeader(title, subtitle(data), text_of(data.generated_date), text_of(data.generated_time),
+                                 actions.on_refresh, std::move(options), parent);
+    // The shipped sample says so loudly.
+    if (QLabel* line = result->market_data_status_label()) {
+        line->setProperty("sample", status.sample);
+        if (status.sample)
+            line->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 900; letter-spacing: .5px;"
+                                               " padding: 2px 4px;")
+                                    .arg(COLORS["amber"]));
+    }
+    return result;
 }
 
 VornCard* gauge_card(const QString& title, const char* object_name, VornGauge* gauge, QWidget* parent) {
@@ -121,13 +135,13 @@ VornCard* gauge_card(const QString& title, const char* object_name, VornGauge* g
 }  // namespace
 
 MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions,
-                                                     QWidget* parent)
+                                                     const MarketDataStatus& status, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("appRoot"));
     QVBoxLayout* layout = canvas(this);
-    AppHeaderOptions options = header_options(actions);
+    AppHeaderOptions options = header_options(actions, status);
     options.trailing_action = HeaderAction{QStringLiteral("Command Center \u2192"), actions.on_begin_session};
-    layout->addWidget(header(data, QStringLiteral("Market Intelligence\u2122"), std::move(options), actions, this));
+    layout->addWidget(header(data, QStringLiteral("Market Intelligence\u2122"), std::move(options), actions, status, this));
 
     auto* hero = new VornCard(QStringLiteral("TODAY'S MARKET"), QStringLiteral("heroCard"), this);
     auto* headline = new QLabel(text_of(data.market_regime), hero);
@@ -184,5 +198,7 @@ MorningIntelligenceScreen::MorningIntelligenceScreen(const MorningIntelligenceDa
     layout->addStretch(1);
     layout->addWidget(new AppFooter(QString::fromUtf8(NOTICE), this));
 }
+
+void MorningIntelligenceScreen::refresh_favorites() { ++m_favorites_refreshes; }
 
 }  // namespace corvane

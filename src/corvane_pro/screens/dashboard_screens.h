@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "corvane_pro/models/morning.h"
+#include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/universe/models.h"
 
 namespace corvane {
@@ -26,7 +27,15 @@ struct DashboardActions {
 class MorningIntelligenceScreen final : public QWidget {
     Q_OBJECT
 public:
-    MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions, QWidget* parent = nullptr);
+    MorningIntelligenceScreen(const MorningIntelligenceData& data, DashboardActions actions,
+                              const MarketDataStatus& status = {}, QWidget* parent = nullptr);
+
+    // Re-reads the Corvane List after it changed; this screen shows no list card yet.
+    void refresh_favorites();
+    int favorites_refreshes() const { return m_favorites_refreshes; }
+
+private:
+    int m_favorites_refreshes = 0;
 };
 
 }  // namespace corvane

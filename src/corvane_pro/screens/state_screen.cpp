@@ -28,6 +28,7 @@ StateScreen::StateScreen(const QString& title, const QString& message, std::func
     outer->addWidget(scroll);
 
     auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("dashboardCanvas"));  // the dark canvas under the texts
     auto* centred = new QVBoxLayout(content);
     centred->setContentsMargins(32, 24, 32, 24);
     centred->addStretch(1);

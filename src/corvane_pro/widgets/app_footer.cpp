@@ -4,19 +4,9 @@
 #include <QLabel>
 
 #include "corvane_pro/release.h"
+#include "corvane_pro/widgets/labels.h"
 
 namespace corvane {
-
-namespace {
-
-QLabel* footer_label(const QString& text, const char* object_name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(object_name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-}  // namespace
 
 QString footer_product_text() {
     return QStringLiteral("CORVANE PRO  \u2022  ") + QString::fromUtf8(DISPLAY_VERSION) + QStringLiteral("  \u2022  ") +
@@ -28,16 +18,16 @@ AppFooter::AppFooter(const QString& centre_text, QWidget* parent) : QFrame(paren
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 1);
     layout->setSpacing(12);
-    layout->addWidget(footer_label(footer_product_text(), "footerProduct", this));
-    layout->addStretch(1);
+    layout->addWidget(named_label(footer_product_text(), "footerProduct", this));
+    layout->addStretch();
     if (!centre_text.isEmpty()) {
-        auto* centre = footer_label(centre_text, "footerText", this);
+        auto* centre = named_label(centre_text, "footerText", this);
         centre->setAlignment(Qt::AlignCenter);
         centre->setWordWrap(true);
         layout->addWidget(centre, 1);
-        layout->addStretch(1);
+        layout->addStretch();
     }
-    layout->addWidget(footer_label(QString::fromUtf8(COPYRIGHT_NOTICE), "footerText", this));
+    layout->addWidget(named_label(QString::fromUtf8(COPYRIGHT_NOTICE), "footerText", this));
 }
 
 }  // namespace corvane

@@ -9,19 +9,13 @@
 #include <QVBoxLayout>
 
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/widgets/labels.h"
 
 namespace corvane {
 
 namespace {
 
 constexpr int CLOCK_INTERVAL_MS = 1000;
-
-QLabel* header_label(const QString& text, const char* object_name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(object_name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QPushButton* action_button(const QString& caption, const char* object_name, const QString& tooltip,
                            std::function<void()> callback, QWidget* parent) {
@@ -34,6 +28,19 @@ QPushButton* action_button(const QString& caption, const char* object_name, cons
     });
     return button;
 }
+
+// A word-wrapped label that asks for one line: it wraps only when its row cannot give it
+// that width (QLabel alone would ask for a narrower, wrapped shape).
+class OneLineWhenRoomLabel final : public QLabel {
+public:
+    OneLineWhenRoomLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+
+    QSize sizeHint() const override {
+        const QMargins margins = contentsMargins();
+        const int width = fontMetrics().horizontalAdvance(text()) + 2 * margin() + margins.left() + margins.right() + 1;
+        return {width, heightForWidth(width)};
+    }
+};
 
 }  // namespace
 
@@ -74,7 +81,7 @@ AppHeader::AppHeader(const QString& title, const QString& subtitle, const QStrin
     layout->addLayout(_build_button_row(on_refresh, options));
     layout->addLayout(_build_date_row(generated_date, generated_time));
     if (!options.market_data_status.isEmpty()) {
-        m_status_label = header_label(options.market_data_status, "headerMarketDataStatus", this);
+        m_status_label = named_label(options.market_data_status, "headerMarketDataStatus", this);
         m_status_label->setAlignment(Qt::AlignCenter);
         m_status_label->setWordWrap(true);
         m_status_label->setStyleSheet(QStringLiteral(
@@ -97,8 +104,8 @@ QLayout* AppHeader::_build_top_row(const QString& title, const QString& subtitle
     row->setSpacing(18);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(header_label(title, "pageTitle", this));
-    auto* subtitle_label = header_label(subtitle, "pageSubtitle", this);
+    titles->addWidget(named_label(title, "pageTitle", this));
+    auto* subtitle_label = named_label(subtitle, "pageSubtitle", this);
     subtitle_label->setWordWrap(true);
     subtitle_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     titles->addWidget(subtitle_label);
@@ -109,7 +116,7 @@ QLayout* AppHeader::_build_top_row(const QString& title, const QString& subtitle
     }
     row->addLayout(titles, 1);
 
-    m_logo = header_label({}, "headerLogo", this);
+    m_logo = named_label({}, "headerLogo", this);
     m_logo->setContentsMargins(8, 1, 2, 0);
     m_logo->setMinimumWidth(260);
     m_logo->setMaximumWidth(320);
@@ -162,15 +169,17 @@ QLayout* AppHeader::_build_date_row(const QString& generated_date, const QString
     auto* row = new QHBoxLayout;
     row->setSpacing(9);
     row->addStretch(1);
-    m_date_label = header_label({}, "headerDate", this);
+    m_date_label = named_label({}, "headerDate", this);
     row->addWidget(m_date_label);
-    row->addWidget(header_label(QStringLiteral("|"), "headerDivider", this));
-    m_time_label = header_label({}, "headerTime", this);
+    row->addWidget(named_label(QStringLiteral("|"), "headerDivider", this));
+    m_time_label = named_label({}, "headerTime", this);
     row->addWidget(m_time_label);
     row->addStretch(1);
-    m_last_updated_label =
-        header_label(QStringLiteral("LAST UPDATED: ") + generated_date + QStringLiteral("  ") + generated_time,
-                     "headerLastUpdated", this);
+    m_last_updated_label = new OneLineWhenRoomLabel(
+        QStringLiteral("LAST UPDATED: ") + generated_date + QStringLiteral("  ") + generated_time, this);
+    m_last_updated_label->setObjectName(QStringLiteral("headerLastUpdated"));
+    m_last_updated_label->setTextFormat(Qt::PlainText);
+    m_last_updated_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_last_updated_label->setToolTip(
         QStringLiteral("The most recent time Corvane Pro market intelligence was generated or refreshed."));
     row->addWidget(m_last_updated_label, 0, Qt::AlignRight | Qt::AlignVCenter);

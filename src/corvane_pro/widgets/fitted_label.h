@@ -1,33 +1,37 @@
-// A one-line label that keeps its styled font size while the text fits and draws the text
-// smaller, never below a floor, when its column is too narrow, so a big figure or a single long
-// word is never cut. The floor decides the label's minimum width. GUI thread only.
+// A one-line label that keeps its full font size while the text fits and takes a smaller one,
+// never below a floor, when its column is too narrow, so a big figure or a single long word
+// is never cut. The floor decides the label's minimum width. GUI thread only.
 #pragma once
 
 #include <QLabel>
 
 namespace corvane {
 
-// The largest pixel size from `font`'s own down to `floor_px` at which `text` is at most
-// `width` pixels wide; `floor_px` when even that is too wide.
-int fitted_pixel_size(const QFont& font, const QString& text, int width, int floor_px);
+// The largest pixel size from `largest_px` down to `floor_px` at which `text` in `font` is at
+// most `width` pixels wide; `floor_px` when even that is too wide.
+int fitted_pixel_size(const QFont& font, const QString& text, int width, int largest_px, int floor_px);
 
 class FittedLabel final : public QLabel {
     Q_OBJECT
 public:
-    FittedLabel(const QString& text, int floor_px, QWidget* parent = nullptr);
+    // `style` is the label's inline style without a font size; the size goes from
+    // `largest_px` down to `floor_px`.
+    FittedLabel(const QString& text, const QString& style, int largest_px, int floor_px, QWidget* parent = nullptr);
 
-    // The pixel size the text is drawn at for the current width.
-    int drawn_pixel_size() const;
+    int pixel_size() const { return m_pixel_size; }
 
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QFont _drawn_font() const;
+    void _set_pixel_size(int pixel_size);
 
+    const QString m_style;
+    const int m_largest_px;
     const int m_floor_px;
+    int m_pixel_size = 0;
 };
 
 }  // namespace corvane

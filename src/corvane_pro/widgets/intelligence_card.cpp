@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "corvane_pro/theme/theme.h"
+#include "corvane_pro/widgets/labels.h"
 
 namespace corvane {
 
@@ -31,14 +32,6 @@ QString card_style() {
                "QLabel#intelligenceCardGuide { color: #C4D2DE; font-size: 12px; font-weight: 700; }"
                "QLabel#intelligenceCardFooter { color: %4; font-size: 10px; font-weight: 700; }")
         .arg(COLORS["border_bright"], COLORS["text"], COLORS["blue"], COLORS["muted"]);
-}
-
-QLabel* card_label(const QString& text, const char* object_name, bool wrap, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(object_name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
 }
 
 bool is_pointer_over(QEvent::Type type) {
@@ -67,6 +60,10 @@ IntelligenceCard::IntelligenceCard(IntelligenceCardContent content, QWidget* par
     setMouseTracking(true);
     setStyleSheet(card_style());
     _build_layout();
+    // 340 by 240 holds the texts in the design's fonts; where the machine's fonts run wider
+    // the card grows downwards instead of cutting its text off.
+    ensurePolished();
+    setFixedHeight(std::max(HEIGHT, layout()->totalHeightForWidth(WIDTH)));
 
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(30);
@@ -91,20 +88,21 @@ void IntelligenceCard::_build_layout() {
     layout->setSpacing(9);
 
     auto* title_row = new QHBoxLayout;
-    title_row->addWidget(card_label(m_content.title, "intelligenceCardTitle", false, this));
-    title_row->addStretch(1);
-    auto* badge = card_label(QStringLiteral("INTELLIGENCE"), "intelligenceCardBadge", false, this);
+    // A long title wraps beside the badge rather than running under it.
+    title_row->addWidget(named_label(m_content.title, "intelligenceCardTitle", this, true), 1);
+    title_row->addStretch();
+    auto* badge = named_label(QStringLiteral("INTELLIGENCE"), "intelligenceCardBadge", this, false);
     badge->setStyleSheet(QStringLiteral("color: %1; background: #0C2D49; border: 1px solid %2; border-radius: 8px;"
                                         " padding: 4px 7px; font-size: 9px; font-weight: 900;")
                              .arg(COLORS["blue"], COLORS["border"]));
-    title_row->addWidget(badge);
+    title_row->addWidget(badge, 0, Qt::AlignVCenter);
     layout->addLayout(title_row);
 
-    layout->addWidget(card_label(m_content.explanation, "intelligenceCardExplanation", true, this));
-    layout->addWidget(card_label(QStringLiteral("SCORE GUIDE"), "intelligenceCardGuideLabel", false, this));
-    layout->addWidget(card_label(m_content.score_guide, "intelligenceCardGuide", true, this));
+    layout->addWidget(named_label(m_content.explanation, "intelligenceCardExplanation", this, true));
+    layout->addWidget(named_label(QStringLiteral("SCORE GUIDE"), "intelligenceCardGuideLabel", this, false));
+    layout->addWidget(named_label(m_content.score_guide, "intelligenceCardGuide", this, true));
     layout->addStretch(1);
-    layout->addWidget(card_label(m_content.footer, "intelligenceCardFooter", true, this));
+    layout->addWidget(named_label(m_content.footer, "intelligenceCardFooter", this, true));
 }
 
 IntelligenceCard* IntelligenceCard::bind(QWidget* widget, HitTest hit_test) {

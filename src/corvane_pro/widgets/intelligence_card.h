@@ -25,7 +25,7 @@ class IntelligenceCard final : public QFrame {
     Q_OBJECT
 public:
     static constexpr int WIDTH = 340;
-    static constexpr int HEIGHT = 240;
+    static constexpr int HEIGHT = 240;  // grows when the texts need more in the fonts at hand
     static constexpr int CLOSE_DELAY_MS = 140;
     static constexpr int FADE_MS = 150;
 

@@ -3,24 +3,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "corvane_pro/widgets/labels.h"
+
 namespace corvane {
-
-namespace {
-
-QLabel* popover_label(const QString& text, const char* object_name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(object_name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
-}  // namespace
 
 IntelligencePopover::IntelligencePopover(const QString& title, const QString& detail, QWidget* parent)
     : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint),
-      m_title(popover_label(title, "popoverTitle", this)),
-      m_body(popover_label(detail, "popoverBody", this)) {
+      m_title(named_label(title, "popoverTitle", this, true)),
+      m_body(named_label(detail, "popoverBody", this, true)) {
     setObjectName(QStringLiteral("intelligencePopover"));
     setMinimumWidth(MIN_WIDTH);
     setMaximumWidth(MAX_WIDTH);
@@ -29,10 +19,10 @@ IntelligencePopover::IntelligencePopover(const QString& title, const QString& de
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(8);
-    layout->addWidget(popover_label(QStringLiteral("CORVANE INTELLIGENCE\u2122"), "popoverEyebrow", this));
+    layout->addWidget(named_label(QStringLiteral("CORVANE INTELLIGENCE\u2122"), "popoverEyebrow", this, true));
     layout->addWidget(m_title);
     layout->addWidget(m_body);
-    layout->addWidget(popover_label(QStringLiteral("Move away or click elsewhere to close"), "popoverHint", this));
+    layout->addWidget(named_label(QStringLiteral("Move away or click elsewhere to close"), "popoverHint", this, true));
 }
 
 void IntelligencePopover::enterEvent(QEnterEvent* event) {

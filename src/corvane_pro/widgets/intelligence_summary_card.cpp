@@ -10,19 +10,13 @@
 #include <algorithm>
 
 #include "corvane_pro/widgets/intelligence_popover.h"
+#include "corvane_pro/widgets/labels.h"
 
 namespace corvane {
 
 namespace {
 
 constexpr int POPOVER_GAP = 8;
-
-QLabel* plain_label(const QString& text, const char* object_name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(object_name));
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 }  // namespace
 
@@ -50,20 +44,20 @@ IntelligenceSummaryCard::IntelligenceSummaryCard(const QString& title, const QSt
     layout->setSpacing(6);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(plain_label(title, "intelligenceCardTitle", this));
+    header->addWidget(named_label(title, "intelligenceCardTitle", this));
     header->addStretch(1);
-    auto* badge = plain_label(QStringLiteral("i"), "intelligenceInfoIcon", this);
+    auto* badge = named_label(QStringLiteral("i"), "intelligenceInfoIcon", this);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(20, 20);
     header->addWidget(badge);
     layout->addLayout(header);
 
-    m_summary = plain_label(summary, "intelligenceCardSummary", this);
+    m_summary = named_label(summary, "intelligenceCardSummary", this);
     m_summary->setWordWrap(true);
     if (accent) m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(accent->name()));
     layout->addWidget(m_summary);
     layout->addWidget(
-        plain_label(QStringLiteral("VIEW INTELLIGENCE  \u2022  HOVER OR CLICK"), "intelligenceRevealHint", this));
+        named_label(QStringLiteral("VIEW INTELLIGENCE  \u2022  HOVER OR CLICK"), "intelligenceRevealHint", this));
 
     m_show_timer.setSingleShot(true);
     m_show_timer.setInterval(SHOW_DELAY_MS);

@@ -12,6 +12,12 @@ void set_up(QLabel& label, const char* object_name, bool wrap) {
 
 }  // namespace
 
+QLabel* named_label(const QString& text, const char* object_name, QWidget* parent, bool wrap) {
+    auto* label = new QLabel(text, parent);
+    set_up(*label, object_name, wrap);
+    return label;
+}
+
 SectionTitle::SectionTitle(const QString& text, QWidget* parent) : QLabel(text, parent) {
     set_up(*this, "sectionTitle", false);
 }

@@ -6,6 +6,9 @@
 
 namespace corvane {
 
+// A plain-text label that takes its look from `object_name`; word-wrapped when asked.
+QLabel* named_label(const QString& text, const char* object_name, QWidget* parent, bool wrap = false);
+
 // A card's heading ("sectionTitle").
 class SectionTitle final : public QLabel {
     Q_OBJECT

@@ -109,6 +109,22 @@ TEST(Startup, WithKeysTheMainWindowOpensAndClosingItEndsWithZero) {
     EXPECT_NE(text.find(" | INFO | corvane_pro.application | Corvane Pro closed with exit code 0\n"), std::string::npos);
 }
 
+// (That the vault stays empty is checked by the first-run suite, which can still ask it.)
+TEST(Startup, AlpacaKeysInTheEnvironmentOpenTheWindowWithoutTheDialog) {
+    g_prepare = [] {
+        accept_terms();
+        CredentialStore().clear();
+    };
+    test::ScopedEnv key(KEY_ID_VARIABLE, std::string("PKFROMENV"));
+    test::ScopedEnv secret(SECRET_KEY_VARIABLE, std::string("env-secret-value"));
+    EXPECT_EQ(run_application(), 0);
+    EXPECT_EQ(g_titles, QStringList{WINDOW_TITLE});
+    EXPECT_NE(log_text().find("Using the Alpaca keys from APCA_API_KEY_ID and APCA_API_SECRET_KEY for this session; they "
+                              "are not stored"),
+              std::string::npos);
+    EXPECT_EQ(log_text().find("env-secret-value"), std::string::npos);
+}
+
 TEST(Startup, DecliningTheTermsEndsWithZeroBeforeTheVaultIsRead) {
     // Any read of the vault below would fail and lead to the setup dialog, which would show.
     g_prepare = [] {

@@ -47,7 +47,8 @@ TEST(IntelligenceCard, ShowsTheContentInItsOwnToolWindow) {
     EXPECT_TRUE(card.isWindow());
     EXPECT_TRUE(card.windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(card.testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_EQ(card.size(), QSize(340, 240));
+    EXPECT_EQ(card.width(), 340);
+    EXPECT_GE(card.height(), 240);
     EXPECT_TRUE(card.isHidden());
     QStringList texts;
     for (auto* label : card.findChildren<QLabel*>()) texts << label->text();
@@ -56,6 +57,18 @@ TEST(IntelligenceCard, ShowsTheContentInItsOwnToolWindow) {
                                   QStringLiteral("80\u2013100 Strong \u2022 65\u201379 Promising \u2022 50\u201364 "
                                                  "Developing \u2022 Below 50 Weak"),
                                   QStringLiteral("Corvane Intelligence \u2022 Decision support, not a guarantee")}));
+}
+
+TEST(IntelligenceCard, GrowsDownwardsWhenItsTextNeedsMoreRoom) {
+    IntelligenceCardContent wordy = MARKET_PULSE_CARD;
+    for (int i = 0; i < 4; ++i) wordy.explanation += QStringLiteral(" ") + MARKET_PULSE_CARD.explanation;
+    IntelligenceCard card(wordy);
+    card.show();
+    EXPECT_EQ(card.width(), 340);
+    EXPECT_GT(card.height(), 240);
+    auto* explanation = card.findChild<QLabel*>(QStringLiteral("intelligenceCardExplanation"));
+    EXPECT_GE(explanation->height(), explanation->heightForWidth(explanation->width()));
+    card.hide();
 }
 
 TEST(IntelligenceCard, BindingTheSameWidgetTwiceWatchesItOnce) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QStatusBar>
 
 #include <filesystem>
 
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/navigation/router.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/widgets/universe_selector.h"
@@ -37,6 +40,31 @@ TEST_F(MarketSelection, ApiChipFollowsTheVault) {
     vault->fail_reads("vault gone");
     window._refresh_provider_status();
     EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: setup required"));
+}
+
+TEST_F(MarketSelection, ThePriceRangeDialogFromTheMenuNamesTheSelectedMarket) {
+    CorvaneMainWindow window(&store);
+    ASSERT_TRUE(window._change_universe(QStringLiteral("NASDAQ + NYSE")));
+    QString shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<ScanPriceRangeDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        shown = dialog->market_label()->text();
+        dialog->reject();
+    });
+    answer.start(10);
+    window._open_scan_price_range();
+    EXPECT_EQ(shown, QStringLiteral("NASDAQ + NYSE"));
+}
+
+TEST_F(MarketSelection, ApiChipSaysWhenTheKeysAreNotStored) {
+    store.use_for_session({"PK", "secret", ""});
+    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: this session only \u2014 not stored"));
+    store.use_for_session({"PK", "secret", ""}, CredentialSource::Environment);
+    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: from environment \u2014 not stored"));
+    store.save({"PK", "secret", ""});
+    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: configured"));
 }
 
 TEST_F(MarketSelection, ChipsShowTheStoredMarketAndPriceRange) {

@@ -111,6 +111,32 @@ TEST(ReadableMessageBox, ShowsPlainSelectableTextWithinTheWidth) {
     delete info;
 }
 
+// Wrapping breaks only between words: a long path widens the text up to the width limit
+// instead of running past the label's edge.
+TEST(ReadableMessageBox, ALongWordWidensTheTextWithinTheLimit) {
+    QWidget window;
+    const int width = readable_text_width_for(&window);
+    struct Case {
+        QString word;
+        int expected_minimum;
+    };
+    QMessageBox* probe = create_readable_box(&window, QMessageBox::Critical, "Title", "x");
+    const QFontMetrics metrics = probe->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->fontMetrics();
+    delete probe;
+    const QString path = QStringLiteral("/home/trader/.local/share/Corvane_Pro/data/exports/2026-12-20/vorncore.nasdaq_nyse.live.json");
+    const QString huge = QString(200, QLatin1Char('x'));
+    ASSERT_GT(metrics.horizontalAdvance(path), std::min(480, width));
+    ASSERT_LT(metrics.horizontalAdvance(path), width);
+    for (const Case& c : {Case{QStringLiteral("short words only"), std::min(480, width)},
+                          Case{path, metrics.horizontalAdvance(path)}, Case{huge, width}}) {
+        QMessageBox* box = create_readable_box(&window, QMessageBox::Critical, "Unable to read", "Cannot open " + c.word);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        EXPECT_EQ(label->minimumWidth(), c.expected_minimum) << c.word.left(20).toStdString();
+        EXPECT_EQ(label->maximumWidth(), width);
+        delete box;
+    }
+}
+
 TEST(CrashHandler, BoxTextNamesTheErrorAndTheLog) {
     EXPECT_EQ(CrashHandler::box_text("LiveScanError", "  No assets  ", "/tmp/corvane_pro.log"),
               QStringLiteral("LiveScanError: No assets\n\nDiagnostic log: /tmp/corvane_pro.log"));
