@@ -57,6 +57,7 @@ VornCard* sector_tile(const SectorInsight& sector, QWidget* parent) {
     tile->body->addWidget(new MutedLabel(
         QStringLiteral("RS %1  \u2022  Breadth %2%").arg(sector.relative_strength).arg(sector.breadth_pct), tile));
     tile->body->addWidget(level_bar(sector.relative_strength, color, 5, tile));
+    tile->body->addStretch(1);  // beside a taller tile the texts stay together at the top
     return tile;
 }
 
