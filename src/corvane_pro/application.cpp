@@ -1,11 +1,11 @@
 #include "corvane_pro/application.h"
 
-#include <QMessageBox>
 #include <cstdio>
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/beta_acceptance_dialog.h"
+#include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/legal/legal_acceptance.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/release.h"
@@ -20,10 +20,10 @@ namespace corvane {
 namespace {
 
 constexpr const char* CRASH_TITLE = "Corvane Pro encountered a problem";
-constexpr const char* CRASH_BOX_STYLE =
-    "QMessageBox { background: #f4f6f8; }"
-    "QMessageBox QLabel { color: #17202a; min-width: 600px; }"
-    "QMessageBox QPushButton { color: #17202a; min-width: 90px; min-height: 30px; }";
+// The crash box keeps its text at least this wide, so a long traceback line stays readable.
+constexpr int CRASH_TEXT_MIN_WIDTH = 600;
+// What the log records for a thrown value that is not a standard exception.
+constexpr const char* UNKNOWN_TRACEBACK = "UnknownError: unknown error";
 
 struct CrashState {
     std::filesystem::path log_path;
@@ -36,9 +36,7 @@ CrashState& crash_state() {
 }
 
 void show_crash_box(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.setStyleSheet(QString::fromLatin1(CRASH_BOX_STYLE));
-    box.exec();
+    show_readable_box(nullptr, QMessageBox::Critical, title, text, CRASH_TEXT_MIN_WIDTH);
 }
 
 void report_text(const QString& class_name, const QString& message, const std::string& traceback) {
@@ -88,9 +86,7 @@ void CrashHandler::report(const std::exception& error) {
     report_text(QString::fromStdString(error_class_name(error)), QString::fromUtf8(error.what()), error_traceback(error));
 }
 
-void CrashHandler::report_unknown() {
-    report_text(QStringLiteral("UnknownError"), QString(), "UnknownError: unknown error");
-}
+void CrashHandler::report_unknown() { report_text(QStringLiteral("UnknownError"), QString(), UNKNOWN_TRACEBACK); }
 
 CorvaneApplication::CorvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -110,6 +106,8 @@ void apply_application_identity(QCoreApplication& application) {
     application.setApplicationVersion(QString::fromUtf8(APPLICATION_VERSION));
     application.setOrganizationName(QString::fromUtf8(ORGANIZATION_NAME));
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(RELEASE_NAME));
+    // Ties the windows to the installed launcher entry, so the desktop shows its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvane-pro"));
 }
 
 QIcon application_icon() {
@@ -160,6 +158,23 @@ bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_d
     return true;
 }
 
+int run_startup_guarded(const std::filesystem::path& log_path, const std::function<int()>& steps) {
+    const Logger log = get_logger("corvane_pro.application");
+    const std::string line = fmt::format("Fatal startup failure; diagnostic log: {}", log_path.string());
+    try {
+        return steps();
+    } catch (const std::exception& error) {
+        log.exception(line, error);
+    } catch (...) {
+        // Anything thrown, not only standard errors: the user must still learn where the log is.
+        log.log(LogLevel::Error, line + "\nTraceback: " + UNKNOWN_TRACEBACK);
+    }
+    show_readable_error(nullptr, QStringLiteral("Corvane Pro could not start"),
+                        QStringLiteral("Corvane Pro could not start. A diagnostic log was created at:\n\n") +
+                            QString::fromStdString(log_path.string()));
+    return 1;
+}
+
 int run(int argc, char** argv) {
     const std::filesystem::path log_path = configure_logging();
     CrashHandler::install(log_path);
@@ -173,7 +188,7 @@ int run(int argc, char** argv) {
     // Owned by the application, so it watches every widget for the whole run.
     application.installEventFilter(new ButtonHoverAnimator(&application));
 
-    try {
+    return run_startup_guarded(log_path, [&log, &application] {
         // Declining the terms ends here, before anything reads the credential vault.
         const LegalAcceptanceStore legal_store;
         if (!pass_terms_gate(legal_store)) return 0;
@@ -184,13 +199,7 @@ int run(int argc, char** argv) {
         const int code = application.exec();
         log.info("Corvane Pro closed with exit code {}", code);
         return code;
-    } catch (const std::exception& error) {
-        log.exception(fmt::format("Fatal startup failure; diagnostic log: {}", log_path.string()), error);
-        QMessageBox::critical(nullptr, QStringLiteral("Corvane Pro could not start"),
-                              QStringLiteral("Corvane Pro could not start. A diagnostic log was created at:\n\n") +
-                                  QString::fromStdString(log_path.string()));
-        return 1;
-    }
+    });
 }
 
 }  // namespace corvane

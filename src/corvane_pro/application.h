@@ -66,6 +66,11 @@ using SetupDialogRunner = std::function<int(ApiSetupDialog& dialog)>;
 // keys.
 bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_dialog = {});
 
+// The guard around the start-up steps after the application object exists: whatever they
+// throw (a standard error or any other value) is logged as a fatal start-up failure, the
+// "Corvane Pro could not start" box names the log, and the result is 1.
+int run_startup_guarded(const std::filesystem::path& log_path, const std::function<int()>& steps);
+
 int run(int argc, char** argv);
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 namespace corvane::test {
 
 std::optional<std::string> InMemoryVault::read(const std::string& service, const std::string& account) {
+    ++m_reads;
     if (m_read_fault) throw VaultError(*m_read_fault, m_read_problem);
     return entry(service, account);
 }

@@ -32,6 +32,7 @@ public:
     void put(const std::string& service, const std::string& account, const std::string& secret);
     std::optional<std::string> entry(const std::string& service, const std::string& account) const;
     int writes() const { return m_writes; }
+    int reads() const { return m_reads; }  // attempts, failed ones included
 
 private:
     std::map<std::pair<std::string, std::string>, std::string> m_entries;
@@ -41,6 +42,7 @@ private:
     VaultProblem m_read_problem = VaultProblem::Other;
     VaultProblem m_write_problem = VaultProblem::Other;
     int m_writes = 0;
+    int m_reads = 0;
 };
 
 }  // namespace corvane::test

@@ -19,10 +19,13 @@ struct SeenMessageBox {
     QMessageBox::Icon icon;
     QString title;
     QString text;
+    bool readable;  // made by the readable-box factory
 };
 
 // While alive, closes every modal message box as soon as it is shown and records it: with the
-// button captioned `press` when the box has one, otherwise as OK.
+// button captioned `press` when the box has one, otherwise as OK. A box that
+// did not come from the readable-box factory fails the running test: the program never shows a
+// plain QMessageBox.
 class MessageBoxAnswerer final {
 public:
     explicit MessageBoxAnswerer(QString press = {});

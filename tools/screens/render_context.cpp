@@ -5,6 +5,7 @@
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/security/secret_vault.h"
+#include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/utils/paths.h"
 #include "scene_actions.h"
 
@@ -40,8 +41,24 @@ RenderContext::RenderContext(const std::filesystem::path& payload, QSize size) :
 
 RenderContext::~RenderContext() = default;
 
-DashboardActions RenderContext::dashboard_actions() {
-    return {[] {}, [] {}, [] {}, [] {}, m_window->universe_manager().active(), [](UniversePreset) { return true; }};
+CommandCenterCallbacks RenderContext::command_center_callbacks() {
+    CommandCenterCallbacks callbacks;
+    callbacks.on_back = callbacks.on_refresh = callbacks.on_scan = callbacks.on_view_results = [] {};
+    callbacks.active_universe = m_window->universe_manager().active();
+    callbacks.on_universe_changed = [](UniversePreset) { return true; };
+    callbacks.on_view_activity = [](const QString&) {};
+    return callbacks;
+}
+
+MorningScreenCallbacks RenderContext::morning_callbacks() {
+    MorningScreenCallbacks callbacks;
+    callbacks.on_begin_session = callbacks.on_refresh = callbacks.on_scan = [] {};
+    callbacks.active_universe = m_window->universe_manager().active();
+    callbacks.on_universe_changed = [](UniversePreset) { return true; };
+    callbacks.favorites_store = &m_window->favorites_store();
+    callbacks.on_manage_favorites = callbacks.on_scan_favorites = [] {};
+    callbacks.on_review = [](const QString&, const QString&, const std::vector<double>&, QWidget*) {};
+    return callbacks;
 }
 
 }  // namespace corvane::screens

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QScrollArea>
 
+#include "corvane_pro/screens/opportunity_card.h"
 #include "corvane_pro/widgets/intelligence_card.h"
 #include "corvane_pro/widgets/intelligence_summary_card.h"
 
@@ -45,6 +46,14 @@ void reveal_summary_card(QWidget& root, const QString& title) {
         return;
     }
     throw SceneError("no summary card \"" + title.toStdString() + "\"");
+}
+
+void open_opportunity_popover(QWidget& root) {
+    auto* card = root.findChild<OpportunityCard*>();
+    if (card == nullptr) return;  // a day without opportunities shows the bare screen
+    bring_into_view(*card);
+    card->show_intelligence();
+    settle();
 }
 
 void open_combo_popup(QWidget& root, const QString& object_name) {

@@ -24,6 +24,8 @@ void settle(int ms = 60);
 void open_intelligence_card(QWidget& root, const IntelligenceCardContent& content);
 // Reveals the popover of the summary card titled `title`.
 void reveal_summary_card(QWidget& root, const QString& title);
+// Opens the "Intelligence" popover of the first opportunity card, if there is one.
+void open_opportunity_popover(QWidget& root);
 // Opens the popup list of the first combo box named `object_name`.
 void open_combo_popup(QWidget& root, const QString& object_name);
 

@@ -1,18 +1,31 @@
 // The scenes the renderer draws, one entry each: name, kind, a factory that builds the widget
 // from the context (the payload's briefing, the main window), and optionally an action that
 // opens something on it. Add a screen or dialog by adding its entry in its section below.
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QThread>
 
+#include "corvane_pro/application.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/beta_acceptance_dialog.h"
 #include "corvane_pro/dialogs/help_center_dialog.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/dialogs/save_file_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/legal/legal_acceptance.h"
+#include "corvane_pro/release.h"
 #include "corvane_pro/screens/command_center_screen.h"
-#include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/morning_intelligence_screen.h"
+#include "corvane_pro/screens/morning_sidebar.h"
 #include "corvane_pro/screens/state_screen.h"
+#include "corvane_pro/utils/paths.h"
 #include "scene.h"
 #include "scene_actions.h"
 
@@ -25,20 +38,42 @@ using Context = SceneContext;
 
 // The rendered payload counts as a saved scan; "morning_sample" shows the shipped-sample line.
 QWidget* morning(Context& c) {
-    return new MorningIntelligenceScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), false));
+    return new MorningIntelligenceScreen(c.data(), c.morning_callbacks(), market_data_status(c.data(), false));
 }
+
+// The briefing of a day with nothing to show: no opportunities, sectors, reasons or mission.
+QWidget* morning_bare(Context& c) {
+    MorningIntelligenceData data = c.data();
+    data.opportunities.clear();
+    data.sector_leaders.clear();
+    data.why_today.clear();
+    data.mission.clear();
+    return new MorningIntelligenceScreen(data, c.morning_callbacks(), market_data_status(data, false));
+}
+
+// The greeting column as a screen could place it: scrolling on the left of an empty page.
+QWidget* morning_sidebar(Context& c) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("appRoot"));
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(28, 20, 28, 18);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* sidebar = new MorningSidebar(c.data());
+    scroll->setWidget(sidebar);
+    // The page's dark background shows through, as on the dashboards' canvas.
+    sidebar->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedWidth(240 + 14);  // the column and the scroll bar beside it
+    row->addWidget(scroll);
+    row->addStretch(1);
+    return page;
+}
+
 // Every Command Center action given, so its buttons show enabled.
 QWidget* command_center(Context& c, bool sample) {
-    const DashboardActions actions = c.dashboard_actions();
-    CommandCenterCallbacks callbacks;
-    callbacks.on_back = actions.on_back;
-    callbacks.on_refresh = actions.on_refresh;
-    callbacks.on_scan = actions.on_scan;
-    callbacks.active_universe = actions.active_universe;
-    callbacks.on_universe_changed = actions.on_universe_changed;
-    callbacks.on_view_results = [] {};
-    callbacks.on_view_activity = [](const QString&) {};
-    return new CommandCenterScreen(c.data(), std::move(callbacks), market_data_status(c.data(), sample));
+    return new CommandCenterScreen(c.data(), c.command_center_callbacks(), market_data_status(c.data(), sample));
 }
 QWidget* command_center_saved(Context& c) { return command_center(c, false); }
 
@@ -71,6 +106,49 @@ QString scan_failure() {
         "then retry.");
 }
 
+// Support boxes: the message boxes of the Help menu's commands, the setup dialogs and start-up.
+QWidget* box(Context& c, QMessageBox::Icon icon, const char* title, const QString& text) {
+    return create_readable_box(&c.window(), icon, QString::fromUtf8(title), text);
+}
+
+// Opens the menu bar's menu of this title below its item, as a click on it does.
+void open_menu(Context& c, const QString& title) {
+    QMenuBar* bar = c.window().menuBar();
+    for (QAction* action : bar->actions()) {
+        if (action->text() != title || action->menu() == nullptr) continue;
+        action->menu()->popup(bar->mapToGlobal(bar->actionGeometry(action).bottomLeft()));
+        settle(120);
+        return;
+    }
+    throw SceneError("no menu \"" + title.toStdString() + "\"");
+}
+
+QWidget* diagnostics_save_dialog(Context& c) {
+    return create_save_file_dialog(&c.window(), QStringLiteral("Export Corvane Pro Diagnostic Package"),
+                                   QDir(QDir::homePath()).filePath(QStringLiteral("CorvanePro_PrivateBeta_Diagnostics.zip")),
+                                   QStringLiteral("ZIP archives (*.zip)"), QStringLiteral("zip"));
+}
+
+// The connection test still running: its check answers only after the picture is taken.
+QWidget* api_setup_testing(Context& c) {
+    return new ApiSetupDialog(c.window().credential_store(), &c.window(), true, [](const std::string&, const std::string&) {
+        QThread::msleep(1500);
+        return ConnectionResult{"Alpaca", false, "The connection test was not completed."};
+    });
+}
+
+void start_connection_test(QWidget& widget) {
+    const auto edits = widget.findChildren<QLineEdit*>();
+    if (edits.size() < 2) throw SceneError("the API setup form has no key fields");
+    edits[0]->setText(QStringLiteral("PKDEMO1234567890"));
+    edits[1]->setText(QStringLiteral("demo-secret"));
+    for (auto* button : widget.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Test Alpaca Connection")) button->click();
+    settle(60);
+}
+
+const QString LOG_PATH = QStringLiteral("/home/trader/.local/share/Corvane Pro/logs/corvane_pro.log");
+
 }  // namespace
 
 const std::vector<Scene>& scene_table() {
@@ -79,7 +157,7 @@ const std::vector<Scene>& scene_table() {
         {"morning", Kind::Screen, morning},
         {"morning_sample", Kind::Screen,
          [](Context& c) {
-             return new MorningIntelligenceScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), true));
+             return new MorningIntelligenceScreen(c.data(), c.morning_callbacks(), market_data_status(c.data(), true));
          }},
         {"morning_market_pulse_card", Kind::Screen, morning,
          [](QWidget& w, Context&) { open_intelligence_card(w, MARKET_PULSE_CARD); }},
@@ -87,6 +165,12 @@ const std::vector<Scene>& scene_table() {
          [](QWidget& w, Context&) { open_intelligence_card(w, TRADING_CONFIDENCE_CARD); }},
         {"morning_theme_popover", Kind::Screen, morning,
          [](QWidget& w, Context&) { reveal_summary_card(w, QStringLiteral("TODAY'S THEME")); }},
+        {"morning_opportunity_popover", Kind::Screen, morning,
+         [](QWidget& w, Context&) { open_opportunity_popover(w); }},
+        {"morning_why_today_popover", Kind::Screen, morning,
+         [](QWidget& w, Context&) { reveal_summary_card(w, QStringLiteral("WHY TODAY MATTERS")); }},
+        {"morning_bare", Kind::Screen, morning_bare},
+        {"morning_sidebar", Kind::Screen, morning_sidebar},
         {"morning_universe_popup", Kind::Screen, morning,
          [](QWidget& w, Context&) { open_combo_popup(w, QStringLiteral("universeSelector")); }},
         {"command_center", Kind::Screen, command_center_saved},
@@ -136,6 +220,82 @@ const std::vector<Scene>& scene_table() {
         {"help_center_terms", Kind::Window, [](Context& c) { return help_center(c, "terms"); }},
         {"help_center_privacy", Kind::Window, [](Context& c) { return help_center(c, "privacy"); }},
         {"help_center_risk", Kind::Window, [](Context& c) { return help_center(c, "risk"); }},
+        {"menu_settings", Kind::Screen, morning, [](QWidget&, Context& c) { open_menu(c, QStringLiteral("Settings")); }},
+        {"menu_help", Kind::Screen, morning, [](QWidget&, Context& c) { open_menu(c, QStringLiteral("Help")); }},
+        {"status_credential_hint", Kind::Screen, morning,
+         [](QWidget&, Context& c) {
+             c.window().statusBar()->showMessage(QStringLiteral("Alpaca rejected the saved credentials. Open Settings > "
+                                                                "API Connections and enter the current keys."));
+             settle();
+         }},
+        {"diagnostics_save_dialog", Kind::Window, diagnostics_save_dialog},
+        {"box_about", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Information, "About Corvane Pro",
+                        QStringLiteral("Corvane Pro 1.1 \u2014 Private Beta 1\nPrivate Beta 1  \u2022  Build 50.6\n\n"
+                                       "Find the Vorn. Understand the Market. Trade with Confidence.\n\n"
+                                       "Private beta support: ") +
+                            QString::fromUtf8(SUPPORT_EMAIL));
+         }},
+        {"box_beta_feedback", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Information, "Beta feedback",
+                        QStringLiteral("Your email application could not be opened. Send feedback to ") +
+                            QString::fromUtf8(SUPPORT_EMAIL) + QStringLiteral("."));
+         }},
+        {"box_diagnostic_package_created", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Information, "Diagnostic package created",
+                        QStringLiteral("The support ZIP was saved to:\n\n/home/trader/Desktop/Support files for the "
+                                       "Corvane Pro beta team/CorvanePro_PrivateBeta_Diagnostics.zip\n\nYou control "
+                                       "whether it is emailed. Review it before attaching it to feedback."));
+         }},
+        {"box_diagnostic_export_failed", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Critical, "Diagnostic export failed",
+                        QStringLiteral("filesystem error: cannot create directories: Not a directory "
+                                       "[/home/trader/Desktop/report.pdf/CorvanePro_PrivateBeta_Diagnostics.zip]"));
+         }},
+        {"box_credentials_required", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Warning, "Credentials required",
+                        QStringLiteral("Enter the Alpaca API key and secret first."));
+         }},
+        {"box_retest_required", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Warning, "Retest required",
+                        QStringLiteral("The credentials changed. Test the Alpaca connection again before saving."));
+         }},
+        {"box_could_not_save_credentials", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Critical, "Could not save credentials",
+                        QStringLiteral("Secure credential storage is unavailable: The name org.freedesktop.secrets "
+                                       "was not provided by any .service files"));
+         }},
+        {"box_acceptance_not_saved", Kind::Window,
+         [](Context& c) {
+             return box(c, QMessageBox::Critical, "Acceptance could not be saved",
+                        QStringLiteral("Corvane Pro could not record your acceptance on this computer. The beta "
+                                       "cannot continue.\n\nfilesystem error: cannot create directories: Permission "
+                                       "denied [/home/trader/.local/share/Corvane Pro/settings]"));
+         }},
+        {"box_could_not_start", Kind::Window,
+         [](Context&) {
+             return create_readable_box(nullptr, QMessageBox::Critical, QStringLiteral("Corvane Pro could not start"),
+                                        QStringLiteral("Corvane Pro could not start. A diagnostic log was created "
+                                                       "at:\n\n") +
+                                            LOG_PATH);
+         }},
+        {"box_crash", Kind::Window,
+         [](Context&) {
+             return create_readable_box(
+                 nullptr, QMessageBox::Critical, QStringLiteral("Corvane Pro encountered a problem"),
+                 CrashHandler::box_text(QStringLiteral("runtime_error"),
+                                        QStringLiteral("The bar cache is locked by another program."),
+                                        LOG_PATH.toStdString()),
+                 600);
+         }},
+        {"api_setup_testing", Kind::Window, api_setup_testing, [](QWidget& w, Context&) { start_connection_test(w); }},
     };
     return table;
 }

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
@@ -12,11 +13,12 @@
 #include <QTimeZone>
 
 #include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/core/status_message_fit.h"
 #include "corvane_pro/core/window_title.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/screens/command_center_screen.h"
-#include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/navigation/router.h"
 #include "corvane_pro/screens/state_screen.h"
@@ -78,7 +80,9 @@ QString status_clock_text(const QTime& time) {
 }
 
 CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
-    : QMainWindow(parent), m_credential_store(credential_store) {
+    : QMainWindow(parent),
+      m_open_url([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      m_credential_store(credential_store) {
     if (m_credential_store == nullptr) {
         m_owned_credential_store = std::make_unique<CredentialStore>();
         m_credential_store = m_owned_credential_store.get();
@@ -118,6 +122,7 @@ void CorvaneMainWindow::_build_status_bar() {
     m_updated_chip = make_chip(QStringLiteral("Updated: \u2014"), this);
     for (QLabel* chip : {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip})
         statusBar()->addPermanentWidget(chip);
+    new StatusMessageFit(statusBar(), {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip});
     _refresh_provider_status();
 }
 
@@ -224,7 +229,11 @@ std::filesystem::path CorvaneMainWindow::_market_cache_path() const {
     return writable_data_path(market_payload_file_name(to_text(m_universe_manager->active().preset)));
 }
 
-void CorvaneMainWindow::_remove_screen(const QString& name) { m_router->remove_screens(name); }
+void CorvaneMainWindow::_remove_screen(const QString& name) {
+    // A removed screen lives on until the event loop deletes it; nothing may refresh it.
+    if (name == QStringLiteral("morning")) m_morning_screen = nullptr;
+    m_router->remove_screens(name);
+}
 
 void CorvaneMainWindow::_load_morning_screen() {
     for (const char* name : {"morning", "command_center", "error"}) _remove_screen(QString::fromLatin1(name));
@@ -251,14 +260,19 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
                                               const QString& target_screen) {
     _remove_screen(QStringLiteral("morning"));
     _remove_screen(QStringLiteral("command_center"));
-    DashboardActions actions{[this] { _open_command_center(); },
-                             [this] { _open_morning(); },
-                             [this] { _refresh_market_data(); },
-                             [this] { _run_live_scan(); },
-                             m_universe_manager->active(),
-                             [this](UniversePreset preset) { return _change_universe(preset); }};
     const MarketDataStatus status = _market_data_status(data);
-    m_morning_screen = new MorningIntelligenceScreen(data, actions, status, m_router);
+    MorningScreenCallbacks morning;
+    morning.on_begin_session = [this] { _open_command_center(); };
+    morning.on_refresh = [this] { _refresh_market_data(); };
+    morning.on_scan = [this] { _run_live_scan(); };
+    morning.active_universe = m_universe_manager->active();
+    morning.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
+    morning.favorites_store = m_favorites_store.get();
+    morning.on_manage_favorites = [this] { _open_favorites_manager(); };
+    morning.on_scan_favorites = [this] { _run_favorites_scan(); };
+    morning.on_review = [this](const QString& symbol, const QString& detail, const std::vector<double>& closes,
+                               QWidget* card) { _open_symbol_review(symbol, detail, closes, card); };
+    m_morning_screen = new MorningIntelligenceScreen(data, std::move(morning), status, m_router);
     m_router->add_named_screen(QStringLiteral("morning"), m_morning_screen);
     m_router->add_named_screen(QStringLiteral("command_center"),
                                new CommandCenterScreen(data, _command_center_callbacks(), status, m_router));

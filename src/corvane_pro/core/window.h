@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -112,6 +113,10 @@ public:
     void _open_scan_price_range();
     // Runs the Help Center modally at one of its sections ("glossary", "beta", "terms", ...).
     void _open_help_center(const QString& section = QStringLiteral("glossary"));
+    // Opens the feedback mail in the desktop's mail handler, or says where to write.
+    void _send_beta_feedback();
+    // Asks where to save the support ZIP, then writes it with the stored keys masked.
+    void _export_diagnostics();
     void _show_about();
     // Runs the Corvane List manager; afterwards the home screen's Corvane List card re-reads
     // the list.
@@ -136,6 +141,10 @@ public:
     void set_symbol_review(std::function<void(QWidget* parent, const SymbolReviewRequest& request)> review) {
         m_symbol_review = std::move(review);
     }
+
+    // Hands a link to the desktop (mail, web); true when the desktop took it. Tests replace it.
+    using UrlOpener = std::function<bool(const QUrl& url)>;
+    void set_url_opener(UrlOpener opener) { m_open_url = std::move(opener); }
 
     VornCoreMorningProvider& provider() const { return *m_provider; }
     PortfolioFavoritesStore& favorites_store() const { return *m_favorites_store; }
@@ -178,6 +187,7 @@ private:
     // window's Stop Scan.
     QThread* _start_worker(ScanWorker* worker, ScanProgressDialog* progress, const ScanHandlers& handlers);
 
+    UrlOpener m_open_url;
     std::unique_ptr<CredentialStore> m_owned_credential_store;
     CredentialStore* m_credential_store = nullptr;
     std::unique_ptr<MarketUniverseManager> m_universe_manager;
@@ -194,7 +204,7 @@ private:
     std::filesystem::path m_favorites_input_path;
     std::unique_ptr<PortfolioFavoritesStore> m_favorites_store;
     std::unique_ptr<VornCoreMorningProvider> m_provider;
-    // Cleared when the screen goes (an error screen replaces the dashboards).
+    // Cleared when the screen is removed from the router (and by Qt once it is deleted).
     QPointer<MorningIntelligenceScreen> m_morning_screen;
     // The updated chip's time of the data on show; empty before any is shown.
     QString m_data_time;
@@ -248,5 +258,8 @@ CorvaneMainWindow* main_window_above(QWidget* widget);
 // After the Corvane List changed: starting at `widget` and walking up its parents, the first
 // Morning Intelligence screen, or the first main window holding one, re-reads the list.
 void refresh_corvane_list_views(QWidget* widget);
+// The feedback mail: "mailto:" the support mailbox with the subject and the prompts, one
+// empty line between each two, encoded as a URL query.
+QUrl beta_feedback_url();
 
 }  // namespace corvane

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -163,7 +162,8 @@ void ApiSetupDialog::_test_connection() {
     if (is_closing()) return;
     const ApiCredentials credentials = _form_credentials();
     if (!credentials.has_alpaca()) {
-        QMessageBox::warning(this, QStringLiteral("Credentials required"), QStringLiteral("Enter the Alpaca API key and secret first."));
+        show_readable_warning(this, QStringLiteral("Credentials required"),
+                              QStringLiteral("Enter the Alpaca API key and secret first."));
         return;
     }
     m_test_button->setEnabled(false);
@@ -199,8 +199,9 @@ void ApiSetupDialog::_save_and_continue() {
     if (is_closing()) return;
     const ApiCredentials credentials = _form_credentials();
     if (!m_validated || credentials != *m_validated) {
-        QMessageBox::warning(this, QStringLiteral("Retest required"),
-                             QStringLiteral("The credentials changed. Test the Alpaca connection again before saving."));
+        show_readable_warning(
+            this, QStringLiteral("Retest required"),
+            QStringLiteral("The credentials changed. Test the Alpaca connection again before saving."));
         return;
     }
     try {

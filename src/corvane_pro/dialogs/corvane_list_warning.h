@@ -1,5 +1,5 @@
 // The warning box the Corvane List manager and the symbol review share: the readable box with
-// the Warning icon, the title "Corvane List" and a light style whose text is at least 430 px
+// the Warning icon, the title "Corvane List" and a text at least 430 px
 // wide. GUI thread only.
 #pragma once
 

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "corvane_pro/screens/command_center_panels.h"
-#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/labels.h"
 #include "corvane_pro/widgets/vorn_card.h"
@@ -15,7 +14,7 @@ namespace corvane {
 namespace {
 
 QLabel* figure(const QString& text, std::string_view color, QWidget* parent) {
-    auto* label = plain_label(text, QStringLiteral("activityValue"), parent);
+    auto* label = named_label(text, "activityValue", parent);
     label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 850; color: %1;").arg(COLORS[color]));
     return label;
 }

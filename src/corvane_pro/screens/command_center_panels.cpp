@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "corvane_pro/screens/command_center_structure.h"
-#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/clamped_label.h"
 #include "corvane_pro/widgets/fitted_label.h"
@@ -49,9 +48,9 @@ VornCard* sector_tile(const SectorInsight& sector, QWidget* parent) {
     const std::string_view color = sector_color(sector.status);
     auto* top = new QHBoxLayout;
     // Long sector names wrap inside the half-width tile instead of widening it.
-    auto* name = plain_label(QStringLiteral("#%1 ").arg(sector.rank) + text_of(sector.name), {}, tile, true);
+    auto* name = named_label(QStringLiteral("#%1 ").arg(sector.rank) + text_of(sector.name), "sectorName", tile, true);
     top->addWidget(styled(name, QStringLiteral("font-weight: 750;")), 1);
-    auto* status = plain_label(text_of(sector.status), {}, tile);
+    auto* status = named_label(text_of(sector.status), "sectorStatus", tile);
     top->addWidget(styled(status, color_style("font-size: 11px; font-weight: 750;", color)), 0, Qt::AlignTop);
     tile->body->addLayout(top);
     tile->body->addWidget(new MutedLabel(
@@ -66,7 +65,7 @@ VornCard* alert_card(const Alert& alert, QWidget* parent) {
     card->setMinimumHeight(66);
     card->body->setContentsMargins(9, 6, 9, 6);
     card->body->setSpacing(2);
-    auto* heading = plain_label(alert.heading, QStringLiteral("alertHeading"), card);
+    auto* heading = named_label(alert.heading, "alertHeading", card);
     card->body->addWidget(styled(heading, color_style("font-weight: 750;", alert_color(alert.kind))));
     // Two lines at most: a longer detail ends in "…" and shows whole as its tooltip.
     auto* detail = new ClampedLabel(alert.detail, card);
@@ -174,10 +173,10 @@ VornCard* build_market_breadth(const MorningIntelligenceData& data, QWidget* par
     auto* card = titled_card(QStringLiteral("MARKET BREADTH"), parent);
     const int breadth = breadth_proxy(data.breadth_state);
     const std::string_view color = breadth_color(data.breadth_state);
-    auto* figure = plain_label(QStringLiteral("%1%").arg(breadth), QStringLiteral("breadthFigure"), card);
+    auto* figure = named_label(QStringLiteral("%1%").arg(breadth), "breadthFigure", card);
     figure->setAlignment(Qt::AlignCenter);
     card->body->addWidget(styled(figure, color_style("font-size: 50px; font-weight: 900; padding: 18px;", color)));
-    auto* state = plain_label(text_of(data.breadth_state), QStringLiteral("breadthState"), card);
+    auto* state = named_label(text_of(data.breadth_state), "breadthState", card);
     state->setAlignment(Qt::AlignCenter);
     card->body->addWidget(styled(state, color_style("font-size: 19px; font-weight: 850;", color)));
     auto* bar = new QProgressBar(card);
@@ -190,7 +189,7 @@ VornCard* build_market_breadth(const MorningIntelligenceData& data, QWidget* par
     for (const auto& [name, percent, share_color] :
          {std::tuple{"Advancing", split.advancing, "green"}, std::tuple{"Declining", split.declining, "red"},
           std::tuple{"Unchanged", split.unchanged, "muted"}}) {
-        auto* value = plain_label(QStringLiteral("%1%").arg(percent), QStringLiteral("breadthShare"), card);
+        auto* value = named_label(QStringLiteral("%1%").arg(percent), "breadthShare", card);
         styled(value, color_style("font-size: 16px; font-weight: 850;", share_color));
         card->body->addLayout(value_row(new MutedLabel(QString::fromLatin1(name), card), value));
     }
@@ -205,7 +204,8 @@ VornCard* build_session_plan(const MorningIntelligenceData& data, QWidget* paren
     theme->setWordWrap(true);  // a long theme wraps in the narrow column
     card->body->addWidget(theme);
     card->body->addWidget(new BodyLabel(text_of(data.executive_insight), card));
-    auto* discipline = plain_label(QStringLiteral("DISCIPLINE: ") + text_of(data.daily_principle), {}, card, true);
+    auto* discipline =
+        named_label(QStringLiteral("DISCIPLINE: ") + text_of(data.daily_principle), "sessionDiscipline", card, true);
     card->body->addWidget(styled(discipline, color_style("font-weight: 750;", "purple")));
     card->body->addStretch(1);
     return card;

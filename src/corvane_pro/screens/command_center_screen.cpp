@@ -13,7 +13,6 @@
 #include "corvane_pro/screens/command_center_rules.h"
 #include "corvane_pro/screens/command_center_watchlist.h"
 #include "corvane_pro/screens/dashboard_parts.h"
-#include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/app_footer.h"
 #include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/widgets/intelligence_card.h"
@@ -50,22 +49,18 @@ QWidget* CommandCenterScreen::_build_header(const MarketDataStatus& status) {
     options.refresh_text = QStringLiteral("Refresh Dashboard");
     options.scan_text = QStringLiteral("Run Live Scan");
     options.navigation_action = HeaderAction{QStringLiteral("Market Intelligence"), m_callbacks.on_back};
-    const bool given = !status.text.isEmpty();
-    options.market_data_status = given ? status.text : status_line_text(m_data);
-    options.market_data_tooltip = given ? status.tooltip : QString::fromStdString(m_data.market_data_disclaimer);
+    // Without a status from the window the line names the data's feed and scan time.
+    if (status.text.isEmpty())
+        set_market_data_status(options,
+                               {status_line_text(m_data), QString::fromStdString(m_data.market_data_disclaimer)});
+    else
+        set_market_data_status(options, status);
     m_header =
         new AppHeader(QStringLiteral("COMMAND CENTER"),
                       QStringLiteral("Executive market dashboard for structure, leadership, and ranked opportunities."),
                       QString::fromStdString(m_data.generated_date), QString::fromStdString(m_data.generated_time),
                       m_callbacks.on_refresh, std::move(options), this);
-    // The shipped sample says so loudly, as on the Market Intelligence screen.
-    if (QLabel* line = m_header->market_data_status_label()) {
-        line->setProperty("sample", status.sample);
-        if (status.sample)
-            line->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; font-weight: 900; letter-spacing: .5px;"
-                                               " padding: 2px 4px;")
-                                    .arg(COLORS["amber"]));
-    }
+    mark_sample_status(*m_header, status);
     return m_header;
 }
 

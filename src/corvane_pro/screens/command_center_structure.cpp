@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "corvane_pro/screens/command_center_panels.h"
-#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/labels.h"
 
@@ -22,7 +21,7 @@ QWidget* structure_column(const command_center::StructureColumn& column, QWidget
     auto* layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new MutedLabel(column.heading, widget));
-    auto* value = plain_label(column.value, QStringLiteral("structureValue"), widget, true);
+    auto* value = named_label(column.value, "structureValue", widget, true);
     value->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 800; color: %1;").arg(COLORS[column.color]));
     layout->addWidget(value);
     layout->addWidget(command_center::level_bar(column.bar, column.color, 6, widget));

@@ -26,6 +26,7 @@ QString table_style() {
     return QStringLiteral(
                "QTableWidget { background: %1; alternate-background-color: %2; border: none; gridline-color: %3;"
                " selection-background-color: %4; }"
+               "QHeaderView { background: %2; border: none; }"
                "QHeaderView::section { background: %2; color: %5; border: none; border-bottom: 1px solid %3;"
                " padding: 10px 6px; font-size: 12px; font-weight: 900; }"
                "QTableWidget::item { padding: 9px 6px; font-size: 13px; border-bottom: 1px solid %3; }"

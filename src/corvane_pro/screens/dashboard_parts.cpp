@@ -4,6 +4,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "corvane_pro/theme/theme.h"
+#include "corvane_pro/widgets/app_header.h"
+
 namespace corvane {
 
 QVBoxLayout* dashboard_page(QWidget* screen) {
@@ -28,12 +31,19 @@ QVBoxLayout* dashboard_page(QWidget* screen) {
     return layout;
 }
 
-QLabel* plain_label(const QString& text, const QString& object_name, QWidget* parent, bool wrap) {
-    auto* label = new QLabel(text, parent);
-    if (!object_name.isEmpty()) label->setObjectName(object_name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
+void set_market_data_status(AppHeaderOptions& options, const MarketDataStatus& status) {
+    options.market_data_status = status.text;
+    options.market_data_tooltip = status.tooltip;
+}
+
+void mark_sample_status(AppHeader& header, const MarketDataStatus& status) {
+    QLabel* line = header.market_data_status_label();
+    if (line == nullptr) return;
+    line->setProperty("sample", status.sample);
+    if (status.sample)
+        line->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 13px; font-weight: 900; letter-spacing: .5px; padding: 2px 4px;")
+                .arg(COLORS["amber"]));
 }
 
 }  // namespace corvane

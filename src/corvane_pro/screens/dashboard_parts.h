@@ -1,21 +1,25 @@
-// Pieces both dashboards are built from: the scrolling page every dashboard is laid out on and
-// the plain label that shows data as it is. GUI thread only.
+// What both dashboards are built from: the scrolling page they are laid out on, and the
+// header's market-data status line with the shipped sample's own look. GUI thread only.
 #pragma once
 
-#include <QString>
+#include "corvane_pro/screens/market_data_status.h"
 
-class QLabel;
 class QVBoxLayout;
 class QWidget;
 
 namespace corvane {
+
+class AppHeader;
+struct AppHeaderOptions;
 
 // Turns `screen` into a dashboard page ("appRoot"): a frameless scroll area
 // ("dashboardScroll", no horizontal scroll bar) around a canvas ("dashboardCanvas", at least
 // 1040 px wide). Returns the canvas's layout for the sections, in order.
 QVBoxLayout* dashboard_page(QWidget* screen);
 
-// A label with the given object name (none when empty) that never reads its text as markup.
-QLabel* plain_label(const QString& text, const QString& object_name, QWidget* parent, bool wrap = false);
+// The status line's text and tooltip for a header still to be built.
+void set_market_data_status(AppHeaderOptions& options, const MarketDataStatus& status);
+// Marks the built header's status line (property "sample"); the shipped sample says so loudly.
+void mark_sample_status(AppHeader& header, const MarketDataStatus& status);
 
 }  // namespace corvane

@@ -88,6 +88,31 @@ QMenu {
     border: 1px solid $border;
     padding: 6px;
 }
+QMenu::separator {
+    height: 1px;
+    background: #2D526D;
+    margin: 5px 8px;
+}
+QMessageBox {
+    background: $surface_alt;
+}
+QFileDialog {
+    background: $background;
+}
+QFileDialog QAbstractItemView {
+    background: #0B1D2D;
+    border: 1px solid $border;
+    selection-background-color: $blue_dark;
+}
+QFileDialog QComboBox {
+    background: #0B1D2D;
+    border: 1px solid $border;
+    border-radius: 6px;
+    padding: 5px 10px;
+}
+QFileDialog QComboBox QAbstractItemView {
+    background: $surface;
+}
 QStatusBar {
     background: $surface;
     border-top: 1px solid $border;
@@ -161,11 +186,6 @@ QPushButton:hover {
 QPushButton:pressed {
     background: #0756AD;
 }
-QPushButton:disabled {
-    background: #243646;
-    border-color: #40505E;
-    color: #7D8B97;
-}
 QPushButton#headerRefreshButton:hover, QPushButton#headerScanButton:hover, QPushButton#headerNavigationButton:hover,
 QPushButton#primaryButton:hover, QPushButton#primaryAction:hover, QPushButton#secondaryButton:hover,
 QPushButton#opportunityReviewButton:hover {
@@ -182,7 +202,10 @@ QPushButton#primaryAction {
     background: $blue_dark;
     min-width: 160px;
 }
-QPushButton#primaryAction:disabled {
+QPushButton:disabled, QPushButton#primaryAction:disabled, QPushButton#headerScanButton:disabled,
+QPushButton#headerRefreshButton:disabled, QPushButton#headerNavigationButton:disabled,
+QPushButton#primaryButton:disabled, QPushButton#secondaryButton:disabled,
+QPushButton#opportunityReviewButton:disabled {
     background: #243646;
     border-color: #40505E;
     color: #7D8B97;
@@ -193,10 +216,6 @@ QPushButton#secondaryButton {
     color: #C5D1DC;
     min-height: 38px;
     padding: 8px 14px;
-}
-QPushButton#secondaryButton:disabled {
-    border-color: #1A3347;
-    color: #5F7385;
 }
 QPushButton#opportunityReviewButton {
     padding: 8px 14px;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "corvane_pro/widgets/labels.h"
 
@@ -23,6 +24,13 @@ IntelligencePopover::IntelligencePopover(const QString& title, const QString& de
     layout->addWidget(m_title);
     layout->addWidget(m_body);
     layout->addWidget(named_label(QStringLiteral("Move away or click elsewhere to close"), "popoverHint", this, true));
+}
+
+QSize IntelligencePopover::sizeHint() const {
+    // The plain hint may be wider than the popover can be; its height would then be too short
+    // for the lines the texts wrap into at the width the popover really gets.
+    const int width = std::clamp(QDialog::sizeHint().width(), MIN_WIDTH, MAX_WIDTH);
+    return {width, layout()->totalHeightForWidth(width)};
 }
 
 void IntelligencePopover::enterEvent(QEnterEvent* event) {

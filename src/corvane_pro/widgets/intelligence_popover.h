@@ -16,6 +16,9 @@ public:
 
     IntelligencePopover(const QString& title, const QString& detail, QWidget* parent = nullptr);
 
+    // Within the width limits, as tall as the wrapped texts need at that width.
+    QSize sizeHint() const override;
+
     QLabel* title_label() const { return m_title; }
     QLabel* body_label() const { return m_body; }
 

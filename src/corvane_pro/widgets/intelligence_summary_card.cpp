@@ -26,7 +26,9 @@ QPoint summary_popover_position(const QPoint& anchor, const QSize& popover, int 
     int y = anchor.y() + POPOVER_GAP;
     if (available) {
         x = std::max(std::min(x, available->right() - popover.width() - POPOVER_GAP), available->left() + POPOVER_GAP);
-        if (y + popover.height() > available->bottom() - POPOVER_GAP) y = card_top - popover.height() - POPOVER_GAP;
+        // Above the card, but never past the top: a long detail over a low card stays readable.
+        if (y + popover.height() > available->bottom() - POPOVER_GAP)
+            y = std::max(card_top - popover.height() - POPOVER_GAP, available->top() + POPOVER_GAP);
     }
     return {x, y};
 }
@@ -56,8 +58,9 @@ IntelligenceSummaryCard::IntelligenceSummaryCard(const QString& title, const QSt
     m_summary->setWordWrap(true);
     if (accent) m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(accent->name()));
     layout->addWidget(m_summary);
+    // Wraps so that four cards share a row even at the window's minimum width.
     layout->addWidget(
-        named_label(QStringLiteral("VIEW INTELLIGENCE  \u2022  HOVER OR CLICK"), "intelligenceRevealHint", this));
+        named_label(QStringLiteral("VIEW INTELLIGENCE  \u2022  HOVER OR CLICK"), "intelligenceRevealHint", this, true));
 
     m_show_timer.setSingleShot(true);
     m_show_timer.setInterval(SHOW_DELAY_MS);

@@ -15,7 +15,8 @@ namespace corvane {
 class IntelligencePopover;
 
 // Where the popover goes, in global coordinates: its right edge at the anchor, 8 px below it,
-// kept 8 px inside the available area sideways, and above the card when there is no room below.
+// kept 8 px inside the available area sideways, and above the card when there is no room below
+// (yet at least 8 px below the area's top).
 QPoint summary_popover_position(const QPoint& anchor, const QSize& popover, int card_top,
                                 const std::optional<QRect>& available);
 

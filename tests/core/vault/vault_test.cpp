@@ -15,6 +15,7 @@
 #include "corvane_pro/universe/service.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
+#include "support/core_application.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -23,18 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // QtKeychain needs an application object for its jobs' event loop.
-class QtApplication final : public ::testing::Environment {
-public:
-    void SetUp() override { m_application = std::make_unique<QCoreApplication>(m_argc, m_argv); }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "core_vault";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QCoreApplication> m_application;
-};
-const auto* const qt_application = ::testing::AddGlobalTestEnvironment(new QtApplication);
+const auto* const qt_application = ::testing::AddGlobalTestEnvironment(new test::CoreApplication);
 
 std::string error_of(const std::function<void()>& call) {
     try {

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "corvane_pro/dialogs/corvane_list_warning.h"
+#include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/favorites_manager_dialog.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "support/temp_dir.h"
@@ -241,9 +242,10 @@ TEST_F(FavoritesManager, TheScanRunsOnlyAfterTheDialogHasClosed) {
     delete dialog;
 }
 
-TEST_F(FavoritesManager, TheWarningBoxIsTheLightReadableBox) {
+TEST_F(FavoritesManager, TheWarningBoxIsTheLightReadableBoxWithAWideText) {
     QWidget parent;
     QMessageBox* box = create_corvane_list_warning(&parent, LIMIT);
+    EXPECT_NE(qobject_cast<ReadableMessageBox*>(box), nullptr);
     EXPECT_EQ(box->parentWidget(), &parent);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Corvane List"));
@@ -252,9 +254,6 @@ TEST_F(FavoritesManager, TheWarningBoxIsTheLightReadableBox) {
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
     const QString style = box->styleSheet();
     EXPECT_TRUE(style.contains(QStringLiteral("QMessageBox { background: #f4f6f8; }")));
-    EXPECT_TRUE(style.contains(QStringLiteral("min-width: 430px")));
-    EXPECT_TRUE(style.contains(
-        QStringLiteral("QMessageBox QPushButton { min-width: 90px; min-height: 30px; color: #17202a; }")));
     box->show();
     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     ASSERT_NE(label, nullptr);

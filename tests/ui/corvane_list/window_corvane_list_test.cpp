@@ -18,7 +18,7 @@
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/favorites_manager_dialog.h"
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
-#include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/widgets/price_chart_widget.h"
 #include "market_sim_server.h"
@@ -44,6 +44,12 @@ QAction* settings_item(CorvaneMainWindow& window, const QString& text) {
     for (QAction* action : menu->actions())
         if (action->text() == text) return action;
     return nullptr;
+}
+
+// The Corvane List card's summary on the window's home screen, as the user reads it.
+QString home_list_summary(const CorvaneMainWindow& window) {
+    auto* label = window.morning_screen()->findChild<QLabel*>(QStringLiteral("favoritesSummary"));
+    return label == nullptr ? QStringLiteral("(no list card)") : label->text();
 }
 
 // Runs `step` on every tick while a modal dialog of type T is shown, until it returns true.
@@ -122,7 +128,6 @@ TEST_F(WindowCorvaneList, TheSettingsMenuOpensTheManagerBeforeTheListScan) {
 TEST_F(WindowCorvaneList, TheManagerEditsTheWindowsListAndTheHomeScreenRereadsIt) {
     CorvaneMainWindow window(&store);
     ASSERT_NE(window.morning_screen(), nullptr);
-    const int refreshes = window.morning_screen()->favorites_refreshes();
     QWidget* parent = nullptr;
     ModalDriver<FavoritesManagerDialog> driver([&](FavoritesManagerDialog& dialog) {
         parent = dialog.parentWidget();
@@ -135,7 +140,7 @@ TEST_F(WindowCorvaneList, TheManagerEditsTheWindowsListAndTheHomeScreenRereadsIt
     ASSERT_TRUE(driver.done());
     EXPECT_EQ(parent, &window);
     EXPECT_EQ(window.favorites_store().load(), std::vector<std::string>{"MSFT"});
-    EXPECT_EQ(window.morning_screen()->favorites_refreshes(), refreshes + 1);
+    EXPECT_EQ(home_list_summary(window), QStringLiteral("1 saved symbol\nMSFT"));
 }
 
 TEST_F(WindowCorvaneList, ScanThisListRunsTheListScanOnceTheManagerHasGone) {
@@ -168,7 +173,6 @@ TEST_F(WindowCorvaneList, AReviewShowsSimulatedNewsAndAddsTheSymbolToTheList) {
     ASSERT_EQ(symbols.size(), 1u);
     const QString symbol = QString::fromStdString(symbols[0]);
     CorvaneMainWindow window(&store);
-    const int refreshes = window.morning_screen()->favorites_refreshes();
     QString status;
     int entries = 0;
     bool open_enabled = false;
@@ -190,7 +194,7 @@ TEST_F(WindowCorvaneList, AReviewShowsSimulatedNewsAndAddsTheSymbolToTheList) {
     EXPECT_TRUE(open_enabled);
     EXPECT_EQ(button_text, QStringLiteral("In Corvane List \u2713"));
     EXPECT_TRUE(window.favorites_store().contains(symbols[0]));
-    EXPECT_EQ(window.morning_screen()->favorites_refreshes(), refreshes + 1);
+    EXPECT_EQ(home_list_summary(window), QStringLiteral("1 saved symbol\n") + symbol);
     bool asked_for_news = false;
     for (const market_sim::SimRequest& request : sim->requests()) {
         if (request.path != "/v1beta1/news") continue;
@@ -223,22 +227,24 @@ TEST_F(WindowCorvaneList, AListChangeRefreshesTheNearestHomeScreen) {
     CorvaneMainWindow window(&store);
     MorningIntelligenceScreen* screen = window.morning_screen();
     ASSERT_NE(screen, nullptr);
-    const int before = screen->favorites_refreshes();
 
+    window.favorites_store().save({"AAPL"});
     auto* card_button = new QPushButton(screen);  // a review opened from an opportunity card
     refresh_corvane_list_views(card_button);
-    EXPECT_EQ(screen->favorites_refreshes(), before + 1);
+    EXPECT_EQ(home_list_summary(window), QStringLiteral("1 saved symbol\nAAPL"));
 
+    window.favorites_store().save({"AAPL", "MSFT"});
     QDialog results(&window);  // a review opened from a results window
     refresh_corvane_list_views(&results);
-    EXPECT_EQ(screen->favorites_refreshes(), before + 2);
+    EXPECT_EQ(home_list_summary(window), QStringLiteral("2 saved symbols\nAAPL  \u2022  MSFT"));
     EXPECT_EQ(main_window_above(&results), &window);
 
+    window.favorites_store().save({"IBM"});
     QWidget stray;
     refresh_corvane_list_views(&stray);
     refresh_corvane_list_views(nullptr);
     EXPECT_EQ(main_window_above(&stray), nullptr);
-    EXPECT_EQ(screen->favorites_refreshes(), before + 2);
+    EXPECT_EQ(home_list_summary(window), QStringLiteral("2 saved symbols\nAAPL  \u2022  MSFT"));
 }
 
 TEST_F(WindowCorvaneList, AReviewWithoutItsOwnStoreReadsTheWindowsKeys) {

@@ -211,6 +211,7 @@ TEST(IntelligenceSummaryCard, PopoverPlacement) {
     const std::vector<PopoverPlacementCase> cases = {
         {"below, right edge at the anchor", {1000, 500}, 420, screen, {600, 508}},
         {"above the card near the bottom", {1000, 1000}, 900, screen, {600, 692}},
+        {"above, no higher than 8 px from the top", {1000, 1000}, 100, screen, {600, 8}},
         {"8 px from the left", {100, 500}, 420, screen, {8, 508}},
         {"8 px from the right", {1950, 500}, 420, QRect(0, 0, 1920, 1080), {1511, 508}},
         {"no screen known", {100, 1000}, 900, std::nullopt, {-300, 1008}},

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTime>
 #include <QTest>
@@ -128,11 +129,41 @@ TEST(ReadableMessageBox, ALongWordWidensTheTextWithinTheLimit) {
     ASSERT_GT(metrics.horizontalAdvance(path), std::min(480, width));
     ASSERT_LT(metrics.horizontalAdvance(path), width);
     for (const Case& c : {Case{QStringLiteral("short words only"), std::min(480, width)},
-                          Case{path, metrics.horizontalAdvance(path)}, Case{huge, width}}) {
+                          Case{path, metrics.horizontalAdvance(path)}}) {
         QMessageBox* box = create_readable_box(&window, QMessageBox::Critical, "Unable to read", "Cannot open " + c.word);
         auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         EXPECT_EQ(label->minimumWidth(), c.expected_minimum) << c.word.left(20).toStdString();
         EXPECT_EQ(label->maximumWidth(), width);
+        delete box;
+    }
+    // A word wider than any box can be: the box takes the widest size the screen allows.
+    QMessageBox* box = create_readable_box(&window, QMessageBox::Critical, "Unable to read", "Cannot open " + huge);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    EXPECT_GE(label->width(), message_box_text_room(box->screen()->availableGeometry().width()));
+    EXPECT_LE(label->geometry().right(), box->width());
+    delete box;
+}
+
+TEST(ReadableMessageBox, TextNeverNeedsMoreThanTheBoxCanShow) {
+    // Qt keeps a box within the screen on small screens, else within the width less 480.
+    const std::vector<std::pair<int, int>> rooms = {{500, 410}, {1024, 934}, {1050, 480}, {1280, 710}, {1920, 910}};
+    for (const auto& [screen, room] : rooms) EXPECT_EQ(message_box_text_room(screen), room) << screen;
+    // A box asked for more text width than it can show gets what it can show.
+    for (int min_width : {0, 600, 2000}) {
+        QWidget window;
+        window.resize(1050, 640);
+        ReadableMessageBox* box = create_readable_box(
+            &window, QMessageBox::Critical, "Corvane Pro encountered a problem",
+            "runtime_error: The bar cache is locked.\n\nDiagnostic log: /home/trader/.local/share/Corvane Pro/logs/x.log",
+            min_width);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const int room = message_box_text_room(window.screen()->availableGeometry().width());
+        EXPECT_LE(label->minimumWidth(), room) << min_width;
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_LE(label->geometry().right(), box->width()) << min_width;
         delete box;
     }
 }
