@@ -24,8 +24,6 @@ using namespace command_center;
 
 namespace {
 
-constexpr int DASHBOARD_CANVAS_MIN_WIDTH = 1040;
-constexpr int UPPER_GRID_MARGINS = 28 + 28;
 constexpr int UPPER_GRID_SPACING = 14;
 
 }  // namespace
@@ -136,11 +134,14 @@ void CommandCenterScreen::resizeEvent(QResizeEvent* event) {
 void CommandCenterScreen::_fit_upper_grid() {
     // Measured on the screen, not the canvas, whose width follows these very minimums.
     const auto* scroll = findChild<QScrollArea*>(QStringLiteral("dashboardScroll"));
-    const int scroll_bar = scroll != nullptr ? scroll->verticalScrollBar()->sizeHint().width() : 0;
-    const int canvas = std::max(DASHBOARD_CANVAS_MIN_WIDTH, width() - scroll_bar);
+    if (scroll == nullptr || scroll->widget() == nullptr || scroll->widget()->layout() == nullptr) return;
+    const QWidget* canvas = scroll->widget();
+    const QMargins margins = canvas->layout()->contentsMargins();
+    const int width_of_canvas =
+        std::max(canvas->minimumWidth(), width() - scroll->verticalScrollBar()->sizeHint().width());
     int right = 0;
     for (const QWidget* card : m_right_column) right = std::max(right, card->minimumSizeHint().width());
-    const int room = canvas - UPPER_GRID_MARGINS - UPPER_GRID_SPACING - right;
+    const int room = width_of_canvas - margins.left() - margins.right() - UPPER_GRID_SPACING - right;
     // When even that is too little the columns scroll anyway, and the grid's proportions hold.
     const int needed = m_watchlist_card->sizeHint().width();
     m_watchlist_card->setMinimumWidth(needed <= room ? needed : 0);

@@ -67,7 +67,8 @@ void MarketStructureColumns::resizeEvent(QResizeEvent* event) {
 void MarketStructureColumns::_arrange(int per_row) {
     if (per_row == m_per_row) return;
     m_per_row = per_row;
-    for (int column = 0; column < 4; ++column) m_grid->setColumnStretch(column, column < per_row ? 1 : 0);
+    const int count = static_cast<int>(m_columns.size());
+    for (int column = 0; column < count; ++column) m_grid->setColumnStretch(column, column < per_row ? 1 : 0);
     for (QWidget* column : m_columns) m_grid->removeWidget(column);
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         m_grid->addWidget(m_columns[i], static_cast<int>(i) / per_row, static_cast<int>(i) % per_row);
