@@ -41,8 +41,13 @@ RenderContext::RenderContext(const std::filesystem::path& payload, QSize size) :
 
 RenderContext::~RenderContext() = default;
 
-DashboardActions RenderContext::dashboard_actions() {
-    return {[] {}, [] {}, [] {}, m_window->universe_manager().active(), [](UniversePreset) { return true; }};
+CommandCenterCallbacks RenderContext::command_center_callbacks() {
+    CommandCenterCallbacks callbacks;
+    callbacks.on_back = callbacks.on_refresh = callbacks.on_scan = callbacks.on_view_results = [] {};
+    callbacks.active_universe = m_window->universe_manager().active();
+    callbacks.on_universe_changed = [](UniversePreset) { return true; };
+    callbacks.on_view_activity = [](const QString&) {};
+    return callbacks;
 }
 
 MorningScreenCallbacks RenderContext::morning_callbacks() {

@@ -21,7 +21,7 @@ public:
     const MorningIntelligenceData& data() const override { return m_data; }
     const Json& payload() const override { return *m_payload; }
     CorvaneMainWindow& window() override { return *m_window; }
-    DashboardActions dashboard_actions() override;
+    CommandCenterCallbacks command_center_callbacks() override;
     MorningScreenCallbacks morning_callbacks() override;
     QSize size() const override { return m_size; }
 

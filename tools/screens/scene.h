@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "corvane_pro/models/morning.h"
-#include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/command_center_screen.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/utils/json_io.h"
 
@@ -34,11 +34,11 @@ public:
     // The main window, on a private per-user folder with no keys and no saved scan but the
     // rendered payload; parent of every dialog, host of every screen.
     virtual CorvaneMainWindow& window() = 0;
-    // Dashboard callbacks that do nothing, with the window's market and a selector that
-    // accepts every choice.
-    virtual DashboardActions dashboard_actions() = 0;
-    // The same for the Market Intelligence screen, with every action given (so each button
-    // shows as it does once the window wires it) and the window's Corvane List.
+    // Command Center callbacks that do nothing, every action given (so each button shows as it
+    // does once the window wires it), with the window's market and a selector that accepts
+    // every choice.
+    virtual CommandCenterCallbacks command_center_callbacks() = 0;
+    // The same for the Market Intelligence screen, with the window's Corvane List.
     virtual MorningScreenCallbacks morning_callbacks() = 0;
     // The window (and screen) size of this run.
     virtual QSize size() const = 0;

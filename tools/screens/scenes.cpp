@@ -21,7 +21,7 @@
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/legal/legal_acceptance.h"
 #include "corvane_pro/release.h"
-#include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/command_center_screen.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/screens/morning_sidebar.h"
 #include "corvane_pro/screens/state_screen.h"
@@ -72,9 +72,11 @@ QWidget* morning_sidebar(Context& c) {
     return page;
 }
 
-QWidget* command_center(Context& c) {
-    return new CommandCenterScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), false));
+// Every Command Center action given, so its buttons show enabled.
+QWidget* command_center(Context& c, bool sample) {
+    return new CommandCenterScreen(c.data(), c.command_center_callbacks(), market_data_status(c.data(), sample));
 }
+QWidget* command_center_saved(Context& c) { return command_center(c, false); }
 
 QWidget* help_center(Context& c, const char* section) {
     return new HelpCenterDialog(&c.window(), QString::fromLatin1(section));
@@ -172,9 +174,14 @@ const std::vector<Scene>& scene_table() {
         {"morning_sidebar", Kind::Screen, morning_sidebar},
         {"morning_universe_popup", Kind::Screen, morning,
          [](QWidget& w, Context&) { open_combo_popup(w, QStringLiteral("universeSelector")); }},
-        {"command_center", Kind::Screen, command_center},
-        {"command_center_vorn_score_card", Kind::Screen, command_center,
+        {"command_center", Kind::Screen, command_center_saved},
+        {"command_center_sample", Kind::Screen, [](Context& c) { return command_center(c, true); }},
+        {"command_center_vorn_score_card", Kind::Screen, command_center_saved,
          [](QWidget& w, Context&) { open_intelligence_card(w, VORN_SCORE_CARD); }},
+        {"command_center_market_pulse_card", Kind::Screen, command_center_saved,
+         [](QWidget& w, Context&) { open_intelligence_card(w, MARKET_PULSE_CARD); }},
+        {"command_center_trading_confidence_card", Kind::Screen, command_center_saved,
+         [](QWidget& w, Context&) { open_intelligence_card(w, TRADING_CONFIDENCE_CARD); }},
 
         // The window frame.
         {"state_screen", Kind::Screen,

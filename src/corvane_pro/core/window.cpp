@@ -17,7 +17,7 @@
 #include "corvane_pro/core/window_title.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
-#include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/command_center_screen.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/navigation/router.h"
@@ -274,17 +274,24 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
                                QWidget* card) { _open_symbol_review(symbol, detail, closes, card); };
     m_morning_screen = new MorningIntelligenceScreen(data, std::move(morning), status, m_router);
     m_router->add_named_screen(QStringLiteral("morning"), m_morning_screen);
-    const DashboardActions actions{[this] { _open_morning(); },
-                                   [this] { _refresh_market_data(); },
-                                   [this] { _run_live_scan(); },
-                                   m_universe_manager->active(),
-                                   [this](UniversePreset preset) { return _change_universe(preset); }};
     m_router->add_named_screen(QStringLiteral("command_center"),
-                               new CommandCenterScreen(data, actions, status, m_router));
+                               new CommandCenterScreen(data, _command_center_callbacks(), status, m_router));
     m_router->show_screen(target_screen);
     // Fresh data is as old as this moment; callers that install saved data say when it was made.
     m_data_time = status_clock_text(QTime::currentTime());
     _stamp_status(status_text);
+}
+
+CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {
+    CommandCenterCallbacks callbacks;
+    callbacks.on_back = [this] { _open_morning(); };
+    callbacks.on_refresh = [this] { _refresh_market_data(); };
+    callbacks.on_scan = [this] { _run_live_scan(); };
+    callbacks.active_universe = m_universe_manager->active();
+    callbacks.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
+    callbacks.on_view_results = [this] { _open_full_scan_results(); };
+    callbacks.on_view_activity = [this](const QString& view_key) { _open_watchlist_activity(view_key); };
+    return callbacks;
 }
 
 bool CorvaneMainWindow::_showing_sample() const { return m_provider->input_path() == bundled_data_path("vorncore.sample.json"); }

@@ -32,6 +32,7 @@ class ScanProgressDialog;
 class VornCoreMorningProvider;
 class MorningIntelligenceScreen;
 struct MorningIntelligenceData;
+struct CommandCenterCallbacks;
 class PortfolioFavoritesStore;
 
 class CorvaneMainWindow final : public QMainWindow {
@@ -72,6 +73,8 @@ public:
     void _install_data_screens(const MorningIntelligenceData& data, const QString& status_text,
                                const QString& target_screen = QStringLiteral("morning"));
     void _open_command_center();
+    // What the Command Center calls back into.
+    CommandCenterCallbacks _command_center_callbacks();
     void _open_morning();
     // True while the dashboards show the sample briefing shipped with the app.
     bool _showing_sample() const;
