@@ -247,7 +247,7 @@ const std::vector<Scene>& scene_table() {
                         QStringLiteral("Scan the Corvane List first. No saved list-scan results were found."));
          }},
 
-        // First run and scan feedback: progress, keyring trouble, price range, outcomes, sample data.
+        // First run and scan feedback: progress, keyring trouble, price range, outcomes.
         {"scan_progress_long_text", Kind::Window, [](Context& c) { return scan_progress(c, false); }},
         {"scan_progress_stopping", Kind::Window, [](Context& c) { return scan_progress(c, true); }},
         {"box_keyring_unavailable", Kind::Window,
@@ -261,10 +261,6 @@ const std::vector<Scene>& scene_table() {
          [](QWidget&, Context& c) {
              c.window().statusBar()->showMessage(QStringLiteral("Scan stopped \u2014 cached data retained"));
              settle();
-         }},
-        {"command_center_sample", Kind::Screen,
-         [](Context& c) {
-             return new CommandCenterScreen(c.data(), c.dashboard_actions(), market_data_status(c.data(), true));
          }},
 
         // Help, legal and support (menus, boxes of the support commands).
