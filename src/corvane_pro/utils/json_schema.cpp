@@ -481,16 +481,4 @@ void sort_by_location(std::vector<SchemaValidationError>& errors) {
     });
 }
 
-std::string location_text(const JsonLocation& location) {
-    if (location.empty()) return "<root>";
-    std::vector<std::string> parts;
-    for (const JsonLocationElement& element : location) {
-        if (const auto* index = std::get_if<std::size_t>(&element))
-            parts.push_back(std::to_string(*index));
-        else
-            parts.push_back(std::get<std::string>(element));
-    }
-    return join(parts, ".");
-}
-
 }  // namespace corvane
