@@ -16,16 +16,24 @@ ScanWorker::ScanWorker(ScanJob job, QString failure_log) : m_job(std::move(job))
 void ScanWorker::run() {
     const Logger log = get_logger("corvane_pro.window");
     try {
+        if (const std::optional<long long> holder = m_scan_lock.try_acquire()) {
+            log.warning("{} not started: another scan holds {}", m_failure_log.toStdString(),
+                        m_scan_lock.path().string());
+            Q_EMIT failed(QString::fromStdString(scan_running_message(*holder)));
+            return;
+        }
         Json payload = m_job([this](int percent, const std::string& text) {
             if (m_stop_requested) throw ScanStopped();
             Q_EMIT progress(percent, QString::fromStdString(text));
         });
         Q_EMIT complete(payload);
     } catch (const std::exception& error) {
+        m_scan_lock.release();  // nothing to publish
         log.exception(m_failure_log.toStdString(), error);
         const std::string message = error.what();
         Q_EMIT failed(QString::fromStdString(message.empty() ? error_class_name(error) : message));
     } catch (...) {
+        m_scan_lock.release();
         log.log(LogLevel::Error, m_failure_log.toStdString());
         Q_EMIT failed(QStringLiteral("UnknownError"));
     }

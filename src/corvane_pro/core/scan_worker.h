@@ -1,6 +1,8 @@
 // Runs one scan on its own thread: the window moves the worker to a QThread, the job runs
 // there, and progress and the outcome come back as queued signals. The worker owns its job
-// (and with it the scanner) and shares nothing else with the GUI thread.
+// (and with it the scanner) and shares nothing else with the GUI thread. It holds the
+// per-user scan lock from the start of the job until the job fails or, after a success, until
+// the worker is deleted (after publishing), so no other Corvane Pro scan runs meanwhile.
 #pragma once
 
 #include <QObject>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "corvane_pro/services/scan_lock.h"
 #include "corvane_pro/utils/json_io.h"
 
 Q_DECLARE_METATYPE(corvane::Json)
@@ -32,7 +35,8 @@ public:
     // failure_log: the log line for an error ("Live scan failed", "Corvane List scan failed").
     ScanWorker(ScanJob job, QString failure_log);
 
-    // Runs the job; never lets an error escape.
+    // Takes the scan lock and runs the job; never lets an error escape. A scan of another
+    // process fails with "Another Corvane Pro scan is running (process N)."
     void run();
     // Asks the job to stop at its next progress report (used when the window closes). Any thread.
     void request_stop() { m_stop_requested = true; }
@@ -45,6 +49,7 @@ Q_SIGNALS:
 private:
     ScanJob m_job;
     QString m_failure_log;
+    ScanLock m_scan_lock;
     std::atomic<bool> m_stop_requested{false};
 };
 
