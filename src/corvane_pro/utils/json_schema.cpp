@@ -407,7 +407,8 @@ void JsonSchema::Compiled::evaluate_additional(const Node& node, const Json& ins
                                                std::vector<SchemaValidationError>& errors) const {
     if (!instance.is_object()) return;
     std::vector<std::string> extra;
-    for (const auto& [name, value] : instance.items()) {
+    for (const auto& item : instance.items()) {
+        const std::string& name = item.key();  // not a structured binding: Clang 14 cannot capture one
         const bool declared = std::any_of(node.properties.begin(), node.properties.end(),
                                           [&](const auto& property) { return property.first == name; });
         if (!declared) extra.push_back(name);
