@@ -12,6 +12,7 @@
 #include "corvane_pro/theme/theme.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/paths.h"
 #include "corvane_pro/widgets/button_hover_animator.h"
 
 namespace corvane {
@@ -111,6 +112,15 @@ void apply_application_identity(QCoreApplication& application) {
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(RELEASE_NAME));
 }
 
+QIcon application_icon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::filesystem::path file = asset_path("icons/corvane-pro-" + std::to_string(size) + ".png");
+        if (std::filesystem::exists(file)) icon.addFile(QString::fromStdString(file.string()), QSize(size, size));
+    }
+    return icon;
+}
+
 bool pass_terms_gate(const LegalAcceptanceStore& store, const AcceptanceDialogRunner& run_dialog) {
     if (store.is_current()) return true;
     BetaAcceptanceDialog dialog(store);
@@ -124,6 +134,14 @@ bool pass_terms_gate(const LegalAcceptanceStore& store, const AcceptanceDialogRu
 
 bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_dialog) {
     const Logger log = get_logger("corvane_pro.application");
+    // Alpaca's own convention: keys in the environment serve this run and are never stored,
+    // so the vault is not even asked.
+    if (const auto from_environment = credentials_from_environment()) {
+        store.use_for_session(*from_environment, CredentialSource::Environment);
+        log.info("Using the Alpaca keys from {} and {} for this session; they are not stored", KEY_ID_VARIABLE,
+                 SECRET_KEY_VARIABLE);
+        return true;
+    }
     ApiCredentials credentials;
     try {
         credentials = store.load();
@@ -137,6 +155,8 @@ bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_d
         log.info("First-run API setup was not completed");
         return false;
     }
+    if (store.source() == CredentialSource::Session)
+        log.info("The credential vault could not store the API keys; they are kept in memory for this session only");
     return true;
 }
 
@@ -149,6 +169,7 @@ int run(int argc, char** argv) {
     CorvaneApplication application(argc, argv);
     apply_application_identity(application);
     application.setStyleSheet(APP_STYLESHEET);
+    application.setWindowIcon(application_icon());
     // Owned by the application, so it watches every widget for the whole run.
     application.installEventFilter(new ButtonHoverAnimator(&application));
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QAbstractButton>
 #include <QThread>
 
 namespace corvane::test {
@@ -17,7 +18,7 @@ bool wait_until(const std::function<bool()>& condition, int limit_ms) {
     return true;
 }
 
-MessageBoxAnswerer::MessageBoxAnswerer() {
+MessageBoxAnswerer::MessageBoxAnswerer(QString press) : m_press(std::move(press)) {
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { _answer(); });
     m_timer.start();
@@ -27,6 +28,11 @@ void MessageBoxAnswerer::_answer() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     m_seen.push_back({box->icon(), box->windowTitle(), box->text()});
+    for (QAbstractButton* button : box->buttons()) {
+        if (m_press.isEmpty() || button->text() != m_press) continue;
+        button->click();
+        return;
+    }
     box->done(QMessageBox::Ok);
 }
 

@@ -21,16 +21,17 @@ struct SeenMessageBox {
     QString text;
 };
 
-// While alive, closes every modal message box as soon as it is shown (with its default
-// button) and records it.
+// While alive, closes every modal message box as soon as it is shown and records it: with the
+// button captioned `press` when the box has one, otherwise as OK.
 class MessageBoxAnswerer final {
 public:
-    MessageBoxAnswerer();
+    explicit MessageBoxAnswerer(QString press = {});
     const std::vector<SeenMessageBox>& seen() const { return m_seen; }
 
 private:
     void _answer();
 
+    QString m_press;
     QTimer m_timer;
     std::vector<SeenMessageBox> m_seen;
 };

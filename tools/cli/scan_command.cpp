@@ -188,10 +188,7 @@ bool standard_error_is_terminal() {
 // `application`, which the caller keeps in an ordinary scope, so that it is gone before the
 // exit handlers destroy the statics Qt created after it.
 ApiCredentials scan_credentials(std::optional<QCoreApplication>& application) {
-    const char* key = std::getenv("APCA_API_KEY_ID");
-    const char* secret = std::getenv("APCA_API_SECRET_KEY");
-    const ApiCredentials from_environment{key ? key : "", secret ? secret : "", ""};
-    if (from_environment.has_alpaca()) return from_environment.normalized();
+    if (const auto from_environment = credentials_from_environment()) return *from_environment;
 
     if (QCoreApplication::instance() == nullptr) {
         static int argc = 1;

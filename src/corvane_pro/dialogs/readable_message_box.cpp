@@ -1,6 +1,7 @@
 #include "corvane_pro/dialogs/readable_message_box.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -13,6 +14,17 @@ constexpr const char* BOX_STYLE =
     "QMessageBox { background: #f4f6f8; }"
     "QMessageBox QLabel { color: #17202a; }"
     "QMessageBox QPushButton { color: #17202a; min-width: 90px; min-height: 30px; }";
+
+// Wrapping breaks only between words: a longer word (a path, a response body) widens the
+// label, up to the width limit, instead of running past its edge.
+int longest_word_width(QLabel& label) {
+    label.ensurePolished();
+    const QFontMetrics metrics = label.fontMetrics();
+    int widest = 0;
+    for (const QString& word : label.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
 
 }  // namespace
 
@@ -31,7 +43,7 @@ void make_readable(QMessageBox& box, const QWidget* window) {
         auto* label = box.findChild<QLabel*>(QString::fromLatin1(name));
         if (label == nullptr) continue;
         label->setWordWrap(true);
-        label->setMinimumWidth(std::min(480, width));
+        label->setMinimumWidth(std::clamp(longest_word_width(*label), std::min(480, width), width));
         label->setMaximumWidth(width);
     }
 }

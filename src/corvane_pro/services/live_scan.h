@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -34,10 +35,31 @@
 
 namespace corvane {
 
+// What kind of failure a LiveScanError is, where a caller treats one differently.
+enum class LiveScanFailure {
+    General,
+    NoCandidatesInRange,  // the market has no stock with usable data inside the price range
+};
+
 // The scanner's one error type; its message is the text the window shows.
 class LiveScanError final : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LiveScanError(const std::string& message, LiveScanFailure kind = LiveScanFailure::General)
+        : std::runtime_error(message), m_kind(kind) {}
+    explicit LiveScanError(const char* message, LiveScanFailure kind = LiveScanFailure::General)
+        : std::runtime_error(message), m_kind(kind) {}
+    LiveScanFailure kind() const { return m_kind; }
+
+private:
+    LiveScanFailure m_kind;
+};
+
+// Thrown in place of the next request once a stop was asked for. Not a failure and not a
+// LiveScanError, so no retry or batch split inside the scanner takes it for one: the scan
+// simply ends without a result, keeping the bars the cache already stored.
+class ScanStopped final : public std::runtime_error {
+public:
+    ScanStopped() : std::runtime_error("The scan was stopped.") {}
 };
 
 // Progress of a scan: percent 0..100 and a display text, called on the scan's thread.
@@ -107,6 +129,11 @@ public:
     const MarketSnapshotService& market_snapshot_service() const { return m_market_snapshot_service; }
     const OpportunityIntelligenceEngine& opportunity_engine() const { return m_opportunity_engine; }
     const ServiceEndpoints& endpoints() const { return m_endpoints; }
+
+    // Asks a running scan to stop before its next request (or the next one's pacing wait).
+    // Callable from any thread; the scan then ends with ScanStopped.
+    void request_stop() { m_stop_requested->store(true); }
+    bool stop_requested() const { return m_stop_requested->load(); }
     const std::string& trading_base() const { return m_endpoints.alpaca_paper; }  // TRADING_BASE
     const std::string& data_base() const { return m_endpoints.alpaca_data; }      // DATA_BASE
 
@@ -199,6 +226,7 @@ private:
     std::shared_ptr<MonotonicClock> m_clock;
     std::shared_ptr<Sleeper> m_sleeper;
     std::shared_ptr<WallClock> m_wall_clock;
+    std::shared_ptr<std::atomic<bool>> m_stop_requested = std::make_shared<std::atomic<bool>>(false);
 };
 
 template <typename T>

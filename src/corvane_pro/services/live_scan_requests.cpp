@@ -115,6 +115,7 @@ HttpRequest AlpacaLiveScanner::_request(const std::string& url, const HttpFields
 
 void AlpacaLiveScanner::_pace_request() {
     for (;;) {
+        if (stop_requested()) throw ScanStopped();
         const double now = m_clock->now_seconds();
         while (!m_request_window.empty() && now - m_request_window.front() >= API_REQUEST_WINDOW_SECONDS)
             m_request_window.pop_front();

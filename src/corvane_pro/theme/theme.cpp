@@ -21,7 +21,7 @@ constexpr const char* SHEET_TEMPLATE = R"css(
     color: $text;
     font-size: 14px;
 }
-QMainWindow, QWidget#appRoot, QWidget#dashboardCanvas, QDialog#apiSetupDialog {
+QMainWindow, QWidget#appRoot, QWidget#dashboardCanvas, QDialog#apiSetupDialog, QDialog#scanProgressDialog {
     background: $background;
 }
 QDialog#symbolReviewDialog, QDialog#favoritesManagerDialog, QDialog#helpCenterDialog, QDialog#betaAcceptanceDialog {
@@ -43,6 +43,29 @@ QScrollBar::handle:vertical {
 }
 QScrollBar::handle:vertical:hover {
     background: #4A789A;
+}
+QScrollBar:horizontal {
+    height: 12px;
+    background: transparent;
+    margin: 2px;
+}
+QScrollBar::handle:horizontal {
+    background: #31516B;
+    border-radius: 6px;
+    min-width: 38px;
+}
+QScrollBar::handle:horizontal:hover {
+    background: #4A789A;
+}
+/* A styled bar draws no step buttons: without these rules they show as light native boxes. */
+QScrollBar::add-line, QScrollBar::sub-line {
+    width: 0;
+    height: 0;
+    border: none;
+    background: none;
+}
+QScrollBar::add-page, QScrollBar::sub-page {
+    background: none;
 }
 QToolTip {
     color: $text;
@@ -138,6 +161,11 @@ QPushButton:hover {
 QPushButton:pressed {
     background: #0756AD;
 }
+QPushButton:disabled {
+    background: #243646;
+    border-color: #40505E;
+    color: #7D8B97;
+}
 QPushButton#headerRefreshButton:hover, QPushButton#headerScanButton:hover, QPushButton#headerNavigationButton:hover,
 QPushButton#primaryButton:hover, QPushButton#primaryAction:hover, QPushButton#secondaryButton:hover,
 QPushButton#opportunityReviewButton:hover {
@@ -165,6 +193,10 @@ QPushButton#secondaryButton {
     color: #C5D1DC;
     min-height: 38px;
     padding: 8px 14px;
+}
+QPushButton#secondaryButton:disabled {
+    border-color: #1A3347;
+    color: #5F7385;
 }
 QPushButton#opportunityReviewButton {
     padding: 8px 14px;
@@ -258,7 +290,7 @@ QFrame#dashboardFooter {
     border: none;
     border-top: 1px solid #17334A;
 }
-QFrame#symbolReviewSummaryCard {
+QFrame#symbolReviewSummaryCard, QFrame#symbolReviewChartCard {
     background: #071827;
     border: 1px solid #23445F;
     border-radius: 14px;
@@ -381,6 +413,7 @@ QLabel#setupStatus {
 QLabel#symbolReviewTitle { color: #FFFFFF; font-size: 28px; font-weight: 900; letter-spacing: .5px; }
 QLabel#symbolReviewSectionTitle { color: #62BFFF; font-size: 14px; font-weight: 900; letter-spacing: .8px; }
 QLabel#symbolReviewProvider, QLabel#symbolReviewHint, QLabel#companyNewsStatus { color: #9EB2C3; font-size: 12px; }
+QLabel#symbolReviewChartCaption { color: #C5D1DC; font-size: 13px; font-weight: 700; }
 QPlainTextEdit#symbolReviewDetails {
     background: #081C2E;
     color: #DDE7EF;

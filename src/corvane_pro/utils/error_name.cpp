@@ -47,4 +47,9 @@ std::string error_traceback(const std::exception& error) {
     return error_class_name(error) + ": " + error.what();
 }
 
+std::string error_message_or_class(const std::exception& error) {
+    const std::string message = error.what();
+    return message.empty() ? error_class_name(error) : message;
+}
+
 }  // namespace corvane

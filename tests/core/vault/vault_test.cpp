@@ -45,6 +45,16 @@ std::string error_of(const std::function<void()>& call) {
     return "no error";
 }
 
+// The kind of trouble the store's error reported, or nothing when the call succeeded.
+std::optional<VaultProblem> problem_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const CredentialStoreError& error) {
+        return error.vault_problem();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> raw_entry() { return KeychainVault().read(SERVICE_NAME, ACCOUNT_NAME); }
 
 // Every regular file under `root` that contains `needle`, except those under `skip`.
@@ -118,7 +128,16 @@ TEST(LockedKeyring, ReadsFindNothingAndWritesReportTheVaultText) {
     const std::string prefix = "API credentials could not be saved securely: ";
     ASSERT_EQ(error.rfind(prefix, 0), 0U) << error;
     EXPECT_GT(error.size(), prefix.size()) << "the vault's own text follows";
+    EXPECT_EQ(problem_of([&] { store.save({"PKLOCKED", "locked-secret", ""}); }), VaultProblem::Locked) << error;
     EXPECT_EQ(store.load(), ApiCredentials{});
+}
+
+TEST(NoSecretService, ReadsAndWritesReportAMissingVault) {
+    CredentialStore store;
+    const std::string error = error_of([&] { store.load(); });
+    EXPECT_EQ(error.rfind("Secure credential storage is unavailable: ", 0), 0U) << error;
+    EXPECT_EQ(problem_of([&] { store.load(); }), VaultProblem::Unavailable) << error;
+    EXPECT_EQ(problem_of([&] { store.save({"PK", "secret", ""}); }), VaultProblem::Unavailable);
 }
 
 // Owns the Secret Service name on the bus and never answers anything.
@@ -152,6 +171,7 @@ TEST(NoBus, AnUnreachableVaultIsReportedAsUnavailable) {
     const std::string prefix = "Secure credential storage is unavailable: ";
     ASSERT_EQ(error.rfind(prefix, 0), 0U) << error;
     EXPECT_GT(error.size(), prefix.size());
+    EXPECT_EQ(problem_of([] { CredentialStore().load(); }), VaultProblem::Unavailable) << error;
 }
 
 }  // namespace
