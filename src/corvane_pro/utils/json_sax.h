@@ -20,10 +20,11 @@ class ReadingState final {
 public:
     enum class Failure { None, TooDeep, Syntax };
 
-    // A value starts inside the innermost container; false when it would open one too many.
+    // A value starts inside the innermost container.
     void value_starts() {
         if (!m_frames.empty() && m_frames.back().is_array) ++m_frames.back().count;
     }
+    // False (and the reading fails) when it would be one container too many.
     bool container_opens(bool is_array) {
         if (m_frames.size() == JSON_MAX_DEPTH) {
             m_failure = Failure::TooDeep;
