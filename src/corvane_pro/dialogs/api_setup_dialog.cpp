@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -43,7 +44,15 @@ QLineEdit* secret_field(QWidget* parent) {
     return edit;
 }
 
-void release_bridge(ValidationBridge* bridge) { bridge->deleteLater(); }
+// The last owner is the dialog (on the bridge's own thread: deleted at once, as no event loop
+// may run after the dialog, and a deferred delete would never happen) or a check that ended
+// after the dialog (on the worker: the bridge's thread deletes it).
+void release_bridge(ValidationBridge* bridge) {
+    if (bridge->thread() == QThread::currentThread())
+        delete bridge;
+    else
+        bridge->deleteLater();
+}
 
 }  // namespace
 

@@ -82,7 +82,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
     SingleWorkerPool m_pool{"api-validation"};
     // Shared with a running check, which may still emit after the dialog is gone; the last
-    // owner releases it with deleteLater() on the GUI thread.
+    // owner releases it (release_bridge in the .cpp).
     std::shared_ptr<ValidationBridge> m_bridge;
 
     QLineEdit* m_key_edit = nullptr;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 #include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/services/scan_lock.h"
 
 namespace corvane {
 namespace {
@@ -109,6 +112,35 @@ TEST(ScanWorker, AnEmptyPriceRangeIsReportedAsFoundNothing) {
     QSignalSpy other_failed(&other, &ScanWorker::failed);
     run_on_thread(other);
     EXPECT_EQ(other_failed.count(), 1);
+}
+
+TEST(ScanWorker, HoldsTheScanLockUntilItIsDeletedAndRefusesWhileAnotherScanHoldsIt) {
+    ScanLock other_scan;  // the lock file of this user, as corvane-cli scan takes it
+    ASSERT_EQ(other_scan.try_acquire(), std::nullopt);
+    bool ran = false;
+    {
+        ScanWorker refused(
+            [&ran](const ScanProgress&) {
+                ran = true;
+                return Json::object();
+            },
+            "Live scan failed");
+        QSignalSpy failed(&refused, &ScanWorker::failed);
+        run_on_thread(refused);
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_EQ(failed.at(0).at(0).toString(),
+                  QString::fromStdString("Another Corvane Pro scan is running (process " +
+                                         std::to_string(QCoreApplication::applicationPid()) + ")."));
+        EXPECT_FALSE(ran);
+    }
+    other_scan.release();
+
+    auto finished =
+        std::make_unique<ScanWorker>([](const ScanProgress&) { return Json::object(); }, "Live scan failed");
+    run_on_thread(*finished);
+    EXPECT_TRUE(other_scan.try_acquire().has_value());  // held while the payload is published
+    finished.reset();
+    EXPECT_EQ(other_scan.try_acquire(), std::nullopt);
 }
 
 }  // namespace
