@@ -91,6 +91,9 @@ QString scan_failure_advice(const QString& detail) {
         return retained + QStringLiteral("Open Settings > API Connections to review or replace your keys, then retry.");
     // The scan itself went through; what failed was saving or building its results here.
     if (detail.startsWith(QStringLiteral("Post-scan publishing failed"))) return retained + QStringLiteral("Run the scan again.");
+    // Another program of ours (the app or corvane-cli) is scanning this per-user folder.
+    if (detail.startsWith(QStringLiteral("Another Corvane Pro scan is running")))
+        return retained + QStringLiteral("Wait for that scan to finish, then retry.");
     return retained + QStringLiteral("Check the connection and retry.");
 }
 

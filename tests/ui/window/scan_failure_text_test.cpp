@@ -21,6 +21,8 @@ TEST(ScanFailureAdvice, KeyAdviceOnlyWhenTheKeysAreTheCause) {
         {QStringLiteral("Alpaca response could not be processed: Operation timed out"), connection},
         {QStringLiteral("Post-scan publishing failed (OSError): disk full"),
          QStringLiteral("The prior dashboard data has been retained. Run the scan again.")},
+        {QStringLiteral("Another Corvane Pro scan is running (process 4242)."),
+         QStringLiteral("The prior dashboard data has been retained. Wait for that scan to finish, then retry.")},
     };
     for (const auto& [detail, advice] : cases) {
         EXPECT_EQ(scan_failure_advice(detail), advice) << detail.toStdString();
