@@ -35,3 +35,22 @@ function(corvane_add_test_areas kind root)
     set_tests_properties(${TEST} PROPERTIES LABELS "${kind}" ENVIRONMENT "${TEST_ENVIRONMENT}" TIMEOUT 900)
   endforeach()
 endfunction()
+
+# corvane_vault_variant(name wrapper-options gtest-filter [extra environment...]), called from
+# an area.cmake: registers "{test}_{name}", the area's executable limited to the filter, run by
+# tests/support/with-secret-service with the given options ("none": without the wrapper), in a
+# home folder of its own so the variants can run in parallel.
+function(corvane_vault_variant name options filter)
+  set(wrapper "${CMAKE_SOURCE_DIR}/tests/support/with-secret-service")
+  set(variant_home "${CMAKE_BINARY_DIR}/test-home/${TEST}_${name}")
+  set(environment ${TEST_ENVIRONMENT})
+  list(FILTER environment EXCLUDE REGEX "^(HOME|XDG_DATA_HOME|XDG_CONFIG_HOME|XDG_CACHE_HOME)=")
+  list(APPEND environment "HOME=${variant_home}" "XDG_DATA_HOME=${variant_home}/xdg-data"
+       "XDG_CONFIG_HOME=${variant_home}/xdg-config" "XDG_CACHE_HOME=${variant_home}/xdg-cache" ${ARGN})
+  if(options STREQUAL "none")
+    add_test(NAME ${TEST}_${name} COMMAND $<TARGET_FILE:${TARGET}> --gtest_filter=${filter})
+  else()
+    add_test(NAME ${TEST}_${name} COMMAND ${wrapper} ${options} -- $<TARGET_FILE:${TARGET}> --gtest_filter=${filter})
+  endif()
+  set_tests_properties(${TEST}_${name} PROPERTIES LABELS "${kind}" ENVIRONMENT "${environment}" TIMEOUT 300)
+endfunction()

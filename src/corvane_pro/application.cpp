@@ -1,17 +1,18 @@
 #include "corvane_pro/application.h"
 
-#include <QMessageBox>
 #include <cstdio>
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/beta_acceptance_dialog.h"
+#include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/legal/legal_acceptance.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/release.h"
 #include "corvane_pro/theme/theme.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/paths.h"
 #include "corvane_pro/widgets/button_hover_animator.h"
 
 namespace corvane {
@@ -19,10 +20,10 @@ namespace corvane {
 namespace {
 
 constexpr const char* CRASH_TITLE = "Corvane Pro encountered a problem";
-constexpr const char* CRASH_BOX_STYLE =
-    "QMessageBox { background: #f4f6f8; }"
-    "QMessageBox QLabel { color: #17202a; min-width: 600px; }"
-    "QMessageBox QPushButton { color: #17202a; min-width: 90px; min-height: 30px; }";
+// The crash box keeps its text at least this wide, so a long traceback line stays readable.
+constexpr int CRASH_TEXT_MIN_WIDTH = 600;
+// What the log records for a thrown value that is not a standard exception.
+constexpr const char* UNKNOWN_TRACEBACK = "UnknownError: unknown error";
 
 struct CrashState {
     std::filesystem::path log_path;
@@ -35,9 +36,7 @@ CrashState& crash_state() {
 }
 
 void show_crash_box(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.setStyleSheet(QString::fromLatin1(CRASH_BOX_STYLE));
-    box.exec();
+    show_readable_box(nullptr, QMessageBox::Critical, title, text, CRASH_TEXT_MIN_WIDTH);
 }
 
 void report_text(const QString& class_name, const QString& message, const std::string& traceback) {
@@ -87,9 +86,7 @@ void CrashHandler::report(const std::exception& error) {
     report_text(QString::fromStdString(error_class_name(error)), QString::fromUtf8(error.what()), error_traceback(error));
 }
 
-void CrashHandler::report_unknown() {
-    report_text(QStringLiteral("UnknownError"), QString(), "UnknownError: unknown error");
-}
+void CrashHandler::report_unknown() { report_text(QStringLiteral("UnknownError"), QString(), UNKNOWN_TRACEBACK); }
 
 CorvaneApplication::CorvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -109,6 +106,17 @@ void apply_application_identity(QCoreApplication& application) {
     application.setApplicationVersion(QString::fromUtf8(APPLICATION_VERSION));
     application.setOrganizationName(QString::fromUtf8(ORGANIZATION_NAME));
     QGuiApplication::setApplicationDisplayName(QString::fromUtf8(RELEASE_NAME));
+    // Ties the windows to the installed launcher entry, so the desktop shows its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvane-pro"));
+}
+
+QIcon application_icon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::filesystem::path file = asset_path("icons/corvane-pro-" + std::to_string(size) + ".png");
+        if (std::filesystem::exists(file)) icon.addFile(QString::fromStdString(file.string()), QSize(size, size));
+    }
+    return icon;
 }
 
 bool pass_terms_gate(const LegalAcceptanceStore& store, const AcceptanceDialogRunner& run_dialog) {
@@ -124,6 +132,14 @@ bool pass_terms_gate(const LegalAcceptanceStore& store, const AcceptanceDialogRu
 
 bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_dialog) {
     const Logger log = get_logger("corvane_pro.application");
+    // Alpaca's own convention: keys in the environment serve this run and are never stored,
+    // so the vault is not even asked.
+    if (const auto from_environment = credentials_from_environment()) {
+        store.use_for_session(*from_environment, CredentialSource::Environment);
+        log.info("Using the Alpaca keys from {} and {} for this session; they are not stored", KEY_ID_VARIABLE,
+                 SECRET_KEY_VARIABLE);
+        return true;
+    }
     ApiCredentials credentials;
     try {
         credentials = store.load();
@@ -137,7 +153,26 @@ bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_d
         log.info("First-run API setup was not completed");
         return false;
     }
+    if (store.source() == CredentialSource::Session)
+        log.info("The credential vault could not store the API keys; they are kept in memory for this session only");
     return true;
+}
+
+int run_startup_guarded(const std::filesystem::path& log_path, const std::function<int()>& steps) {
+    const Logger log = get_logger("corvane_pro.application");
+    const std::string line = fmt::format("Fatal startup failure; diagnostic log: {}", log_path.string());
+    try {
+        return steps();
+    } catch (const std::exception& error) {
+        log.exception(line, error);
+    } catch (...) {
+        // Anything thrown, not only standard errors: the user must still learn where the log is.
+        log.log(LogLevel::Error, line + "\nTraceback: " + UNKNOWN_TRACEBACK);
+    }
+    show_readable_error(nullptr, QStringLiteral("Corvane Pro could not start"),
+                        QStringLiteral("Corvane Pro could not start. A diagnostic log was created at:\n\n") +
+                            QString::fromStdString(log_path.string()));
+    return 1;
 }
 
 int run(int argc, char** argv) {
@@ -149,10 +184,11 @@ int run(int argc, char** argv) {
     CorvaneApplication application(argc, argv);
     apply_application_identity(application);
     application.setStyleSheet(APP_STYLESHEET);
+    application.setWindowIcon(application_icon());
     // Owned by the application, so it watches every widget for the whole run.
     application.installEventFilter(new ButtonHoverAnimator(&application));
 
-    try {
+    return run_startup_guarded(log_path, [&log, &application] {
         // Declining the terms ends here, before anything reads the credential vault.
         const LegalAcceptanceStore legal_store;
         if (!pass_terms_gate(legal_store)) return 0;
@@ -163,13 +199,7 @@ int run(int argc, char** argv) {
         const int code = application.exec();
         log.info("Corvane Pro closed with exit code {}", code);
         return code;
-    } catch (const std::exception& error) {
-        log.exception(fmt::format("Fatal startup failure; diagnostic log: {}", log_path.string()), error);
-        QMessageBox::critical(nullptr, QStringLiteral("Corvane Pro could not start"),
-                              QStringLiteral("Corvane Pro could not start. A diagnostic log was created at:\n\n") +
-                                  QString::fromStdString(log_path.string()));
-        return 1;
-    }
+    });
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 #include <exception>
 #include <filesystem>
@@ -38,6 +39,10 @@ public:
 // Sets the four identity properties on the application object.
 void apply_application_identity(QCoreApplication& application);
 
+// The window icon of every window: the shipped "icons/corvane-pro-{N}.png" assets for N of
+// 16, 32, 48, 64, 128 and 256 pixels (sizes whose file is missing are left out).
+QIcon application_icon();
+
 class ApiSetupDialog;
 class BetaAcceptanceDialog;
 class CredentialStore;
@@ -54,10 +59,17 @@ bool pass_terms_gate(const LegalAcceptanceStore& store, const AcceptanceDialogRu
 // Shows the dialog and returns its result, like AcceptanceDialogRunner.
 using SetupDialogRunner = std::function<int(ApiSetupDialog& dialog)>;
 
-// The start-up credential step: true when the vault holds complete keys, or the API setup
-// dialog (cancelling allowed) ended accepted. A vault that cannot be read is logged and
-// counts as holding no keys.
+// The start-up credential step: true when APCA_API_KEY_ID and APCA_API_SECRET_KEY hold a
+// pair (used for this session, never stored, no dialog), when the vault holds complete keys,
+// or when the API setup dialog (cancelling allowed) ended accepted, with the keys saved or
+// kept for this session only. A vault that cannot be read is logged and counts as holding no
+// keys.
 bool pass_credential_gate(CredentialStore& store, const SetupDialogRunner& run_dialog = {});
+
+// The guard around the start-up steps after the application object exists: whatever they
+// throw (a standard error or any other value) is logged as a fatal start-up failure, the
+// "Corvane Pro could not start" box names the log, and the result is 1.
+int run_startup_guarded(const std::filesystem::path& log_path, const std::function<int()>& steps);
 
 int run(int argc, char** argv);
 

@@ -3,12 +3,13 @@
 namespace corvane::test {
 
 std::optional<std::string> InMemoryVault::read(const std::string& service, const std::string& account) {
-    if (m_read_fault) throw VaultError(*m_read_fault);
+    ++m_reads;
+    if (m_read_fault) throw VaultError(*m_read_fault, m_read_problem);
     return entry(service, account);
 }
 
 void InMemoryVault::write(const std::string& service, const std::string& account, const std::string& secret) {
-    if (m_write_fault) throw VaultError(*m_write_fault);
+    if (m_write_fault) throw VaultError(*m_write_fault, m_write_problem);
     ++m_writes;
     m_entries[{service, account}] = secret;
 }

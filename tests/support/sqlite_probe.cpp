@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -10,13 +11,13 @@ namespace corvane::test {
 namespace {
 
 std::mutex g_mutex;
-std::vector<std::string>* g_recorded = nullptr;
+std::vector<StatementRecorder*> g_recorders;  // the live ones
 bool g_extension_registered = false;
 
 int on_trace(unsigned, void*, void* statement, void*) {
     std::lock_guard lock(g_mutex);
-    if (g_recorded != nullptr) {
-        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) g_recorded->emplace_back(sql);
+    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) {
+        for (StatementRecorder* recorder : g_recorders) recorder->record(sql);
     }
     return 0;
 }
@@ -72,7 +73,7 @@ void execute_sql(const std::filesystem::path& database, const std::string& sql) 
 
 StatementRecorder::StatementRecorder() {
     std::lock_guard lock(g_mutex);
-    g_recorded = new std::vector<std::string>();
+    g_recorders.push_back(this);
     if (!g_extension_registered) {
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(attach_tracer));
         g_extension_registered = true;
@@ -81,13 +82,14 @@ StatementRecorder::StatementRecorder() {
 
 StatementRecorder::~StatementRecorder() {
     std::lock_guard lock(g_mutex);
-    delete g_recorded;
-    g_recorded = nullptr;
+    g_recorders.erase(std::find(g_recorders.begin(), g_recorders.end(), this));
 }
+
+void StatementRecorder::record(const char* sql) { m_statements.emplace_back(sql); }
 
 std::vector<std::string> StatementRecorder::statements() const {
     std::lock_guard lock(g_mutex);
-    return *g_recorded;
+    return m_statements;
 }
 
 std::vector<std::string> StatementRecorder::matching(const std::string& fragment) const {

@@ -16,7 +16,7 @@ std::string query_text(const std::filesystem::path& database, const std::string&
 void execute_sql(const std::filesystem::path& database, const std::string& sql);
 
 // While alive, records the SQL text of every statement run on any connection opened after
-// its creation.
+// its creation (recorders may nest; each sees every statement run in its lifetime).
 class StatementRecorder final {
 public:
     StatementRecorder();
@@ -27,6 +27,11 @@ public:
     std::vector<std::string> statements() const;
     // Statements containing the fragment.
     std::vector<std::string> matching(const std::string& fragment) const;
+
+    void record(const char* sql);  // from the trace callback, under the recorders' lock
+
+private:
+    std::vector<std::string> m_statements;
 };
 
 }  // namespace corvane::test

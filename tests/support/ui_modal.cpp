@@ -1,8 +1,13 @@
 #include "support/ui_modal.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QAbstractButton>
 #include <QThread>
+
+#include "corvane_pro/dialogs/readable_message_box.h"
 
 namespace corvane::test {
 
@@ -17,7 +22,7 @@ bool wait_until(const std::function<bool()>& condition, int limit_ms) {
     return true;
 }
 
-MessageBoxAnswerer::MessageBoxAnswerer() {
+MessageBoxAnswerer::MessageBoxAnswerer(QString press) : m_press(std::move(press)) {
     m_timer.setInterval(5);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { _answer(); });
     m_timer.start();
@@ -26,7 +31,14 @@ MessageBoxAnswerer::MessageBoxAnswerer() {
 void MessageBoxAnswerer::_answer() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
-    m_seen.push_back({box->icon(), box->windowTitle(), box->text()});
+    const bool readable = qobject_cast<ReadableMessageBox*>(box) != nullptr;
+    if (!readable) ADD_FAILURE() << "a plain message box was shown: " << box->windowTitle().toStdString();
+    m_seen.push_back({box->icon(), box->windowTitle(), box->text(), readable});
+    for (QAbstractButton* button : box->buttons()) {
+        if (m_press.isEmpty() || button->text() != m_press) continue;
+        button->click();
+        return;
+    }
     box->done(QMessageBox::Ok);
 }
 

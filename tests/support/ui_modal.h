@@ -19,18 +19,22 @@ struct SeenMessageBox {
     QMessageBox::Icon icon;
     QString title;
     QString text;
+    bool readable;  // made by the readable-box factory
 };
 
-// While alive, closes every modal message box as soon as it is shown (with its default
-// button) and records it.
+// While alive, closes every modal message box as soon as it is shown and records it: with the
+// button captioned `press` when the box has one, otherwise as OK. A box that
+// did not come from the readable-box factory fails the running test: the program never shows a
+// plain QMessageBox.
 class MessageBoxAnswerer final {
 public:
-    MessageBoxAnswerer();
+    explicit MessageBoxAnswerer(QString press = {});
     const std::vector<SeenMessageBox>& seen() const { return m_seen; }
 
 private:
     void _answer();
 
+    QString m_press;
     QTimer m_timer;
     std::vector<SeenMessageBox> m_seen;
 };

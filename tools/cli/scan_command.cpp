@@ -1,10 +1,15 @@
 // corvane-cli scan: runs a full market scan or a Corvane List scan headless, with the scan's
 // progress on standard error, and saves the payload where the app saves it (or to --out).
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <QCoreApplication>
 #include <charconv>
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -18,6 +23,7 @@
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/security/keychain_vault.h"
 #include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/scan_lock.h"
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/universe/service.h"
@@ -48,12 +54,16 @@ const char* const USAGE =
     "  --max-price Y     highest price, or \"none\" for no upper limit (default: the saved range)\n"
     "  --symbols A,B,C   scan these symbols as a Corvane List instead of a market\n"
     "  --out FILE        save the payload to FILE only\n"
+    "  --wait            wait for another Corvane Pro scan (of the app or corvane-cli) to\n"
+    "                    finish instead of failing\n"
     "  --help            show this help\n"
     "\n"
     "The Alpaca keys come from APCA_API_KEY_ID and APCA_API_SECRET_KEY when both are set, else\n"
     "from the keys saved in the app. The service addresses follow CORVANE_ALPACA_PAPER_URL,\n"
     "CORVANE_ALPACA_LIVE_URL and CORVANE_ALPACA_DATA_URL when set (for example a local\n"
-    "corvane-market-sim). A scan that fails prints its message, saves nothing and exits with\n"
+    "corvane-market-sim). One scan runs at a time per user: while another is running, the scan\n"
+    "says \"Another Corvane Pro scan is running (process N).\" and exits with status 1, or with\n"
+    "--wait waits for it. A scan that fails prints its message, saves nothing and exits with\n"
     "status 1; a bad command line exits with status 2.\n";
 
 struct Arguments {
@@ -62,6 +72,7 @@ struct Arguments {
     std::optional<std::optional<double>> max_price;  // inner nothing: no upper limit
     std::optional<std::vector<std::string>> symbols;
     std::optional<std::string> output;
+    bool wait = false;
 };
 
 class UsageError final : public std::invalid_argument {
@@ -94,6 +105,8 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
             parsed.max_price = to_lower_ascii(text) == "none" ? std::optional<double>() : price_value(option, text);
         } else if (option == "--symbols") {
             parsed.symbols = split(value(), ',');
+        } else if (option == "--wait") {
+            parsed.wait = true;
         } else if (option == "--out") {
             parsed.output = value();
             if (parsed.output->empty()) throw UsageError("--out needs a file name");
@@ -138,8 +151,10 @@ public:
 
 private:
     static std::size_t terminal_columns() {
+#ifndef _WIN32
         winsize size{};
         if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 10) return size.ws_col;
+#endif
         return 80;
     }
 
@@ -160,19 +175,30 @@ private:
     std::string m_text;
 };
 
-// The keys of the usual Alpaca variables, else those the app saved in the vault.
-ApiCredentials scan_credentials() {
-    const char* key = std::getenv("APCA_API_KEY_ID");
-    const char* secret = std::getenv("APCA_API_SECRET_KEY");
-    const ApiCredentials from_environment{key ? key : "", secret ? secret : "", ""};
-    if (from_environment.has_alpaca()) return from_environment.normalized();
+bool standard_error_is_terminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) == 1;
+#endif
+}
 
-    // The vault's jobs need an application object; its own thread runs their event loop.
-    static int argc = 1;
-    static char name[] = "corvane-cli";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> application;
-    if (QCoreApplication::instance() == nullptr) application = std::make_unique<QCoreApplication>(argc, argv);
+// The keys of the usual Alpaca variables, else those the app saved in the vault. The vault's
+// jobs need an application object (its own thread runs their event loop): it is created in
+// `application`, which the caller keeps in an ordinary scope, so that it is gone before the
+// exit handlers destroy the statics Qt created after it.
+ApiCredentials scan_credentials(std::optional<QCoreApplication>& application) {
+    if (const auto from_environment = credentials_from_environment()) return *from_environment;
+
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "corvane-cli";
+        static char* argv[] = {name, nullptr};
+        // Qt takes the user's locale for the C library; numbers must keep printing with a point.
+        const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+        application.emplace(argc, argv);
+        std::setlocale(LC_NUMERIC, numeric.c_str());
+    }
     const ApiCredentials saved = CredentialStore(std::make_shared<KeychainVault>()).load();
     if (!saved.has_alpaca())
         throw CredentialStoreError(
@@ -234,11 +260,25 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
     }
     configure_logging();
 
+    ScanLock lock;
+    try {
+        if (arguments.wait) {
+            lock.acquire([&err](long long pid) {
+                err << "Waiting for another Corvane Pro scan (process " << pid << ") to finish\u2026\n";
+            });
+        } else if (const std::optional<long long> holder = lock.try_acquire()) {
+            return fail(err, EXIT_FAILURE_STATUS, scan_running_message(*holder));
+        }
+    } catch (const std::exception& error) {
+        return fail(err, EXIT_FAILURE_STATUS, error.what());
+    }
+
+    std::optional<QCoreApplication> application;
     Json payload;
     {
-        ProgressPrinter printer(err, &err == &std::cerr && isatty(STDERR_FILENO) == 1);
+        ProgressPrinter printer(err, &err == &std::cerr && standard_error_is_terminal());
         try {
-            AlpacaLiveScanner scanner(scan_credentials(), std::nullopt, job.preferences);
+            AlpacaLiveScanner scanner(scan_credentials(application), std::nullopt, job.preferences);
             const ScanProgress progress = [&printer](int percent, const std::string& text) {
                 printer.show(percent, text);
             };

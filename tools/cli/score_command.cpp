@@ -1,10 +1,12 @@
 // corvane-cli score: passes every row of a VornCore payload, or of a JSON array of scanner
 // rows, through the opportunity engine and writes the same document in the payload's form.
+#include <cstddef>
 #include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "command.h"
@@ -77,10 +79,28 @@ bool parse_arguments(const std::vector<std::string>& args, Arguments& parsed, st
     return true;
 }
 
+bool reads_standard_input(const Arguments& arguments) { return !arguments.input || *arguments.input == "-"; }
+
 std::string read_input(const Arguments& arguments, std::istream& in) {
-    if (!arguments.input || *arguments.input == "-")
+    if (reads_standard_input(arguments))
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return read_text_file(*arguments.input);
+}
+
+// The place of a parse error inside a row, as the row errors name it: "row 3: cannot read
+// \"price\": ...". Nothing when the error is outside the rows.
+std::optional<std::string> row_parse_error(const JsonParseError& error) {
+    const JsonLocation& location = error.location();
+    std::size_t first = 0;  // where the row's index is
+    if (!location.empty() && location[0] == JsonLocationElement(std::string("scanner_results"))) first = 1;
+    if (location.size() < first + 2) return std::nullopt;
+    const auto* row = std::get_if<std::size_t>(&location[first]);
+    if (row == nullptr) return std::nullopt;
+    const std::string key =
+        location_text(JsonLocation(location.begin() + static_cast<std::ptrdiff_t>(first) + 1, location.end()));
+    return "row " + std::to_string(*row + 1) + ": cannot read " + json_quote(key) + ": " + error.reason() + " (line " +
+           std::to_string(error.position().line) + ", column " + std::to_string(error.position().column) + " of " +
+           error.source() + ")";
 }
 
 // Error texts can carry line breaks (a parser's context); the contract is one line.
@@ -103,13 +123,14 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
     Json scored;
     try {
-        Json document = parse_json(read_input(arguments, in));
+        Json document = parse_json(read_input(arguments, in),
+                                   reads_standard_input(arguments) ? "standard input" : *arguments.input);
         const OpportunityIntelligenceEngine engine;
         scored = score_payload_rows(std::move(document), engine, {arguments.force});
     } catch (const JsonFileError& error) {
         return fail(err, EXIT_USAGE, error.what());
-    } catch (const Json::parse_error& error) {
-        return fail(err, EXIT_USAGE, std::string("invalid JSON: ") + error.what());
+    } catch (const JsonParseError& error) {
+        return fail(err, EXIT_USAGE, row_parse_error(error).value_or(error.what()));
     } catch (const PayloadScoringError& error) {
         return fail(err, EXIT_USAGE, error.what());
     }

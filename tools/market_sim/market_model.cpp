@@ -261,10 +261,11 @@ std::vector<NewsStory> MarketModel::news(const SimAsset& asset) const {
                                           : new_york_time(day, 7 + random.below(11), random.below(60), random.below(60));
         story.updated_at = random.chance(0.3) ? story.created_at + minutes{5 + random.below(120)} : story.created_at;
         story.has_url = random.chance(0.9);
+        story.has_images = random.chance(0.6);
         stories.push_back(std::move(story));
     }
     std::stable_sort(stories.begin(), stories.end(),
-                     [](const NewsStory& a, const NewsStory& b) { return a.created_at > b.created_at; });
+                     [](const NewsStory& a, const NewsStory& b) { return a.updated_at > b.updated_at; });
     return stories;
 }
 

@@ -63,7 +63,8 @@ struct NewsStory {
     std::string summary;  // may be empty
     Instant created_at;
     Instant updated_at;
-    bool has_url = true;
+    bool has_url = true;      // some stories link nowhere; the row then has no "url"
+    bool has_images = false;  // a thumb, a small and a large picture
     std::string symbol;
 };
 
@@ -94,7 +95,7 @@ public:
                                      Instant end, std::optional<Instant> as_of = std::nullopt) const;
     // The state at `as_of` on the session date (its close, or the moment the session trades).
     SymbolSnapshot snapshot(const SimAsset& asset, Feed feed, std::optional<Instant> as_of = std::nullopt) const;
-    // Stories about the asset, newest first.
+    // Stories about the asset, most recently updated first (the order the news service sorts by).
     std::vector<NewsStory> news(const SimAsset& asset) const;
     // The company name without the listing's class text, as headlines write it.
     static std::string short_name(const SimAsset& asset);

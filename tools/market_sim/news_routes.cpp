@@ -33,6 +33,19 @@ std::string story_url(const SimContext& context, const NewsStory& story) {
     return "http://127.0.0.1:" + std::to_string(context.port) + "/news/" + story.symbol + "/" + std::to_string(story.id);
 }
 
+// Pictures as the service lists them: one object per size, each with its own address.
+Json story_images(const SimContext& context, const NewsStory& story) {
+    Json images = Json::array();
+    if (!story.has_images) return images;
+    for (const char* size : {"large", "small", "thumb"}) {
+        Json image = Json::object();
+        image["size"] = size;
+        image["url"] = story_url(context, story) + "/images/" + size + ".svg";
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
 Json story_json(const SimContext& context, const NewsStory& story, bool include_content) {
     Json item = Json::object();
     item["id"] = story.id;
@@ -42,8 +55,9 @@ Json story_json(const SimContext& context, const NewsStory& story, bool include_
     item["updated_at"] = rfc3339(story.updated_at);
     item["summary"] = story.summary;
     if (include_content) item["content"] = "<p>" + html_escape(story.summary) + "</p>";
-    item["url"] = story.has_url ? story_url(context, story) : "";
-    item["images"] = Json::array();
+    // The service leaves "url" out of a story that links nowhere.
+    if (story.has_url) item["url"] = story_url(context, story);
+    item["images"] = story_images(context, story);
     item["symbols"] = Json::array({story.symbol});
     item["source"] = story.source;
     return item;
@@ -82,7 +96,7 @@ void serve_news(const httplib::Request& request, httplib::Response& response, co
         }
     }
     std::stable_sort(stories.begin(), stories.end(), [&](const NewsStory& a, const NewsStory& b) {
-        return sort == "desc" ? a.created_at > b.created_at : a.created_at < b.created_at;
+        return sort == "desc" ? a.updated_at > b.updated_at : a.updated_at < b.updated_at;
     });
     if (stories.size() > static_cast<std::size_t>(limit)) stories.resize(static_cast<std::size_t>(limit));
     Json news = Json::array();
@@ -112,6 +126,16 @@ void serve_article(const httplib::Request& request, httplib::Response& response,
     }
     response.status = 404;
     response.set_content("<!DOCTYPE html>\n<html><body><p>No such simulated story.</p></body></html>\n", "text/html; charset=UTF-8");
+}
+
+// A plain placeholder picture for every listed image size.
+void serve_image(const httplib::Request& request, httplib::Response& response) {
+    const std::string size = request.matches[3];
+    const int width = size == "large" ? 2048 : size == "small" ? 1024 : 250;
+    response.set_content("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) + "\" height=\"" +
+                             std::to_string(width * 3 / 4) +
+                             "\"><rect width=\"100%\" height=\"100%\" fill=\"#0D2940\"/></svg>\n",
+                         "image/svg+xml");
 }
 
 void serve_quote(const httplib::Request& request, httplib::Response& response, const SimContext& context) {
@@ -161,6 +185,8 @@ void add_news_routes(httplib::Server& server, const SimContext& context) {
                [&context](const httplib::Request& request, httplib::Response& response) { serve_news(request, response, context); });
     server.Get(R"(/news/([A-Z0-9.\-]+)/([0-9]+))",
                [&context](const httplib::Request& request, httplib::Response& response) { serve_article(request, response, context); });
+    server.Get(R"(/news/([A-Z0-9.\-]+)/([0-9]+)/images/(large|small|thumb)\.svg)",
+               [](const httplib::Request& request, httplib::Response& response) { serve_image(request, response); });
     server.Get("/api/v1/quote",
                [&context](const httplib::Request& request, httplib::Response& response) { serve_quote(request, response, context); });
 }

@@ -1,20 +1,30 @@
 #include "corvane_pro/core/window.h"
 
+#include <QCloseEvent>
+#include <QDate>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QDesktopServices>
 #include <QLabel>
-#include <QThread>
+#include <QScreen>
 #include <QStatusBar>
+#include <QThread>
 #include <QTime>
+#include <QTimeZone>
 
 #include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/core/status_message_fit.h"
+#include "corvane_pro/core/window_title.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
-#include "corvane_pro/screens/dashboard_screens.h"
+#include "corvane_pro/screens/command_center_screen.h"
+#include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/navigation/router.h"
-#include "corvane_pro/release.h"
 #include "corvane_pro/screens/state_screen.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/widgets/universe_selector.h"
 
 namespace corvane {
 
@@ -29,6 +39,37 @@ QLabel* make_chip(const QString& text, QWidget* parent) {
 
 }  // namespace
 
+QString api_chip_text(CredentialSource source) {
+    switch (source) {
+        case CredentialSource::Session: return QStringLiteral("APIs: this session only \u2014 not stored");
+        case CredentialSource::Environment: return QStringLiteral("APIs: from environment \u2014 not stored");
+        case CredentialSource::Vault: break;
+    }
+    return QStringLiteral("APIs: configured");
+}
+
+MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sample) {
+    if (sample)
+        return {QString::fromUtf8(SAMPLE_DATA_STATUS),
+                QStringLiteral("The dashboards show the sample briefing that comes with Corvane Pro, not your market. Run Live "
+                               "Scan to replace it with a scan of the market you selected."),
+                true};
+    const QString tooltip = data.market_data_disclaimer.empty()
+                                ? QStringLiteral("Market-data access depends on the user's Alpaca subscription.")
+                                : QString::fromStdString(data.market_data_disclaimer);
+    return {QString::fromStdString("MARKET DATA: " + data.market_data_feed_label + "  \u2022  SCAN COMPLETED: " + data.generated_date +
+                                   "  " + data.generated_time),
+            tooltip, false};
+}
+
+QString data_time_text(const MorningIntelligenceData& data, const QDate& today_in_new_york) {
+    const QString time = QString::fromStdString(data.generated_time);
+    const QDate made = QDate::fromString(QString::fromStdString(data.generated_date), QStringLiteral("dddd, MMMM d, yyyy"));
+    if (!made.isValid()) return (QString::fromStdString(data.generated_date) + QLatin1Char(' ') + time).trimmed();
+    if (made == today_in_new_york) return time;
+    return made.toString(QStringLiteral("MMM d, yyyy")) + QLatin1Char(' ') + time;
+}
+
 QString status_clock_text(const QTime& time) {
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     return QStringLiteral("%1:%2:%3 %4")
@@ -39,14 +80,18 @@ QString status_clock_text(const QTime& time) {
 }
 
 CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
-    : QMainWindow(parent), m_credential_store(credential_store) {
+    : QMainWindow(parent),
+      m_open_url([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      m_credential_store(credential_store) {
     if (m_credential_store == nullptr) {
         m_owned_credential_store = std::make_unique<CredentialStore>();
         m_credential_store = m_owned_credential_store.get();
     }
-    setWindowTitle(QString::fromUtf8(RELEASE_NAME) + QStringLiteral(" \u2014 Market Intelligence\u2122"));
+    setWindowTitle(window_title(QStringLiteral("Market Intelligence\u2122")));
     resize(1536, 900);
     setMinimumSize(1050, 640);
+    m_window_state_store = std::make_unique<WindowStateStore>(settings_dir() / WINDOW_STATE_FILE);
+    _restore_placement();
 
     m_universe_manager = std::make_unique<MarketUniverseManager>(settings_dir() / MARKET_UNIVERSE_FILE);
     m_scan_preferences_store = std::make_unique<ScanPreferencesStore>(settings_dir() / SCAN_PREFERENCES_FILE);
@@ -77,6 +122,7 @@ void CorvaneMainWindow::_build_status_bar() {
     m_updated_chip = make_chip(QStringLiteral("Updated: \u2014"), this);
     for (QLabel* chip : {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip})
         statusBar()->addPermanentWidget(chip);
+    new StatusMessageFit(statusBar(), {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip});
     _refresh_provider_status();
 }
 
@@ -97,6 +143,42 @@ CorvaneMainWindow::~CorvaneMainWindow() {
     delete m_favorites_worker;
 }
 
+void CorvaneMainWindow::_restore_placement() {
+    const std::optional<WindowPlacement> saved = m_window_state_store->load();
+    if (!saved) return;
+    std::vector<ScreenArea> screens;
+    // The primary screen first: a place whose screen is gone lands there.
+    QList<QScreen*> all = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        all.removeAll(primary);
+        all.prepend(primary);
+    }
+    for (const QScreen* screen : all) screens.push_back({screen->name().toStdString(), screen->availableGeometry()});
+    setGeometry(fit_window_geometry(*saved, screens, minimumSize()));
+    if (saved->maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void CorvaneMainWindow::_save_placement() {
+    const bool maximized = isMaximized();
+    // A maximized window keeps the size it returns to; that is what the next start restores.
+    const QRect normal = maximized && normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QScreen* on = screen();
+    const std::string screen_name = on != nullptr ? on->name().toStdString() : std::string();
+    const WindowPlacement placement{normal.x(), normal.y(), normal.width(), normal.height(), maximized, screen_name};
+    try {
+        m_window_state_store->save(placement);
+    } catch (const std::exception& error) {
+        // Closing must never fail for this: the next start simply opens at the default place.
+        get_logger("corvane_pro.window").warning("Window state could not be saved: {}", error.what());
+    }
+}
+
+void CorvaneMainWindow::closeEvent(QCloseEvent* event) {
+    _save_placement();
+    _close_results_windows();
+    QMainWindow::closeEvent(event);
+}
+
 void CorvaneMainWindow::_refresh_provider_status() {
     bool configured = false;
     try {
@@ -104,7 +186,7 @@ void CorvaneMainWindow::_refresh_provider_status() {
     } catch (const std::exception&) {
         configured = false;
     }
-    m_api_chip->setText(configured ? QStringLiteral("APIs: configured") : QStringLiteral("APIs: setup required"));
+    m_api_chip->setText(configured ? api_chip_text(m_credential_store->source()) : QStringLiteral("APIs: setup required"));
 }
 
 void CorvaneMainWindow::_show_universe_chip() {
@@ -133,6 +215,8 @@ bool CorvaneMainWindow::_change_universe(UniversePreset preset) {
     if (preset == m_universe_manager->active().preset) return true;
     const MarketUniverse universe = m_universe_manager->select_preset(preset);
     const QString name = QString::fromStdString(universe.display_name());
+    // Both dashboards carry a selector; the one not used follows the choice.
+    for (auto* selector : m_router->findChildren<UniverseSelector*>()) selector->show_preset(preset);
     _show_universe_chip();
     m_scan_chip->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
     statusBar()->showMessage(
@@ -145,7 +229,11 @@ std::filesystem::path CorvaneMainWindow::_market_cache_path() const {
     return writable_data_path(market_payload_file_name(to_text(m_universe_manager->active().preset)));
 }
 
-void CorvaneMainWindow::_remove_screen(const QString& name) { m_router->remove_screens(name); }
+void CorvaneMainWindow::_remove_screen(const QString& name) {
+    // A removed screen lives on until the event loop deletes it; nothing may refresh it.
+    if (name == QStringLiteral("morning")) m_morning_screen = nullptr;
+    m_router->remove_screens(name);
+}
 
 void CorvaneMainWindow::_load_morning_screen() {
     for (const char* name : {"morning", "command_center", "error"}) _remove_screen(QString::fromLatin1(name));
@@ -165,19 +253,81 @@ void CorvaneMainWindow::_load_morning_screen() {
     const bool live = m_provider->input_path() == m_live_input_path;
     if (live) m_latest_raw_scan = m_provider->latest_raw();
     _install_data_screens(data, live ? QStringLiteral("cached live intelligence") : QStringLiteral("sample intelligence ready"));
+    _show_data_time(data);
 }
 
 void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& data, const QString& status_text,
                                               const QString& target_screen) {
     _remove_screen(QStringLiteral("morning"));
     _remove_screen(QStringLiteral("command_center"));
-    DashboardActions actions{[this] { _open_command_center(); }, [this] { _open_morning(); },
-                             [this] { _refresh_market_data(); }, [this] { _run_live_scan(); }};
-    m_morning_screen = new MorningIntelligenceScreen(data, actions, m_router);
+    const MarketDataStatus status = _market_data_status(data);
+    MorningScreenCallbacks morning;
+    morning.on_begin_session = [this] { _open_command_center(); };
+    morning.on_refresh = [this] { _refresh_market_data(); };
+    morning.on_scan = [this] { _run_live_scan(); };
+    morning.active_universe = m_universe_manager->active();
+    morning.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
+    morning.favorites_store = m_favorites_store.get();
+    morning.on_manage_favorites = [this] { _open_favorites_manager(); };
+    morning.on_scan_favorites = [this] { _run_favorites_scan(); };
+    morning.on_review = [this](const QString& symbol, const QString& detail, const std::vector<double>& closes,
+                               QWidget* card) { _open_symbol_review(symbol, detail, closes, card); };
+    m_morning_screen = new MorningIntelligenceScreen(data, std::move(morning), status, m_router);
     m_router->add_named_screen(QStringLiteral("morning"), m_morning_screen);
-    m_router->add_named_screen(QStringLiteral("command_center"), new CommandCenterScreen(data, actions, m_router));
+    m_router->add_named_screen(QStringLiteral("command_center"),
+                               new CommandCenterScreen(data, _command_center_callbacks(), status, m_router));
     m_router->show_screen(target_screen);
+    // Fresh data is as old as this moment; callers that install saved data say when it was made.
+    m_data_time = status_clock_text(QTime::currentTime());
     _stamp_status(status_text);
+}
+
+CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {
+    CommandCenterCallbacks callbacks;
+    callbacks.on_back = [this] { _open_morning(); };
+    callbacks.on_refresh = [this] { _refresh_market_data(); };
+    callbacks.on_scan = [this] { _run_live_scan(); };
+    callbacks.active_universe = m_universe_manager->active();
+    callbacks.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
+    callbacks.on_view_results = [this] { _open_full_scan_results(); };
+    callbacks.on_view_activity = [this](const QString& view_key) { _open_watchlist_activity(view_key); };
+    return callbacks;
+}
+
+bool CorvaneMainWindow::_showing_sample() const { return m_provider->input_path() == bundled_data_path("vorncore.sample.json"); }
+
+MarketDataStatus CorvaneMainWindow::_market_data_status(const MorningIntelligenceData& data) const {
+    return market_data_status(data, _showing_sample());
+}
+
+void CorvaneMainWindow::_show_data_time(const MorningIntelligenceData& data) {
+    const QTimeZone new_york("America/New_York");
+    const QDateTime now = QDateTime::currentDateTime();
+    m_data_time = data_time_text(data, (new_york.isValid() ? now.toTimeZone(new_york) : now).date());
+    m_updated_chip->setText(QStringLiteral("Updated: ") + m_data_time);
+}
+
+MorningIntelligenceScreen* CorvaneMainWindow::morning_screen() const { return m_morning_screen.data(); }
+
+CorvaneMainWindow* main_window_above(QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* window = qobject_cast<CorvaneMainWindow*>(widget)) return window;
+    }
+    return nullptr;
+}
+
+void refresh_corvane_list_views(QWidget* widget) {
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* screen = qobject_cast<MorningIntelligenceScreen*>(widget)) {
+            screen->refresh_favorites();
+            return;
+        }
+        auto* window = qobject_cast<CorvaneMainWindow*>(widget);
+        if (window != nullptr && window->morning_screen() != nullptr) {
+            window->morning_screen()->refresh_favorites();
+            return;
+        }
+    }
 }
 
 void CorvaneMainWindow::_open_command_center() { m_router->show_screen(QStringLiteral("command_center")); }
@@ -186,7 +336,10 @@ void CorvaneMainWindow::_open_morning() { m_router->show_screen(QStringLiteral("
 void CorvaneMainWindow::_stamp_status(const QString& scan_text) {
     _show_universe_chip();
     m_scan_chip->setText(QStringLiteral("Scan: ") + scan_text);
-    m_updated_chip->setText(QStringLiteral("Updated: ") + status_clock_text(QTime::currentTime()));
+    // Always the time of the data on show, so a failed or stopped scan does not make old data
+    // look new.
+    m_updated_chip->setText(QStringLiteral("Updated: ") +
+                            (m_data_time.isEmpty() ? status_clock_text(QTime::currentTime()) : m_data_time));
 }
 
 void CorvaneMainWindow::_show_readable_info(const QString& title, const QString& message) {

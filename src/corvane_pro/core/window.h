@@ -3,27 +3,36 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/scan_preferences.h"
+#include "corvane_pro/services/window_state.h"
 #include "corvane_pro/universe/service.h"
 #include "corvane_pro/utils/json_io.h"
 
+class QDate;
 class QLabel;
-class QProgressDialog;
 class QThread;
 
 namespace corvane {
 
 class ScreenRouter;
 class ScanWorker;
+class ScanProgressDialog;
 class VornCoreMorningProvider;
 class MorningIntelligenceScreen;
 struct MorningIntelligenceData;
+struct CommandCenterCallbacks;
 class PortfolioFavoritesStore;
 
 class CorvaneMainWindow final : public QMainWindow {
@@ -64,7 +73,13 @@ public:
     void _install_data_screens(const MorningIntelligenceData& data, const QString& status_text,
                                const QString& target_screen = QStringLiteral("morning"));
     void _open_command_center();
+    // What the Command Center calls back into.
+    CommandCenterCallbacks _command_center_callbacks();
     void _open_morning();
+    // True while the dashboards show the sample briefing shipped with the app.
+    bool _showing_sample() const;
+    // The dashboards' market-data status line for the data on show.
+    MarketDataStatus _market_data_status(const MorningIntelligenceData& data) const;
 
     // Scan workflows: a full market scan and the isolated Corvane List scan, each on its own
     // worker thread; at most one scan of either kind runs at a time.
@@ -75,42 +90,109 @@ public:
     void _on_scan_progress(int percent, const QString& text);
     void _on_scan_complete(const Json& payload);
     void _on_scan_failed(const QString& text);
+    // The market had no stock inside the price range: an information box, nothing published.
+    void _on_scan_found_nothing(const QString& text);
+    // The user stopped the scan: nothing is published, the cache keeps what it stored.
+    void _on_scan_stopped();
     void _cleanup_scan();
     void _on_favorites_scan_progress(int percent, const QString& text);
     void _on_favorites_scan_complete(const Json& payload);
     void _on_favorites_scan_failed(const QString& text);
+    void _on_favorites_scan_stopped();
     void _cleanup_favorites_scan();
     bool scan_running() const;
     bool favorites_scan_running() const;
+    // The running full scan's worker (nullptr when none runs).
+    const ScanWorker* scan_worker() const { return m_scan_worker; }
+    // The running scan's progress window (nullptr when no scan of that kind runs).
+    ScanProgressDialog* scan_progress() const { return m_scan_progress; }
+    ScanProgressDialog* favorites_progress() const { return m_favorites_progress; }
 
     // Menu commands.
     void _open_api_setup();
     void _open_scan_price_range();
     // Runs the Help Center modally at one of its sections ("glossary", "beta", "terms", ...).
     void _open_help_center(const QString& section = QStringLiteral("glossary"));
+    // Opens the feedback mail in the desktop's mail handler, or says where to write.
+    void _send_beta_feedback();
+    // Asks where to save the support ZIP, then writes it with the stored keys masked.
+    void _export_diagnostics();
     void _show_about();
+    // Runs the Corvane List manager; afterwards the home screen's Corvane List card re-reads
+    // the list.
+    void _open_favorites_manager();
+    // Runs the symbol review for one row or opportunity: the detail text as shown, and the
+    // row's recent closes (oldest first) for its chart when the caller has them. `parent` is
+    // the card or results window it was opened from (default: this window), so the review
+    // refreshes the nearest home screen.
+    void _open_symbol_review(const QString& symbol, const QString& detail_text,
+                             const std::vector<double>& price_series = {}, QWidget* parent = nullptr);
+
+    // Results windows: opened without blocking, several at once; the window remembers the last
+    // of each kind and closes them all when it closes.
+    std::shared_ptr<const Json> _load_full_scan_raw();
+    void _open_full_scan_results();
+    void _open_watchlist_activity(const QString& view_key);
+    void _open_favorites_results();
+    FullScanResultsDialog* results_dialog() const { return m_results_dialog; }
+    FullScanResultsDialog* activity_results_dialog() const { return m_activity_results_dialog; }
+    FullScanResultsDialog* favorites_results_dialog() const { return m_favorites_results_dialog; }
+    // What a double click on a results row opens (the symbol review while unset).
+    void set_symbol_review(std::function<void(QWidget* parent, const SymbolReviewRequest& request)> review) {
+        m_symbol_review = std::move(review);
+    }
+
+    // Hands a link to the desktop (mail, web); true when the desktop took it. Tests replace it.
+    using UrlOpener = std::function<bool(const QUrl& url)>;
+    void set_url_opener(UrlOpener opener) { m_open_url = std::move(opener); }
 
     VornCoreMorningProvider& provider() const { return *m_provider; }
     PortfolioFavoritesStore& favorites_store() const { return *m_favorites_store; }
+    MorningIntelligenceScreen* morning_screen() const;  // the current one, or nullptr
     const std::shared_ptr<Json>& latest_raw_scan() const { return m_latest_raw_scan; }
     const std::filesystem::path& latest_export_folder() const { return m_latest_export_folder; }
     const std::filesystem::path& live_input_path() const { return m_live_input_path; }
     const std::filesystem::path& favorites_input_path() const { return m_favorites_input_path; }
+    // The store of the window's size, position and screen between runs.
+    const WindowStateStore& window_state_store() const { return *m_window_state_store; }
+
+protected:
+    // Remembers the window's place for the next start.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void _restore_placement();
+    void _save_placement();
+    enum class ResultsKind { FullScan, Activity, CorvaneList };
+    FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
+                                                const std::filesystem::path& export_folder, ResultsKind kind);
+    void _close_results_windows();
     void _build_status_bar();
     void _build_menus();
     void _show_universe_chip();
-    QProgressDialog* _open_progress(const QString& label, const QString& title);
-    // Starts `worker` on a new thread of the window, wired to the given handlers.
-    QThread* _start_worker(ScanWorker* worker, void (CorvaneMainWindow::*on_progress)(int, const QString&),
-                           void (CorvaneMainWindow::*on_complete)(const Json&),
-                           void (CorvaneMainWindow::*on_failed)(const QString&), void (CorvaneMainWindow::*on_finished)());
+    // Saved or sample data: the updated chip shows when the data was made, not when it was
+    // loaded.
+    void _show_data_time(const MorningIntelligenceData& data);
+    ScanProgressDialog* _open_progress(const QString& label, const QString& title);
+    // One workflow's handlers for its worker's notifications and its thread's end.
+    struct ScanHandlers {
+        void (CorvaneMainWindow::*progress)(int, const QString&);
+        void (CorvaneMainWindow::*complete)(const Json&);
+        void (CorvaneMainWindow::*failed)(const QString&);
+        void (CorvaneMainWindow::*found_nothing)(const QString&);
+        void (CorvaneMainWindow::*stopped)();
+        void (CorvaneMainWindow::*finished)();
+    };
+    // Starts `worker` on a new thread of the window, wired to the handlers and to the progress
+    // window's Stop Scan.
+    QThread* _start_worker(ScanWorker* worker, ScanProgressDialog* progress, const ScanHandlers& handlers);
 
+    UrlOpener m_open_url;
     std::unique_ptr<CredentialStore> m_owned_credential_store;
     CredentialStore* m_credential_store = nullptr;
     std::unique_ptr<MarketUniverseManager> m_universe_manager;
     std::unique_ptr<ScanPreferencesStore> m_scan_preferences_store;
+    std::unique_ptr<WindowStateStore> m_window_state_store;
     ScanPreferences m_scan_preferences;
     ScreenRouter* m_router = nullptr;
     QLabel* m_api_chip = nullptr;
@@ -122,25 +204,62 @@ private:
     std::filesystem::path m_favorites_input_path;
     std::unique_ptr<PortfolioFavoritesStore> m_favorites_store;
     std::unique_ptr<VornCoreMorningProvider> m_provider;
-    MorningIntelligenceScreen* m_morning_screen = nullptr;
+    // Cleared when the screen is removed from the router (and by Qt once it is deleted).
+    QPointer<MorningIntelligenceScreen> m_morning_screen;
+    // The updated chip's time of the data on show; empty before any is shown.
+    QString m_data_time;
 
     std::shared_ptr<Json> m_latest_raw_scan;
     std::filesystem::path m_latest_export_folder;
     QThread* m_scan_thread = nullptr;
     ScanWorker* m_scan_worker = nullptr;
-    QProgressDialog* m_scan_progress = nullptr;
-    // The market the running full scan covers: its files and messages name it even when the
-    // user picks another market while it runs.
+    ScanProgressDialog* m_scan_progress = nullptr;
+    // The market and price range the running full scan covers: its files and messages name
+    // them even when the user picks another market or range while it runs.
     std::optional<MarketUniverse> m_scan_universe;
+    std::optional<ScanPreferences> m_scan_range;
 
     std::shared_ptr<Json> m_latest_favorites_raw;
     std::filesystem::path m_latest_favorites_export_folder;
     QThread* m_favorites_thread = nullptr;
     ScanWorker* m_favorites_worker = nullptr;
-    QProgressDialog* m_favorites_progress = nullptr;
+    ScanProgressDialog* m_favorites_progress = nullptr;
+
+    QPointer<FullScanResultsDialog> m_results_dialog;
+    QPointer<FullScanResultsDialog> m_activity_results_dialog;
+    QPointer<FullScanResultsDialog> m_favorites_results_dialog;
+    std::function<void(QWidget* parent, const SymbolReviewRequest& request)> m_symbol_review;
 };
+
+// The API chip for complete keys: "APIs: configured" from the vault, and a plain word when
+// the keys serve this session only and are not stored.
+QString api_chip_text(CredentialSource source);
+
+// "SAMPLE DATA — run a live scan for your market" for the sample, otherwise the feed and the
+// time the scan completed.
+MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sample);
+// The time of the data for the updated chip: "4:57 PM ET" on the day it was made (New York's
+// date), "Dec 20, 2026 4:57 PM ET" later.
+QString data_time_text(const MorningIntelligenceData& data, const QDate& today_in_new_york);
+
+// True when a scan failure's text is about the keys (a rejection, a missing credential).
+bool is_credential_failure(const QString& detail);
+// The last paragraph of the scan failure box: key advice only when the keys are the cause.
+QString scan_failure_advice(const QString& detail);
+// "No stocks between $900.00 and $1,000.00 in NASDAQ. Widen the price range and scan again."
+std::string no_stocks_in_range_text(const ScanPreferences& range, const std::string& market);
 
 // "09:05:03 AM": the updated chip's local wall-clock time.
 QString status_clock_text(const QTime& time);
+
+// The main window at or above `widget` in its chain of parents, if any.
+CorvaneMainWindow* main_window_above(QWidget* widget);
+
+// After the Corvane List changed: starting at `widget` and walking up its parents, the first
+// Morning Intelligence screen, or the first main window holding one, re-reads the list.
+void refresh_corvane_list_views(QWidget* widget);
+// The feedback mail: "mailto:" the support mailbox with the subject and the prompts, one
+// empty line between each two, encoded as a URL query.
+QUrl beta_feedback_url();
 
 }  // namespace corvane

@@ -1,53 +1,121 @@
 // The main window's menu bar and the commands behind it. GUI thread only.
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QStandardPaths>
 #include <QStatusBar>
-#include <QThread>
+#include <QUrlQuery>
 
-#include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/dialogs/favorites_manager_dialog.h"
 #include "corvane_pro/dialogs/help_center_dialog.h"
+#include "corvane_pro/dialogs/save_file_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
+#include "corvane_pro/dialogs/symbol_review_dialog.h"
 #include "corvane_pro/release.h"
+#include "corvane_pro/screens/morning_intelligence_screen.h"
+#include "corvane_pro/services/diagnostics.h"
+#include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
 
 namespace corvane {
 
+namespace {
+
+const Logger& log() {
+    static const Logger logger = get_logger("corvane_pro.window");
+    return logger;
+}
+
+const QString DIAGNOSTICS_FILE_NAME = QStringLiteral("CorvanePro_PrivateBeta_Diagnostics.zip");
+
+// The save dialog's starting folder: the desktop, or the home folder when there is none.
+QString diagnostics_folder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QDir(desktop).exists() ? desktop : QDir::homePath();
+}
+
+// The stored keys that the package must mask, in a fixed order, empty ones left out.
+std::vector<std::string> redaction_values(const ApiCredentials& credentials) {
+    std::vector<std::string> values;
+    for (const std::string* value : {&credentials.alpaca_key, &credentials.alpaca_secret, &credentials.finnhub_key})
+        if (!value->empty()) values.push_back(*value);
+    return values;
+}
+
+}  // namespace
+
+QUrl beta_feedback_url() {
+    const QStringList lines = {
+        QStringLiteral("Release: ") + QString::fromUtf8(RELEASE_NAME),
+        QStringLiteral("What were you doing?"),
+        QStringLiteral("What did you expect?"),
+        QStringLiteral("What happened instead?"),
+        QStringLiteral("Does it happen every time?"),
+        QStringLiteral("Windows version and screen resolution:"),
+        QStringLiteral("Other comments or suggestions:"),
+        QStringLiteral(
+            "For a technical problem, attach the ZIP created by Help > Export Diagnostic Package. Never send "
+            "API secrets or passwords."),
+    };
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Corvane Pro Private Beta 1 Feedback"));
+    query.addQueryItem(QStringLiteral("body"), lines.join(QStringLiteral("\n\n")));
+    QUrl url(QStringLiteral("mailto:") + QString::fromUtf8(SUPPORT_EMAIL));
+    url.setQuery(query);
+    return url;
+}
+
 void CorvaneMainWindow::_build_menus() {
+    // Menu texts take "&" as a mnemonic marker; "&&" shows one ampersand.
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
     connect(settings->addAction(QStringLiteral("API Connections\u2026")), &QAction::triggered, this, [this] { _open_api_setup(); });
     connect(settings->addAction(QStringLiteral("Scan Price Range\u2026")), &QAction::triggered, this, [this] { _open_scan_price_range(); });
     connect(settings->addAction(QStringLiteral("Run Live Scan")), &QAction::triggered, this, [this] { _run_live_scan(); });
+    connect(settings->addAction(QStringLiteral("Full Scan Results\u2026")), &QAction::triggered, this,
+            [this] { _open_full_scan_results(); });
     settings->addSeparator();
+    connect(settings->addAction(QStringLiteral("Corvane List\u2026")), &QAction::triggered, this,
+            [this] { _open_favorites_manager(); });
     connect(settings->addAction(QStringLiteral("Scan Corvane List")), &QAction::triggered, this, [this] { _run_favorites_scan(); });
+    connect(settings->addAction(QStringLiteral("Corvane List Results\u2026")), &QAction::triggered, this,
+            [this] { _open_favorites_results(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     connect(help->addAction(QStringLiteral("Corvane Pro Glossary\u2026")), &QAction::triggered, this,
             [this] { _open_help_center(QStringLiteral("glossary")); });
     connect(help->addAction(QStringLiteral("Private Beta Testing Guide\u2026")), &QAction::triggered, this,
             [this] { _open_help_center(QStringLiteral("beta")); });
-    connect(help->addAction(QStringLiteral("Terms, Privacy & Risk\u2026")), &QAction::triggered, this,
+    connect(help->addAction(QStringLiteral("Terms, Privacy && Risk\u2026")), &QAction::triggered, this,
             [this] { _open_help_center(QStringLiteral("terms")); });
     help->addSeparator();
-    connect(help->addAction(QStringLiteral("About Corvane Pro\u2026")), &QAction::triggered, this, [this] { _show_about(); });
+    connect(help->addAction(QStringLiteral("Send Beta Feedback\u2026")), &QAction::triggered, this,
+            [this] { _send_beta_feedback(); });
+    connect(help->addAction(QStringLiteral("Export Diagnostic Package\u2026")), &QAction::triggered, this,
+            [this] { _export_diagnostics(); });
+    help->addSeparator();
+    connect(help->addAction(QStringLiteral("About Corvane Pro\u2026")), &QAction::triggered, this,
+            [this] { _show_about(); });
 }
 
 void CorvaneMainWindow::_open_api_setup() {
     ApiSetupDialog dialog(credential_store(), this, true);
     if (dialog.exec() != QDialog::Accepted) return;
     _refresh_provider_status();
-    statusBar()->showMessage(QStringLiteral("API credentials validated and saved securely."), 5000);
+    statusBar()->showMessage(dialog.kept_for_session_only()
+                                 ? QStringLiteral("API credentials validated \u2014 kept for this session only, not stored.")
+                                 : QStringLiteral("API credentials validated and saved securely."),
+                             5000);
 }
 
 void CorvaneMainWindow::_open_scan_price_range() {
-    ScanPriceRangeDialog dialog(m_scan_preferences, this);
+    ScanPriceRangeDialog dialog(m_scan_preferences, this, QString::fromStdString(universe_manager().active().display_name()));
     if (dialog.exec() != QDialog::Accepted) return;
     m_scan_preferences = scan_preferences_store().save(dialog.preferences());
     const QString label = QString::fromStdString(m_scan_preferences.range_label());
     price_chip()->setText(QStringLiteral("Price: ") + label);
     statusBar()->showMessage(QStringLiteral("Live scan price range saved: ") + label, 6000);
-    get_logger("corvane_pro.window").info("Scan price range saved: {}", m_scan_preferences.range_label());
+    log().info("Scan price range saved: {}", m_scan_preferences.range_label());
 }
 
 void CorvaneMainWindow::_open_help_center(const QString& section) {
@@ -55,10 +123,66 @@ void CorvaneMainWindow::_open_help_center(const QString& section) {
     dialog.exec();
 }
 
+void CorvaneMainWindow::_open_favorites_manager() {
+    FavoritesManagerDialog dialog(
+        favorites_store(), [this] { _run_favorites_scan(); }, this);
+    dialog.exec();
+    if (MorningIntelligenceScreen* screen = morning_screen()) screen->refresh_favorites();
+}
+
+void CorvaneMainWindow::_open_symbol_review(const QString& symbol, const QString& detail_text,
+                                            const std::vector<double>& price_series, QWidget* parent) {
+    SymbolReviewOptions options;
+    options.price_series = price_series;
+    options.credential_store = &credential_store();
+    SymbolReviewDialog dialog(symbol, detail_text, std::move(options), parent != nullptr ? parent : this);
+    dialog.exec();
+}
+
+void CorvaneMainWindow::_send_beta_feedback() {
+    if (m_open_url(beta_feedback_url())) return;
+    _show_readable_info(QStringLiteral("Beta feedback"),
+                        QStringLiteral("Your email application could not be opened. Send feedback to ") +
+                            QString::fromUtf8(SUPPORT_EMAIL) + QStringLiteral("."));
+}
+
+void CorvaneMainWindow::_export_diagnostics() {
+    // A name typed without an extension becomes a ".zip", so the dialog's overwrite question
+    // is asked about the file that will really be written.
+    const QString chosen = choose_save_file(this, QStringLiteral("Export Corvane Pro Diagnostic Package"),
+                                            QDir(diagnostics_folder()).filePath(DIAGNOSTICS_FILE_NAME),
+                                            QStringLiteral("ZIP archives (*.zip)"), QStringLiteral("zip"));
+    if (chosen.isEmpty()) return;
+    const std::filesystem::path destination = chosen.toStdU16String();
+
+    std::vector<std::string> values;
+    try {
+        values = redaction_values(credential_store().load());
+    } catch (const std::exception&) {
+        // The package is still useful: the patterns mask whatever looks like a credential.
+        log().warning("Credential values were unavailable for diagnostic redaction");
+    }
+    std::filesystem::path written;
+    try {
+        written = create_diagnostic_package(destination, values);
+    } catch (const std::exception& error) {
+        log().exception("Diagnostic export failed", error);
+        _show_readable_error(QStringLiteral("Diagnostic export failed"),
+                             QString::fromStdString(error_message_or_class(error)));
+        return;
+    }
+    _show_readable_info(
+        QStringLiteral("Diagnostic package created"),
+        QStringLiteral("The support ZIP was saved to:\n\n") + QString::fromStdU16String(written.u16string()) +
+            QStringLiteral("\n\nYou control whether it is emailed. Review it before attaching it to feedback."));
+}
+
 void CorvaneMainWindow::_show_about() {
     _show_readable_info(QStringLiteral("About Corvane Pro"),
                         QString::fromUtf8(RELEASE_NAME) + QStringLiteral("\n") + QString::fromUtf8(BUILD_VERSION) +
-                            QStringLiteral("\n\nSupport: ") + QString::fromUtf8(SUPPORT_EMAIL));
+                            QStringLiteral("\n\nFind the Vorn. Understand the Market. Trade with Confidence.\n\n"
+                                           "Private beta support: ") +
+                            QString::fromUtf8(SUPPORT_EMAIL));
 }
 
 }  // namespace corvane

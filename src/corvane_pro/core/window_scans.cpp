@@ -2,7 +2,6 @@
 // the dashboard refresh from saved scans. GUI thread only; the scans themselves run on
 // worker threads and report back through queued signals.
 #include <QLabel>
-#include <QProgressDialog>
 #include <QStatusBar>
 #include <QThread>
 
@@ -11,13 +10,16 @@
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
+#include "corvane_pro/dialogs/scan_progress_dialog.h"
 #include "corvane_pro/navigation/router.h"
+#include "corvane_pro/security/vault_advice.h"
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/services/scan_export.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/numeric.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/text.h"
 
@@ -30,10 +32,7 @@ const Logger& log() {
     return logger;
 }
 
-QString message_or_class(const std::exception& error) {
-    const std::string message = error.what();
-    return QString::fromStdString(message.empty() ? error_class_name(error) : message);
-}
+QString message_or_class(const std::exception& error) { return QString::fromStdString(error_message_or_class(error)); }
 
 // "Post-scan publishing failed ({class}): {detail}".
 QString publishing_failure(const std::exception& error) {
@@ -49,57 +48,95 @@ QString market_name_of(const Json& payload) {
 }
 
 // Both scans report the same way: the progress dialog (while it exists) and the scan chip.
-void show_progress(QProgressDialog* dialog, QLabel* chip, int percent, const QString& text) {
+// Once the user asked to stop, late reports no longer claim the scan is going on.
+void show_progress(ScanProgressDialog* dialog, QLabel* chip, int percent, const QString& text) {
     if (dialog != nullptr) {
-        dialog->setValue(percent);
-        dialog->setLabelText(text);
+        dialog->set_progress(percent, text);
+        if (dialog->stopping()) return;
     }
     chip->setText(QStringLiteral("Scan: ") + text);
 }
 
-void close_progress(QProgressDialog*& dialog) {
+void close_progress(ScanProgressDialog*& dialog) {
     if (dialog == nullptr) return;
-    dialog->setValue(100);
+    dialog->set_progress(100, dialog->text());
     dialog->close();
     dialog->deleteLater();
     dialog = nullptr;
 }
 
+// A stop pressed after the worker finished, but before its result arrived here, still wins.
+bool stop_pressed(const ScanProgressDialog* dialog) { return dialog != nullptr && dialog->stopping(); }
+
+// "between $900.00 and $1,000.00", or "at or above $900.00" without a maximum.
+std::string price_span(const ScanPreferences& preferences) {
+    const ScanPreferences range = preferences.normalized();
+    const std::string low = "$" + format_fixed(range.min_price, 2, true);
+    if (!range.max_price) return "at or above " + low;
+    return "between " + low + " and $" + format_fixed(*range.max_price, 2, true);
+}
+
 }  // namespace
+
+bool is_credential_failure(const QString& detail) {
+    const QString lowered = detail.toLower();
+    for (const char* hint : {"401", "403", "credential", "unauthorized", "forbidden"})
+        if (lowered.contains(QString::fromLatin1(hint))) return true;
+    return false;
+}
+
+QString scan_failure_advice(const QString& detail) {
+    const QString retained = QStringLiteral("The prior dashboard data has been retained. ");
+    if (is_credential_failure(detail))
+        return retained + QStringLiteral("Open Settings > API Connections to review or replace your keys, then retry.");
+    // The scan itself went through; what failed was saving or building its results here.
+    if (detail.startsWith(QStringLiteral("Post-scan publishing failed"))) return retained + QStringLiteral("Run the scan again.");
+    // Another program of ours (the app or corvane-cli) is scanning this per-user folder.
+    if (detail.startsWith(QStringLiteral("Another Corvane Pro scan is running")))
+        return retained + QStringLiteral("Wait for that scan to finish, then retry.");
+    return retained + QStringLiteral("Check the connection and retry.");
+}
+
+std::string no_stocks_in_range_text(const ScanPreferences& range, const std::string& market) {
+    return "No stocks " + price_span(range) + " in " + market + ". Widen the price range and scan again.";
+}
 
 bool CorvaneMainWindow::scan_running() const { return m_scan_thread != nullptr && m_scan_thread->isRunning(); }
 bool CorvaneMainWindow::favorites_scan_running() const {
     return m_favorites_thread != nullptr && m_favorites_thread->isRunning();
 }
 
-QProgressDialog* CorvaneMainWindow::_open_progress(const QString& label, const QString& title) {
-    auto* dialog = new QProgressDialog(label, QStringLiteral("Hide"), 0, 100, this);
-    dialog->setWindowTitle(title);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setMinimumDuration(0);
-    dialog->setValue(0);
+ScanProgressDialog* CorvaneMainWindow::_open_progress(const QString& label, const QString& title) {
+    auto* dialog = new ScanProgressDialog(title, label, this);
     dialog->show();
     return dialog;
 }
 
-QThread* CorvaneMainWindow::_start_worker(ScanWorker* worker, void (CorvaneMainWindow::*on_progress)(int, const QString&),
-                                          void (CorvaneMainWindow::*on_complete)(const Json&),
-                                          void (CorvaneMainWindow::*on_failed)(const QString&),
-                                          void (CorvaneMainWindow::*on_finished)()) {
+QThread* CorvaneMainWindow::_start_worker(ScanWorker* worker, ScanProgressDialog* progress, const ScanHandlers& handlers) {
     auto* thread = new QThread(this);
     worker->moveToThread(thread);
     connect(thread, &QThread::started, worker, &ScanWorker::run);
-    connect(worker, &ScanWorker::progress, this, on_progress);
-    connect(worker, &ScanWorker::complete, this, [this, thread, on_complete](const Json& payload) {
+    // Runs on the GUI thread (the worker's own thread is busy scanning); the worker passes it
+    // to its scanner, which checks it before every request.
+    connect(progress, &ScanProgressDialog::stop_requested, worker, [worker] { worker->request_stop(); }, Qt::DirectConnection);
+    connect(worker, &ScanWorker::progress, this, handlers.progress);
+    connect(worker, &ScanWorker::complete, this, [this, thread, on_complete = handlers.complete](const Json& payload) {
         (this->*on_complete)(payload);
         thread->quit();
     });
-    connect(worker, &ScanWorker::failed, this, [this, thread, on_failed](const QString& text) {
+    connect(worker, &ScanWorker::failed, this, [this, thread, on_failed = handlers.failed](const QString& text) {
         (this->*on_failed)(text);
         thread->quit();
     });
-    connect(thread, &QThread::finished, this, on_finished);
+    connect(worker, &ScanWorker::found_nothing, this, [this, thread, on_nothing = handlers.found_nothing](const QString& text) {
+        (this->*on_nothing)(text);
+        thread->quit();
+    });
+    connect(worker, &ScanWorker::stopped, this, [this, thread, on_stopped = handlers.stopped] {
+        (this->*on_stopped)();
+        thread->quit();
+    });
+    connect(thread, &QThread::finished, this, handlers.finished);
     thread->start();
     return thread;
 }
@@ -111,7 +148,8 @@ std::optional<ApiCredentials> CorvaneMainWindow::_credentials_for_scan() {
     } catch (const CredentialStoreError& error) {
         log().warning("Credential vault could not be read: {}", error.what());
         _show_readable_error(QStringLiteral("API credentials unavailable"),
-                             QStringLiteral("Corvane Pro could not read the secure Windows credential vault.\n\n") + message_or_class(error));
+                             QStringLiteral("Corvane Pro could not read ") + QString::fromStdString(credential_vault_name()) +
+                                 QStringLiteral(".\n\n") + message_or_class(error));
         return std::nullopt;
     }
     if (credentials.is_complete()) return credentials;
@@ -163,17 +201,21 @@ void CorvaneMainWindow::_run_live_scan() {
         return;
     }
     m_scan_universe = universe;
+    m_scan_range = m_scan_preferences;
     m_scan_progress = _open_progress(QStringLiteral("Starting live scan\u2026"), QStringLiteral("Scanning ") + market);
     _stamp_status(QStringLiteral("live scan running"));
     m_scan_worker = new ScanWorker([scanner, universe](const ScanProgress& progress) { return scanner->scan(universe, progress); },
-                                   QStringLiteral("Live scan failed"));
-    m_scan_thread = _start_worker(m_scan_worker, &CorvaneMainWindow::_on_scan_progress, &CorvaneMainWindow::_on_scan_complete,
-                                  &CorvaneMainWindow::_on_scan_failed, &CorvaneMainWindow::_cleanup_scan);
+                                   QStringLiteral("Live scan failed"), [scanner] { scanner->request_stop(); });
+    m_scan_thread = _start_worker(m_scan_worker, m_scan_progress,
+                                  {&CorvaneMainWindow::_on_scan_progress, &CorvaneMainWindow::_on_scan_complete,
+                                   &CorvaneMainWindow::_on_scan_failed, &CorvaneMainWindow::_on_scan_found_nothing,
+                                   &CorvaneMainWindow::_on_scan_stopped, &CorvaneMainWindow::_cleanup_scan});
 }
 
 void CorvaneMainWindow::_on_scan_progress(int percent, const QString& text) { show_progress(m_scan_progress, scan_chip(), percent, text); }
 
 void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
+    if (stop_pressed(m_scan_progress)) return _on_scan_stopped();
     const MarketUniverse scanned = m_scan_universe.value_or(universe_manager().active());
     const QString market = QString::fromStdString(scanned.display_name());
     try {
@@ -186,6 +228,7 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
         m_latest_export_folder = export_scan_results(payload, true);
         const MorningIntelligenceData data = provider().load_raw(raw);
         _install_data_screens(data, QStringLiteral("live ") + market + QStringLiteral(" complete"));
+        _show_results_window(raw, m_latest_export_folder, ResultsKind::FullScan);
         statusBar()->showMessage(QStringLiteral("Live scan complete. Exports saved to ") +
                                      QString::fromStdString(m_latest_export_folder.string()), 10000);
         close_progress(m_scan_progress);
@@ -201,17 +244,28 @@ void CorvaneMainWindow::_on_scan_failed(const QString& text) {
     const QString market = QString::fromStdString(m_scan_universe.value_or(universe_manager().active()).display_name());
     QString detail = text.trimmed();
     if (detail.isEmpty()) detail = QStringLiteral("An unknown scan error occurred.");
-    _show_readable_error(QStringLiteral("Live scan failed"),
-                         QStringLiteral("Corvane Pro could not complete the ") + market + QStringLiteral(" scan.\n\n") + detail +
-                             QStringLiteral("\n\nThe prior dashboard data has been retained. Open Settings > API Connections to "
-                                            "review or replace your keys, then retry."));
-    const QString lowered = detail.toLower();
-    for (const char* hint : {"401", "403", "credential", "unauthorized", "forbidden"}) {
-        if (!lowered.contains(QString::fromLatin1(hint))) continue;
+    _show_readable_error(QStringLiteral("Live scan failed"), QStringLiteral("Corvane Pro could not complete the ") + market +
+                                                                 QStringLiteral(" scan.\n\n") + detail + QStringLiteral("\n\n") +
+                                                                 scan_failure_advice(detail));
+    if (is_credential_failure(detail))
         statusBar()->showMessage(
             QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys."), 9000);
-        break;
-    }
+}
+
+void CorvaneMainWindow::_on_scan_found_nothing(const QString& text) {
+    close_progress(m_scan_progress);
+    _stamp_status(QStringLiteral("no stocks in the price range \u2014 cached data retained"));
+    const std::string market = m_scan_universe.value_or(universe_manager().active()).display_name();
+    log().info("Live scan found no stocks in the price range: {}", text.toStdString());
+    _show_readable_info(QStringLiteral("No stocks in the price range"),
+                        QString::fromStdString(no_stocks_in_range_text(m_scan_range.value_or(m_scan_preferences), market)));
+}
+
+void CorvaneMainWindow::_on_scan_stopped() {
+    close_progress(m_scan_progress);
+    _stamp_status(QStringLiteral("stopped \u2014 cached data retained"));
+    statusBar()->showMessage(QStringLiteral("Scan stopped \u2014 cached data retained"), 10000);
+    log().info("Live scan stopped by the user; the prior dashboards and saved scans are unchanged");
 }
 
 void CorvaneMainWindow::_cleanup_scan() {
@@ -223,6 +277,7 @@ void CorvaneMainWindow::_cleanup_scan() {
     m_scan_worker = nullptr;
     m_scan_thread = nullptr;
     m_scan_universe.reset();
+    m_scan_range.reset();
     close_progress(m_scan_progress);
 }
 
@@ -257,10 +312,13 @@ void CorvaneMainWindow::_run_favorites_scan() {
     scan_chip()->setText(QStringLiteral("Scan: Corvane List running"));
     m_favorites_worker = new ScanWorker(
         [scanner, symbols](const ScanProgress& progress) { return scanner->scan_favorites(symbols, progress); },
-        QStringLiteral("Corvane List scan failed"));
-    m_favorites_thread = _start_worker(m_favorites_worker, &CorvaneMainWindow::_on_favorites_scan_progress,
-                                       &CorvaneMainWindow::_on_favorites_scan_complete,
-                                       &CorvaneMainWindow::_on_favorites_scan_failed, &CorvaneMainWindow::_cleanup_favorites_scan);
+        QStringLiteral("Corvane List scan failed"), [scanner] { scanner->request_stop(); });
+    // A list scan has no price range, so "nothing found" can only be a failure here.
+    m_favorites_thread = _start_worker(
+        m_favorites_worker, m_favorites_progress,
+        {&CorvaneMainWindow::_on_favorites_scan_progress, &CorvaneMainWindow::_on_favorites_scan_complete,
+         &CorvaneMainWindow::_on_favorites_scan_failed, &CorvaneMainWindow::_on_favorites_scan_failed,
+         &CorvaneMainWindow::_on_favorites_scan_stopped, &CorvaneMainWindow::_cleanup_favorites_scan});
 }
 
 void CorvaneMainWindow::_on_favorites_scan_progress(int percent, const QString& text) {
@@ -268,10 +326,12 @@ void CorvaneMainWindow::_on_favorites_scan_progress(int percent, const QString& 
 }
 
 void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
+    if (stop_pressed(m_favorites_progress)) return _on_favorites_scan_stopped();
     try {
         write_json_atomic(m_favorites_input_path, payload);
         m_latest_favorites_raw = std::make_shared<Json>(payload);
         m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
+        _show_results_window(m_latest_favorites_raw, m_latest_favorites_export_folder, ResultsKind::CorvaneList);
         close_progress(m_favorites_progress);
         _stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
         const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;
@@ -293,6 +353,13 @@ void CorvaneMainWindow::_on_favorites_scan_failed(const QString& text) {
     _show_readable_error(QStringLiteral("Corvane List scan failed"),
                          QStringLiteral("Corvane Pro could not complete the isolated Corvane List scan.\n\n") + detail +
                              QStringLiteral("\n\nThe main dashboard, Top Opportunities, and prior full scan have not been changed."));
+}
+
+void CorvaneMainWindow::_on_favorites_scan_stopped() {
+    close_progress(m_favorites_progress);
+    _stamp_status(QStringLiteral("Corvane List stopped \u2014 main dashboard retained"));
+    statusBar()->showMessage(QStringLiteral("Corvane List scan stopped \u2014 main dashboard retained"), 10000);
+    log().info("Corvane List scan stopped by the user; nothing was published");
 }
 
 void CorvaneMainWindow::_cleanup_favorites_scan() {
@@ -317,6 +384,7 @@ void CorvaneMainWindow::_refresh_market_data() {
             const QString current = router()->current_screen_name();
             const QString target = current == QStringLiteral("command_center") ? current : QStringLiteral("morning");
             _install_data_screens(data, QStringLiteral("saved ") + name + QStringLiteral(" intelligence refreshed"), target);
+            _show_data_time(data);
             statusBar()->showMessage(QStringLiteral("Dashboard refreshed from the latest saved ") + name + QStringLiteral(" scan."), 6000);
             return;
         } catch (const std::exception& error) {

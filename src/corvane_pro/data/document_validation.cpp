@@ -45,26 +45,6 @@ bool is_utf8(const std::string& text) {
     return true;
 }
 
-TextPosition position_at(const std::string& text, std::size_t offset) {
-    offset = std::min(offset, text.size());
-    TextPosition position;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++position.line;
-            position.column = 1;
-        } else if (!is_continuation(static_cast<unsigned char>(text[i]))) {
-            ++position.column;
-        }
-    }
-    return position;
-}
-
-// nlohmann's message without its "[json.exception.parse_error.101] parse error at ...: " lead.
-std::string reason_of(const std::string& message) {
-    const auto colon = message.find(": ");
-    return colon == std::string::npos ? message : message.substr(colon + 2);
-}
-
 }  // namespace
 
 std::string validation_failure_message(std::string_view header, std::vector<SchemaValidationError> errors,
@@ -83,14 +63,12 @@ void validate_document(const Json& document, const std::filesystem::path& schema
     if (!errors.empty()) throw DataValidationError(validation_failure_message(header, std::move(errors), max_lines));
 }
 
-ParsedJson parse_json_text(const std::string& text) {
+ParsedJson parse_json_text(const std::string& text, std::string_view source) {
     if (!is_utf8(text)) throw std::runtime_error("The text is not valid UTF-8");
     try {
-        return {Json::parse(text), std::nullopt};
-    } catch (const Json::parse_error& error) {
-        // `byte` counts the offending character itself (1-based).
-        const std::size_t offset = error.byte == 0 ? 0 : error.byte - 1;
-        return {std::nullopt, JsonTextError{position_at(text, offset), reason_of(error.what())}};
+        return {parse_json(text, source), std::nullopt};
+    } catch (const JsonParseError& error) {
+        return {std::nullopt, JsonTextError{error.position(), error.reason(), error.what()}};
     }
 }
 

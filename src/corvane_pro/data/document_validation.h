@@ -29,16 +29,12 @@ std::string validation_failure_message(std::string_view header, std::vector<Sche
 void validate_document(const Json& document, const std::filesystem::path& schema_path, std::string_view header,
                        std::size_t max_lines);
 
-// 1-based line and column (in characters) of a parse error in `text`.
-struct TextPosition {
-    std::size_t line = 1;
-    std::size_t column = 1;
-};
-
-// A JSON text that could not be parsed: where, and a readable reason.
+// A JSON text that could not be parsed: where (1-based line and column in characters), and a
+// readable reason.
 struct JsonTextError {
     TextPosition position;
     std::string reason;
+    std::string message;  // the whole sentence, naming the source
 };
 
 // The parsed text, or the error; std::runtime_error when the text is not UTF-8.
@@ -46,6 +42,6 @@ struct ParsedJson {
     std::optional<Json> value;
     std::optional<JsonTextError> error;
 };
-ParsedJson parse_json_text(const std::string& text);
+ParsedJson parse_json_text(const std::string& text, std::string_view source = {});
 
 }  // namespace corvane

@@ -16,7 +16,7 @@ JsonMorningIntelligenceProvider::JsonMorningIntelligenceProvider(fs::path data_p
 MorningIntelligenceData JsonMorningIntelligenceProvider::load() {
     std::error_code error;
     if (!fs::exists(m_data_path, error)) throw DataValidationError("Data file not found: " + m_data_path.string());
-    const ParsedJson parsed = parse_json_text(read_text_file(m_data_path));
+    const ParsedJson parsed = parse_json_text(read_text_file(m_data_path), m_data_path.string());
     if (parsed.error)
         throw DataValidationError("Invalid JSON in " + m_data_path.string() + ": line " +
                                   std::to_string(parsed.error->position.line) + ", column " +

@@ -23,11 +23,9 @@ const Logger& logger() {
 Json read_payload(const fs::path& path) {
     std::error_code error;
     if (!fs::exists(path, error)) throw std::runtime_error("File not found: " + path.string());
-    const ParsedJson parsed = parse_json_text(read_text_file(path));
-    if (parsed.error)
-        throw std::runtime_error("Invalid JSON at line " + std::to_string(parsed.error->position.line) + ", column " +
-                                 std::to_string(parsed.error->position.column) + ": " + parsed.error->reason);
-    return *parsed.value;
+    ParsedJson parsed = parse_json_text(read_text_file(path), path.string());
+    if (parsed.error) throw std::runtime_error(parsed.error->message);
+    return std::move(*parsed.value);
 }
 
 }  // namespace

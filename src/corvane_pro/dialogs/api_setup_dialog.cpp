@@ -5,25 +5,32 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "corvane_pro/core/window_title.h"
+#include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/security/vault_advice.h"
 
 namespace corvane {
 
 namespace {
 
-constexpr const char* SUBTITLE =
-    "Enter your Alpaca credentials for live stock scanning and company news. Credentials are stored in the secure "
-    "Windows credential vault and are never included in Corvane Pro files.";
+// Names this platform's vault: the keys never go anywhere else.
+QString subtitle_text() {
+    return QStringLiteral("Enter your Alpaca credentials for live stock scanning and company news. Credentials are stored in ") +
+           QString::fromStdString(credential_vault_name()) + QStringLiteral(" and are never included in Corvane Pro files.");
+}
 constexpr const char* MARKET_DATA_NOTICE =
     "MARKET DATA ACCESS: Corvane Pro uses real-time consolidated SIP data when your Alpaca subscription permits it. "
     "Otherwise it uses Alpaca's 15-minute delayed SIP feed. A limited IEX feed is used only as a clearly labeled "
     "fallback. The active feed is displayed on every completed scan.";
 constexpr const char* UNEXPECTED_FAILURE = "The connection test could not be completed. Please try again.";
 
-QLabel* wrapped_label(const char* text, const char* object_name, QWidget* parent) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* wrapped_label(const QString& text, const char* object_name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(object_name));
     label->setWordWrap(true);
     return label;
@@ -37,7 +44,15 @@ QLineEdit* secret_field(QWidget* parent) {
     return edit;
 }
 
-void release_bridge(ValidationBridge* bridge) { bridge->deleteLater(); }
+// The last owner is the dialog (on the bridge's own thread: deleted at once, as no event loop
+// may run after the dialog, and a deferred delete would never happen) or a check that ended
+// after the dialog (on the worker: the bridge's thread deletes it).
+void release_bridge(ValidationBridge* bridge) {
+    if (bridge->thread() == QThread::currentThread())
+        delete bridge;
+    else
+        bridge->deleteLater();
+}
 
 }  // namespace
 
@@ -49,11 +64,16 @@ ApiSetupDialog::ApiSetupDialog(CredentialStore& store, QWidget* parent, bool all
       m_bridge(new ValidationBridge, &release_bridge) {
     qRegisterMetaType<ConnectionResult>();
     setObjectName(QStringLiteral("apiSetupDialog"));
-    setWindowTitle(QStringLiteral("Corvane Pro \u2014 API Setup"));
+    setWindowTitle(window_title(QStringLiteral("API Setup")));
     setModal(true);
     setMinimumWidth(660);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     _build_layout(allow_cancel);
+    // A window with a minimum width of its own gets no minimum height from its layout, and
+    // Qt's first size (at most two thirds of the screen's height) would squeeze the form on
+    // a laptop screen: the form keeps the height it needs at that width.
+    ensurePolished();
+    setMinimumHeight(std::max(layout()->totalMinimumSize().height(), heightForWidth(minimumWidth())));
 
     ApiCredentials saved;
     try {
@@ -79,8 +99,8 @@ void ApiSetupDialog::_build_layout(bool allow_cancel) {
     auto* title = new QLabel(QStringLiteral("Connect your market data"), this);
     title->setObjectName(QStringLiteral("setupTitle"));
     layout->addWidget(title);
-    layout->addWidget(wrapped_label(SUBTITLE, "setupSubtitle", this));
-    layout->addWidget(wrapped_label(MARKET_DATA_NOTICE, "setupStatus", this));
+    layout->addWidget(wrapped_label(subtitle_text(), "setupSubtitle", this));
+    layout->addWidget(wrapped_label(QString::fromUtf8(MARKET_DATA_NOTICE), "setupStatus", this));
 
     auto* form = new QFrame(this);
     form->setObjectName(QStringLiteral("vornCard"));
@@ -104,7 +124,8 @@ void ApiSetupDialog::_build_layout(bool allow_cancel) {
     form_layout->addWidget(m_show_box);
     layout->addWidget(form);
 
-    m_status_label = wrapped_label("Enter the Alpaca key and secret, then test the connection.", "setupStatus", this);
+    m_status_label =
+        wrapped_label(QStringLiteral("Enter the Alpaca key and secret, then test the connection."), "setupStatus", this);
     layout->addWidget(m_status_label);
 
     auto* buttons = new QHBoxLayout;
@@ -123,6 +144,17 @@ void ApiSetupDialog::_build_layout(bool allow_cancel) {
     connect(m_save_button, &QPushButton::clicked, this, &ApiSetupDialog::_save_and_continue);
     buttons->addWidget(m_save_button);
     layout->addLayout(buttons);
+    // Enter belongs to the step at hand, never to Cancel: focus does not move the default.
+    for (QPushButton* button : {m_cancel_button, m_test_button, m_save_button})
+        if (button != nullptr) button->setAutoDefault(false);
+    _update_default_button();
+}
+
+void ApiSetupDialog::_update_default_button() {
+    // Enter tests the pair, or saves it once it passed.
+    const bool save = m_save_button->isEnabled();
+    m_save_button->setDefault(save);
+    m_test_button->setDefault(!save);
 }
 
 ApiCredentials ApiSetupDialog::_form_credentials() const {
@@ -133,17 +165,20 @@ ApiCredentials ApiSetupDialog::_form_credentials() const {
 void ApiSetupDialog::_invalidate() {
     m_validated.reset();
     m_save_button->setEnabled(false);
+    _update_default_button();
 }
 
 void ApiSetupDialog::_test_connection() {
     if (is_closing()) return;
     const ApiCredentials credentials = _form_credentials();
     if (!credentials.has_alpaca()) {
-        QMessageBox::warning(this, QStringLiteral("Credentials required"), QStringLiteral("Enter the Alpaca API key and secret first."));
+        show_readable_warning(this, QStringLiteral("Credentials required"),
+                              QStringLiteral("Enter the Alpaca API key and secret first."));
         return;
     }
     m_test_button->setEnabled(false);
     m_save_button->setEnabled(false);
+    _update_default_button();
     m_status_label->setText(QStringLiteral("Testing Alpaca connection\u2026"));
     m_testing = credentials;
     m_pool.submit([check = m_check, bridge = m_bridge, closing = m_closing, key = credentials.alpaca_key,
@@ -167,23 +202,52 @@ void ApiSetupDialog::_on_validation_complete(const ConnectionResult& result) {
         m_validated = m_testing;
         m_save_button->setEnabled(true);
     }
+    _update_default_button();
 }
 
 void ApiSetupDialog::_save_and_continue() {
     if (is_closing()) return;
     const ApiCredentials credentials = _form_credentials();
     if (!m_validated || credentials != *m_validated) {
-        QMessageBox::warning(this, QStringLiteral("Retest required"),
-                             QStringLiteral("The credentials changed. Test the Alpaca connection again before saving."));
+        show_readable_warning(
+            this, QStringLiteral("Retest required"),
+            QStringLiteral("The credentials changed. Test the Alpaca connection again before saving."));
         return;
     }
     try {
         m_store.save(credentials);
     } catch (const CredentialStoreError& error) {
-        QMessageBox::critical(this, QStringLiteral("Could not save credentials"), QString::fromUtf8(error.what()));
-        return;
+        if (!error.vault_problem()) {
+            show_readable_error(this, QStringLiteral("Could not save credentials"), QString::fromUtf8(error.what()));
+            return;
+        }
+        // No usable vault must not be a dead end: the tested pair may serve this run from memory.
+        if (!_offer_session_only(error)) return;
+        m_store.use_for_session(credentials);
+        m_session_only = true;
     }
     accept();
+}
+
+QMessageBox* create_vault_trouble_box(QWidget* parent, const CredentialStoreError& error) {
+    const VaultTrouble trouble = vault_trouble(error.vault_problem(), error.what());
+    QMessageBox* box = create_readable_box(parent, QMessageBox::Warning, QString::fromStdString(trouble.title),
+                                           QString::fromStdString(trouble.text));
+    box->setStandardButtons(QMessageBox::Close);
+    QPushButton* session = box->addButton(QString::fromUtf8(SESSION_ONLY_CHOICE), QMessageBox::AcceptRole);
+    box->setDefaultButton(session);
+    box->setEscapeButton(box->button(QMessageBox::Close));
+    return box;
+}
+
+bool ApiSetupDialog::_offer_session_only(const CredentialStoreError& error) {
+    QMessageBox* box = create_vault_trouble_box(this, error);
+    QPushButton* session = box->defaultButton();
+    // The box deletes itself as exec() returns, so the choice is taken while it is shown.
+    bool chosen = false;
+    connect(box, &QMessageBox::buttonClicked, this, [&chosen, session](QAbstractButton* button) { chosen = button == session; });
+    box->exec();
+    return chosen;
 }
 
 void ApiSetupDialog::_begin_closing() {

@@ -1,5 +1,6 @@
 // The modal API key setup: the user enters the Alpaca key pair, tests it on the dialog's own
-// worker thread and saves exactly the pair that passed into the credential vault. Results
+// worker thread and saves exactly the pair that passed into the credential vault (or, when the
+// vault cannot take it, keeps it in memory for this session if the user chooses so). Results
 // come back through a bridge object whose signal is delivered on the GUI thread; once the
 // dialog starts to close, late results are dropped. GUI thread only.
 #pragma once
@@ -19,6 +20,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 
 namespace corvane {
@@ -44,8 +46,11 @@ public:
                             ConnectionCheck check = {});
     ~ApiSetupDialog() override;
 
-    // Accepted only after the keys were saved; closing of any kind happens once.
+    // Accepted only after the keys were saved, or (when the vault refused them and the user
+    // chose so) kept in the store for this session only; closing of any kind happens once.
     void done(int result) override;
+    // True when the dialog was accepted with the keys kept in memory instead of the vault.
+    bool kept_for_session_only() const { return m_session_only; }
 
     QLineEdit* key_edit() const { return m_key_edit; }
     QLineEdit* secret_edit() const { return m_secret_edit; }
@@ -64,16 +69,20 @@ private:
     void _test_connection();
     void _on_validation_complete(const ConnectionResult& result);
     void _save_and_continue();
+    // Explains the vault's refusal; true when the user chose to keep the keys for this session.
+    bool _offer_session_only(const CredentialStoreError& error);
+    void _update_default_button();
     void _begin_closing();
 
     CredentialStore& m_store;
     ConnectionCheck m_check;
     std::optional<ApiCredentials> m_validated;
     ApiCredentials m_testing;
+    bool m_session_only = false;
     std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
     SingleWorkerPool m_pool{"api-validation"};
     // Shared with a running check, which may still emit after the dialog is gone; the last
-    // owner releases it with deleteLater() on the GUI thread.
+    // owner releases it (release_bridge in the .cpp).
     std::shared_ptr<ValidationBridge> m_bridge;
 
     QLineEdit* m_key_edit = nullptr;
@@ -84,5 +93,10 @@ private:
     QPushButton* m_test_button = nullptr;
     QPushButton* m_save_button = nullptr;
 };
+
+// The box that says why the vault refused the keys and what to do: "Use for This Session Only"
+// (the default button) keeps them in memory, Close (also Escape) goes back to the form. The box
+// deletes itself when closed.
+QMessageBox* create_vault_trouble_box(QWidget* parent, const CredentialStoreError& error);
 
 }  // namespace corvane

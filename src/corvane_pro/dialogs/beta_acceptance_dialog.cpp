@@ -3,13 +3,13 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "corvane_pro/dialogs/legal_document_view.h"
+#include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/legal/device_identity.h"
 #include "corvane_pro/release.h"
 
@@ -112,10 +112,10 @@ void BetaAcceptanceDialog::_accept_terms() {
     try {
         m_acceptance = m_store.record(m_device_id);
     } catch (const std::exception& error) {
-        QMessageBox::critical(this, QStringLiteral("Acceptance could not be saved"),
-                              QStringLiteral("Corvane Pro could not record your acceptance on this computer. The beta "
-                                             "cannot continue.\n\n") +
-                                  QString::fromUtf8(error.what()));
+        show_readable_error(this, QStringLiteral("Acceptance could not be saved"),
+                            QStringLiteral("Corvane Pro could not record your acceptance on this computer. The beta "
+                                           "cannot continue.\n\n") +
+                                QString::fromUtf8(error.what()));
         return;
     }
     accept();

@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "corvane_pro/core/window_title.h"
 #include "corvane_pro/legal/glossary.h"
 #include "corvane_pro/release.h"
 
@@ -61,7 +62,7 @@ QString glossary_entry_html(const GlossaryEntry& entry) {
 HelpCenterDialog::HelpCenterDialog(QWidget* parent, const QString& initial_section, LegalDocumentLoader loader)
     : QDialog(parent) {
     setObjectName(QStringLiteral("helpCenterDialog"));
-    setWindowTitle(QString::fromUtf8(RELEASE_NAME) + QStringLiteral(" \u2014 Help & Legal"));
+    setWindowTitle(window_title(QStringLiteral("Help & Legal")));
     resize(980, 720);
     setMinimumSize(820, 600);
 

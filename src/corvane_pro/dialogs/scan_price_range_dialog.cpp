@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "corvane_pro/core/window_title.h"
 
 namespace corvane {
 
@@ -16,6 +19,7 @@ constexpr const char* DIALOG_STYLE = R"(
 QDialog { background: #f4f6f8; }
 QLabel { color: #17202a; }
 QLabel#firstScanNotice { padding: 10px; background: #e8f4ff; color: #123b5d; border: 1px solid #5da9e9; border-radius: 5px; }
+QLabel#rangeNotice { padding: 8px 10px; background: #fff4df; color: #5a3a00; border: 1px solid #e0a43a; border-radius: 5px; }
 QDoubleSpinBox { min-width: 210px; min-height: 30px; padding: 4px 8px; background: #ffffff; color: #17202a;
   border: 1px solid #8a99a8; border-radius: 4px; selection-background-color: #1677c8; selection-color: #ffffff; }
 QDoubleSpinBox:disabled { background: #e5e9ed; color: #7b8791; }
@@ -42,7 +46,7 @@ QLabel* wrapped_label(const QString& text, QWidget* parent) {
 ScanPriceRangeDialog::ScanPriceRangeDialog(const ScanPreferences& preferences, QWidget* parent,
                                            std::optional<QString> market_name, bool run_mode, bool first_scan)
     : QDialog(parent) {
-    setWindowTitle(run_mode ? QStringLiteral("Scan Options \u2014 Corvane Pro") : QStringLiteral("Scan Price Range \u2014 Corvane Pro"));
+    setWindowTitle(window_title(run_mode ? QStringLiteral("Scan Options") : QStringLiteral("Scan Price Range")));
     setMinimumWidth(500);
     setStyleSheet(QString::fromUtf8(DIALOG_STYLE));
 
@@ -58,9 +62,9 @@ ScanPriceRangeDialog::ScanPriceRangeDialog(const ScanPreferences& preferences, Q
     layout->addWidget(m_notice);
 
     auto* form = new QFormLayout;
-    auto* market = new QLabel(market_name.value_or(QStringLiteral("Current market selection")), this);
-    market->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    form->addRow(QStringLiteral("Selected Market:"), market);
+    m_market = new QLabel(market_name.value_or(QStringLiteral("Current market selection")), this);
+    m_market->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    form->addRow(QStringLiteral("Selected Market:"), m_market);
     m_minimum = _price_box(preferences.min_price, 1.0, QStringLiteral("Minimum Stock Price:"));
     form->addRow(QStringLiteral("Minimum Price:"), m_minimum);
     m_maximum = _price_box(preferences.max_price.value_or(50.0), 5.0, QStringLiteral("Maximum Stock Price:"));
@@ -68,6 +72,13 @@ ScanPriceRangeDialog::ScanPriceRangeDialog(const ScanPreferences& preferences, Q
     m_no_maximum = new QCheckBox(QStringLiteral("No Maximum Price"), this);
     form->addRow(QString(), m_no_maximum);
     layout->addLayout(form);
+
+    // An inverted range is corrected, not refused: say so before the user accepts it.
+    m_range_notice = wrapped_label(QString(), this);
+    m_range_notice->setObjectName(QStringLiteral("rangeNotice"));
+    m_range_notice->setTextFormat(Qt::PlainText);
+    m_range_notice->setVisible(false);
+    layout->addWidget(m_range_notice);
 
     layout->addWidget(wrapped_label(
         QStringLiteral("A broader price range can increase the number of symbols analyzed and may make a full scan take longer."),
@@ -84,9 +95,29 @@ ScanPriceRangeDialog::ScanPriceRangeDialog(const ScanPreferences& preferences, Q
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_accept, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_no_maximum, &QCheckBox::toggled, this, [this](bool checked) { m_maximum->setEnabled(!checked); });
+    connect(m_no_maximum, &QCheckBox::toggled, this, [this](bool checked) {
+        m_maximum->setEnabled(!checked);
+        _update_range_notice();
+    });
+    for (QDoubleSpinBox* box : {m_minimum, m_maximum})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &ScanPriceRangeDialog::_update_range_notice);
     m_no_maximum->setChecked(!preferences.max_price.has_value());
     m_maximum->setEnabled(!m_no_maximum->isChecked());
+    _update_range_notice();
+}
+
+void ScanPriceRangeDialog::_update_range_notice() {
+    const bool inverted = !m_no_maximum->isChecked() && m_maximum->value() < m_minimum->value();
+    if (inverted)
+        m_range_notice->setText(QStringLiteral("The maximum is below the minimum, so the maximum will be raised to match: "
+                                               "the range used is ") +
+                                QString::fromStdString(preferences().range_label()) + QStringLiteral("."));
+    m_range_notice->setVisible(inverted);
+    // The notice takes room of its own instead of squeezing the price fields together.
+    if (inverted && isVisible()) {
+        layout()->activate();
+        resize(width(), std::max(height(), sizeHint().height()));
+    }
 }
 
 QDoubleSpinBox* ScanPriceRangeDialog::_price_box(double value, double step, const QString& accessible_name) {

@@ -28,15 +28,21 @@ public:
     QDoubleSpinBox* maximum_box() const { return m_maximum; }
     QCheckBox* no_maximum_box() const { return m_no_maximum; }
     QLabel* notice() const { return m_notice; }
+    QLabel* market_label() const { return m_market; }
+    // Shown while the maximum is below the minimum, saying how the range will be corrected.
+    QLabel* range_notice() const { return m_range_notice; }
     QPushButton* accept_button() const { return m_accept; }
 
 private:
     QDoubleSpinBox* _price_box(double value, double step, const QString& accessible_name);
+    void _update_range_notice();
 
     QDoubleSpinBox* m_minimum = nullptr;
     QDoubleSpinBox* m_maximum = nullptr;
     QCheckBox* m_no_maximum = nullptr;
     QLabel* m_notice = nullptr;
+    QLabel* m_market = nullptr;
+    QLabel* m_range_notice = nullptr;
     QPushButton* m_accept = nullptr;
 };
 

@@ -89,7 +89,8 @@ Json sector_leaders(const Json& sectors) {
     for (std::size_t i = 0; i < sectors.size() && i < SECTOR_LEADERS; ++i) {
         const Json& sector = sectors[i];
         const Json* breadth_value = optional_member(sector, "breadth_pct");
-        const std::int64_t strength = static_cast<std::int64_t>(sector_strength(sector));
+        // Truncated toward zero like the breadth; a strength beyond the 64-bit range is refused.
+        const std::int64_t strength = integer_of(Json(sector_strength(sector)), "sector relative_strength");
         const std::int64_t breadth = breadth_value == nullptr ? 0 : integer_of(*breadth_value, "sector breadth_pct");
         Json leader = Json::object();
         leader["rank"] = i + 1;

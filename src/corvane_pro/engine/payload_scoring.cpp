@@ -27,6 +27,31 @@ Json scored_row(Json&& row, const OpportunityIntelligenceEngine& engine, const P
     return with_fields(row, engine.analyze(row));
 }
 
+// The key that keeps a row from being scored, for an error the engines could not pin on one
+// (a computation that overflowed): keys are taken away one by one, and the one whose removal
+// lets the rest score is named. Empty when even that does not help.
+std::string failing_key(const Json& row, const OpportunityIntelligenceEngine& engine,
+                        const PayloadScoringOptions& options) {
+    if (!row.is_object()) return {};
+    Json rest = row;
+    for (const auto& [key, value] : row.items()) {
+        rest.erase(key);
+        try {
+            (void)scored_row(Json(rest), engine, options);
+            return key;
+        } catch (const std::exception&) {
+        }
+    }
+    return {};
+}
+
+PayloadScoringError row_error(const Json& row, std::size_t index, const std::exception& error,
+                              const OpportunityIntelligenceEngine& engine, const PayloadScoringOptions& options) {
+    const std::string key = failing_key(row, engine, options);
+    const std::string place = key.empty() ? "" : "the value of " + json_quote(key) + " cannot be scored: ";
+    return PayloadScoringError(row_name(row, index) + ": " + place + error.what());
+}
+
 // Rows are shared out among the cores; the error reported is that of the first bad row.
 void score_rows_in_place(Json& rows, const OpportunityIntelligenceEngine& engine,
                          const PayloadScoringOptions& options) {
@@ -37,6 +62,8 @@ void score_rows_in_place(Json& rows, const OpportunityIntelligenceEngine& engine
                 list[i] = scored_row(std::move(list[i]), engine, options);
             } catch (const RowValueError& error) {
                 throw PayloadScoringError(row_name(list[i], i) + ": " + error.what());
+            } catch (const std::exception& error) {
+                throw row_error(list[i], i, error, engine, options);
             }
         }
     });

@@ -13,7 +13,8 @@
 namespace corvane {
 
 // A document that is neither a payload nor a list of rows, or a row that cannot be scored.
-// The message names the row (numbered from 1, with its symbol when it has one) and the key.
+// The message names the row (numbered from 1, with its symbol when it has one) and the key
+// (for a value the engines cannot compute with, the key whose removal lets the row score).
 class PayloadScoringError final : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;

@@ -19,10 +19,11 @@ public:
     QString title() const;
     QString message() const;
     QPushButton* retry_button() const { return m_retry; }  // nullptr without a callback
+    QLabel* message_label() const { return m_message; }
 
 private:
-    QLabel* m_title;
-    QLabel* m_message;
+    QLabel* m_title = nullptr;
+    QLabel* m_message = nullptr;
     QPushButton* m_retry = nullptr;
 };
 

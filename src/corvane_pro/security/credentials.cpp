@@ -1,5 +1,7 @@
 #include "corvane_pro/security/credentials.h"
 
+#include <cstdlib>
+
 #include "corvane_pro/security/keychain_vault.h"
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/json_values.h"
@@ -13,6 +15,12 @@ std::string field(const Json& data, const char* key) {
     const auto found = data.find(key);
     if (found == data.end() || found->is_null()) return {};
     return json_text(*found);
+}
+
+// "{lead}{vault text}", keeping what kind of trouble the vault reported.
+CredentialStoreError vault_failure(const std::string& lead, const std::exception& error) {
+    const auto* vault_error = dynamic_cast<const VaultError*>(&error);
+    return CredentialStoreError(lead + error.what(), vault_error ? vault_error->problem() : VaultProblem::Other);
 }
 
 }  // namespace
@@ -38,11 +46,12 @@ CredentialStore::CredentialStore() : m_vault(std::make_shared<KeychainVault>()) 
 CredentialStore::CredentialStore(std::shared_ptr<SecretVault> vault) : m_vault(std::move(vault)) {}
 
 ApiCredentials CredentialStore::load() const {
+    if (m_session) return *m_session;
     std::optional<std::string> secret;
     try {
         secret = m_vault->read(SERVICE_NAME, ACCOUNT_NAME);
     } catch (const std::exception& error) {
-        throw CredentialStoreError(std::string("Secure credential storage is unavailable: ") + error.what());
+        throw vault_failure("Secure credential storage is unavailable: ", error);
     }
     if (!secret || secret->empty()) return {};
     Json data;
@@ -55,22 +64,39 @@ ApiCredentials CredentialStore::load() const {
     return ApiCredentials{field(data, "alpaca_key"), field(data, "alpaca_secret"), field(data, "finnhub_key")}.normalized();
 }
 
-void CredentialStore::save(const ApiCredentials& credentials) const {
+void CredentialStore::save(const ApiCredentials& credentials) {
     const ApiCredentials normalized = credentials.normalized();
     if (!normalized.is_complete()) throw CredentialStoreError("Alpaca API key and secret are required.");
     try {
         m_vault->write(SERVICE_NAME, ACCOUNT_NAME, credentials_secret_text(normalized));
     } catch (const std::exception& error) {
-        throw CredentialStoreError(std::string("API credentials could not be saved securely: ") + error.what());
+        throw vault_failure("API credentials could not be saved securely: ", error);
     }
+    m_session.reset();
 }
 
-void CredentialStore::clear() const {
+void CredentialStore::clear() {
     try {
         m_vault->remove(SERVICE_NAME, ACCOUNT_NAME);
     } catch (const std::exception& error) {
-        throw CredentialStoreError(std::string("Saved API credentials could not be removed: ") + error.what());
+        throw vault_failure("Saved API credentials could not be removed: ", error);
     }
+    m_session.reset();
+}
+
+void CredentialStore::use_for_session(const ApiCredentials& credentials, CredentialSource source) {
+    const ApiCredentials normalized = credentials.normalized();
+    if (!normalized.is_complete()) throw CredentialStoreError("Alpaca API key and secret are required.");
+    m_session = normalized;
+    m_session_source = source == CredentialSource::Vault ? CredentialSource::Session : source;
+}
+
+std::optional<ApiCredentials> credentials_from_environment() {
+    const char* key = std::getenv(KEY_ID_VARIABLE);
+    const char* secret = std::getenv(SECRET_KEY_VARIABLE);
+    const ApiCredentials found = ApiCredentials{key ? key : "", secret ? secret : "", ""}.normalized();
+    if (!found.is_complete()) return std::nullopt;
+    return found;
 }
 
 }  // namespace corvane

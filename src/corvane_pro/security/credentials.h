@@ -1,10 +1,12 @@
 // The user's API keys: the value record and the store that keeps them in the one vault entry
 // (service "Corvane Pro", account "market-data-api-credentials"), never in a file. The record
-// is a plain value (any thread); the store is called on the GUI thread and holds no state of
-// its own, every call goes to the vault.
+// is a plain value (any thread); the store is called on the GUI thread. Apart from keys kept
+// in memory for this process only (no usable vault, or keys from the environment), every call
+// goes to the vault.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -27,10 +29,24 @@ struct ApiCredentials {
     bool operator==(const ApiCredentials&) const = default;
 };
 
-// The only error CredentialStore raises; the message is the text shown to the user.
+// The only error CredentialStore raises; the message is the text shown to the user. A vault
+// failure also says what kind of trouble the vault reported.
 class CredentialStoreError final : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CredentialStoreError(const std::string& message, std::optional<VaultProblem> problem = std::nullopt)
+        : std::runtime_error(message), m_problem(problem) {}
+    // Empty when the vault was not the cause (an unreadable entry, an incomplete record).
+    std::optional<VaultProblem> vault_problem() const { return m_problem; }
+
+private:
+    std::optional<VaultProblem> m_problem;
+};
+
+// Where the keys that `load` returns come from.
+enum class CredentialSource {
+    Vault,        // the operating system's vault
+    Session,      // tested in the setup dialog and kept in memory: the vault could not take them
+    Environment,  // APCA_API_KEY_ID and APCA_API_SECRET_KEY, Alpaca's own convention
 };
 
 class CredentialStore final {
@@ -39,20 +55,37 @@ public:
     CredentialStore();
     explicit CredentialStore(std::shared_ptr<SecretVault> vault);
 
-    // The saved record, normalised; the empty record when there is no entry or its secret is
-    // empty. A field missing from the entry reads as empty text.
+    // The session keys when there are any (the vault is not asked); otherwise the saved
+    // record, normalised: the empty record when there is no entry or its secret is empty, and
+    // empty text for a field missing from the entry.
     ApiCredentials load() const;
-    // Normalises and writes the entry, replacing any earlier one. An incomplete record is
-    // refused ("Alpaca API key and secret are required.") and nothing is written.
-    void save(const ApiCredentials& credentials) const;
-    // Deletes the entry; a missing entry is not an error.
-    void clear() const;
+    // Normalises and writes the entry, replacing any earlier one; then the vault's keys are
+    // the ones in use again. An incomplete record is refused ("Alpaca API key and secret are
+    // required.") and nothing is written or changed.
+    void save(const ApiCredentials& credentials);
+    // Deletes the entry (a missing entry is not an error) and forgets any session keys.
+    void clear();
+
+    // Keeps complete keys in memory for the rest of the process, never on disk: `load`
+    // returns them until a successful `save` or `clear`. Incomplete keys are refused as in
+    // `save`.
+    void use_for_session(const ApiCredentials& credentials, CredentialSource source = CredentialSource::Session);
+    CredentialSource source() const { return m_session ? m_session_source : CredentialSource::Vault; }
 
     SecretVault& vault() const { return *m_vault; }
 
 private:
     std::shared_ptr<SecretVault> m_vault;
+    std::optional<ApiCredentials> m_session;
+    CredentialSource m_session_source = CredentialSource::Session;
 };
+
+inline constexpr const char* KEY_ID_VARIABLE = "APCA_API_KEY_ID";
+inline constexpr const char* SECRET_KEY_VARIABLE = "APCA_API_SECRET_KEY";
+
+// The pair in APCA_API_KEY_ID and APCA_API_SECRET_KEY, trimmed, when both hold more than
+// white space; nothing otherwise.
+std::optional<ApiCredentials> credentials_from_environment();
 
 // The entry's secret: compact JSON with ", " and ": " and every non-ASCII character escaped.
 std::string credentials_secret_text(const ApiCredentials& credentials);

@@ -5,11 +5,16 @@
 #include <QThread>
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
 #include <atomic>
+#include <initializer_list>
+#include <string_view>
 #include <future>
 #include <memory>
 
 #include <fmt/format.h>
+
+#include "corvane_pro/utils/text.h"
 
 namespace corvane {
 
@@ -43,20 +48,23 @@ public:
     Outcome run(Operation operation, const std::string& service, const std::string& account, const std::string& secret,
                 std::chrono::milliseconds time_limit) {
         // Qt runs no event loop, and so no vault job, before the application object exists.
-        if (QCoreApplication::instance() == nullptr) throw VaultError("The credential vault needs a running application.");
-        if (m_unanswered->load() > 0) throw VaultError("The credential vault is still busy with an earlier request.");
+        if (QCoreApplication::instance() == nullptr)
+            throw VaultError("The credential vault needs a running application.", VaultProblem::Unavailable);
+        if (m_unanswered->load() > 0)
+            throw VaultError("The credential vault is still busy with an earlier request.", VaultProblem::Unavailable);
         auto pending = std::make_shared<Pending>();
         std::future<Outcome> answer = pending->promise.get_future();
         const auto unanswered = m_unanswered;
         const bool posted = QMetaObject::invokeMethod(
             m_context, [=] { start_job(operation, service, account, secret, pending, unanswered); }, Qt::QueuedConnection);
-        if (!posted) throw VaultError("The credential vault could not be reached.");
+        if (!posted) throw VaultError("The credential vault could not be reached.", VaultProblem::Unavailable);
         if (answer.wait_for(time_limit) == std::future_status::ready) return answer.get();
         int expected = Pending::Waiting;
         if (!pending->state.compare_exchange_strong(expected, Pending::Abandoned)) return answer.get();
         ++*m_unanswered;
         const double seconds = std::chrono::duration<double>(time_limit).count();
-        throw VaultError(fmt::format("The credential vault did not answer within {} {}.", seconds, seconds == 1.0 ? "second" : "seconds"));
+        throw VaultError(fmt::format("The credential vault did not answer within {} {}.", seconds, seconds == 1.0 ? "second" : "seconds"),
+                         VaultProblem::Unavailable);
     }
 
 private:
@@ -111,25 +119,49 @@ std::string error_text(const Outcome& outcome) {
     return outcome.message.empty() ? std::string("Unknown vault error") : outcome.message;
 }
 
+VaultError failure_of(const Outcome& outcome) {
+    const std::string text = error_text(outcome);
+    VaultProblem problem = vault_problem_of(text);
+    if (outcome.error == QKeychain::NoBackendAvailable) problem = VaultProblem::Unavailable;
+    if (outcome.error == QKeychain::AccessDenied || outcome.error == QKeychain::AccessDeniedByUser) problem = VaultProblem::Locked;
+    return VaultError(text, problem);
+}
+
+bool contains_any(const std::string& text, std::initializer_list<std::string_view> needles) {
+    return std::any_of(needles.begin(), needles.end(), [&](std::string_view needle) { return text.find(needle) != std::string::npos; });
+}
+
 }  // namespace
+
+VaultProblem vault_problem_of(const std::string& vault_text) {
+    const std::string text = to_lower_ascii(vault_text);
+    // A keyring that is locked, or whose default collection cannot be opened without the
+    // user unlocking it ("Object does not exist at path .../collection/login").
+    if (contains_any(text, {"locked", "object does not exist at path", "prompt", "dismissed"})) return VaultProblem::Locked;
+    // No Secret Service on the bus, no session bus at all, or a vault that never answers.
+    if (contains_any(text, {"org.freedesktop.secrets", "serviceunknown", "d-bus", "dbus", "could not connect",
+                            "did not answer", "could not be reached", "still busy", "no backend", "not available"}))
+        return VaultProblem::Unavailable;
+    return VaultProblem::Other;
+}
 
 KeychainVault::KeychainVault(std::chrono::milliseconds time_limit) : m_time_limit(time_limit) {}
 
 std::optional<std::string> KeychainVault::read(const std::string& service, const std::string& account) {
     const Outcome outcome = VaultThread::instance().run(Operation::Read, service, account, {}, m_time_limit);
     if (outcome.error == QKeychain::EntryNotFound) return std::nullopt;
-    if (outcome.error != QKeychain::NoError) throw VaultError(error_text(outcome));
+    if (outcome.error != QKeychain::NoError) throw failure_of(outcome);
     return outcome.data;
 }
 
 void KeychainVault::write(const std::string& service, const std::string& account, const std::string& secret) {
     const Outcome outcome = VaultThread::instance().run(Operation::Write, service, account, secret, m_time_limit);
-    if (outcome.error != QKeychain::NoError) throw VaultError(error_text(outcome));
+    if (outcome.error != QKeychain::NoError) throw failure_of(outcome);
 }
 
 void KeychainVault::remove(const std::string& service, const std::string& account) {
     const Outcome outcome = VaultThread::instance().run(Operation::Remove, service, account, {}, m_time_limit);
-    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound) throw VaultError(error_text(outcome));
+    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound) throw failure_of(outcome);
 }
 
 }  // namespace corvane

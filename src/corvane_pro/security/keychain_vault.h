@@ -9,12 +9,17 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "corvane_pro/security/secret_vault.h"
 
 namespace corvane {
 
 inline constexpr std::chrono::milliseconds VAULT_TIME_LIMIT{20000};
+
+// What a failure text of the platform's vault means for the user. QtKeychain reports almost
+// every Secret Service failure as one "other" error, so the text is all there is to go on.
+VaultProblem vault_problem_of(const std::string& vault_text);
 
 class KeychainVault final : public SecretVault {
 public:

@@ -9,10 +9,19 @@
 
 namespace corvane {
 
+// Why a vault call failed, as far as the platform's answer tells: no vault to talk to (no
+// Secret Service, no session bus, no answer in time), a locked keyring, or anything else.
+enum class VaultProblem { Unavailable, Locked, Other };
+
 // The vault could not do what was asked; the message is the vault's own text.
 class VaultError final : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit VaultError(const std::string& message, VaultProblem problem = VaultProblem::Other)
+        : std::runtime_error(message), m_problem(problem) {}
+    VaultProblem problem() const { return m_problem; }
+
+private:
+    VaultProblem m_problem;
 };
 
 class SecretVault {

@@ -1,10 +1,10 @@
 #include "corvane_pro/services/daily_bar_page.h"
 
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "corvane_pro/services/daily_bar_json.h"
+#include "corvane_pro/utils/json_sax.h"
 #include "corvane_pro/utils/plain_json_events.h"
 #include "corvane_pro/utils/text.h"
 
@@ -65,12 +65,6 @@ public:
     bool start_array(std::size_t /*size*/);
     bool end_array();
     bool key(Json::string_t& key);
-    bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const nlohmann::detail::exception& error) {
-        m_error = error.what();
-        return false;
-    }
-
-    const std::optional<std::string>& error() const { return m_error; }
     BarPage take() { return std::move(m_page); }
 
 private:
@@ -91,7 +85,6 @@ private:
     DailyBar m_bar;
     Field m_field = Field::Other;
     BarPage m_page;
-    std::optional<std::string> m_error;
 };
 
 bool BarPageReader::number(const Json& value) {
@@ -267,7 +260,11 @@ BarPage parse_bar_page(const std::string& body) {
         if (read_plain_json_events(body, fast)) return fast.take();
     }
     BarPageReader reader;
-    if (!Json::sax_parse(body, &reader)) throw BarPageParseError(reader.error().value_or("JSON parse failed"));
+    try {
+        sax_parse_json(body, reader);
+    } catch (const JsonParseError& error) {
+        throw BarPageParseError(error.what());
+    }
     return reader.take();
 }
 

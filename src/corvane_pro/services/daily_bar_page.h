@@ -19,7 +19,7 @@ struct BarPage {
     bool operator==(const BarPage& other) const = default;
 };
 
-// Raised when a body is not JSON; the message is the JSON parser's own.
+// Raised when a body is not JSON (or nests too deeply); the message is that of parse_json.
 class BarPageParseError final : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -16,6 +16,7 @@
 
 #include "corvane_pro/build_config.h"
 #include "corvane_pro/release.h"
+#include "corvane_pro/utils/file_io.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/text.h"
@@ -120,7 +121,7 @@ std::string zip_bytes(const std::vector<Entry>& entries) {
 }
 
 void write_binary(const fs::path& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = open_file(path, "wb");
     if (file == nullptr)
         throw fs::filesystem_error("cannot open for writing", path, std::error_code(errno, std::generic_category()));
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -197,7 +197,7 @@ HistoricalBarCache::HistoricalBarCache(std::optional<std::filesystem::path> data
 
 void HistoricalBarCache::initialize_schema() const {
     sqlite::Connection db(m_path);
-    sqlite::Transaction transaction(db);
+    sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
     db.execute(SCHEMA_SCRIPT);
     sqlite::Statement version(db, UPSERT_SCHEMA_VERSION);
     version.bind_text(1, SCHEMA_VERSION);
@@ -268,7 +268,7 @@ bool HistoricalBarCache::has_current_foundation(const std::optional<std::string>
 void HistoricalBarCache::mark_complete(const std::string& feed, UtcTime completed_at, std::optional<int> days,
                                        const std::optional<std::string>& adjustment) const {
     sqlite::Connection db(m_path);
-    sqlite::Transaction transaction(db);
+    sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
     upsert_meta(db, SYNC_PREFIX + feed, format_iso8601_utc(completed_at));
     if (days) upsert_meta(db, DAYS_PREFIX + feed, std::to_string(*days));
     if (adjustment) upsert_meta(db, ADJUSTMENT_PREFIX + feed, normalized_adjustment(*adjustment));
@@ -338,7 +338,7 @@ std::size_t HistoricalBarCache::store(const std::string& feed, const BarHistory&
     if (!any) return 0;
 
     sqlite::Connection db(m_path);
-    sqlite::Transaction transaction(db);
+    sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
     sqlite::Statement upsert(db, UPSERT_BAR);
     upsert.bind_static_text(1, feed);
     const std::string* bound_symbol = nullptr;
@@ -394,7 +394,7 @@ BarHistory HistoricalBarCache::load(const std::vector<std::string>& symbols, con
 
 std::size_t HistoricalBarCache::prune_before(const std::string& feed, const std::string& cutoff) const {
     sqlite::Connection db(m_path);
-    sqlite::Transaction transaction(db);
+    sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
     sqlite::Statement remove(db, "DELETE FROM daily_bars WHERE feed = ? AND bar_time < ?");
     remove.bind_text(1, feed);
     remove.bind_text(2, cutoff);

@@ -42,18 +42,19 @@ namespace corvane {
 // The scanner's one error type; its message is the text the window shows.
 class LiveScanError final : public std::runtime_error {
 public:
-    // What ended the request behind the failure; Other for the scan's own rules.
+    // What ended the request behind the failure, or which of the scan's own rules did.
     enum class Cause {
         Other,
-        Rejected,      // HTTP 400: the service refused what the request named
-        KeysRejected,  // HTTP 401 or 403
-        PlanRefused,   // HTTP 403: the account's plan does not include the data
-        FeedRefused,   // HTTP 422
-        RateLimited,   // HTTP 429, after every attempt
-        ServiceError,  // HTTP 500, 502, 503, 504, after every attempt
-        Unreachable,   // no connection, after every attempt
-        Unreadable,    // a read time-out or an answer that could not be read, after every attempt
-        HttpOther,     // any other HTTP status
+        NoCandidatesInRange,  // the market has no stock with usable data inside the price range
+        Rejected,             // HTTP 400: the service refused what the request named
+        KeysRejected,         // HTTP 401 or 403
+        PlanRefused,          // HTTP 403: the account's plan does not include the data
+        FeedRefused,          // HTTP 422
+        RateLimited,          // HTTP 429, after every attempt
+        ServiceError,         // HTTP 500, 502, 503, 504, after every attempt
+        Unreachable,          // no connection, after every attempt
+        Unreadable,           // a read time-out or an answer that could not be read, after every attempt
+        HttpOther,            // any other HTTP status
     };
 
     explicit LiveScanError(const std::string& message, Cause cause = Cause::Other)
@@ -62,6 +63,14 @@ public:
 
 private:
     Cause m_cause;
+};
+
+// Thrown in place of the next request once a stop was asked for. Not a failure and not a
+// LiveScanError, so no retry or batch split inside the scanner takes it for one: the scan
+// simply ends without a result, keeping the bars the cache already stored.
+class ScanStopped final : public std::runtime_error {
+public:
+    ScanStopped() : std::runtime_error("The scan was stopped.") {}
 };
 
 // Progress of a scan: percent 0..100 and a display text, called on the scan's thread.
@@ -141,6 +150,11 @@ public:
     const MarketSnapshotService& market_snapshot_service() const { return m_market_snapshot_service; }
     const OpportunityIntelligenceEngine& opportunity_engine() const { return m_opportunity_engine; }
     const ServiceEndpoints& endpoints() const { return m_endpoints; }
+
+    // Asks a running scan to stop before its next request (or the next one's pacing wait).
+    // Callable from any thread; the scan then ends with ScanStopped.
+    void request_stop() { m_stop_requested->store(true); }
+    bool stop_requested() const { return m_stop_requested->load(); }
     const std::string& trading_base() const { return m_endpoints.alpaca_paper; }  // TRADING_BASE
     const std::string& data_base() const { return m_endpoints.alpaca_data; }      // DATA_BASE
     std::size_t requests_in_flight() const { return m_clients->capacity(); }
@@ -251,6 +265,7 @@ private:
     RequestPacer m_pacer;  // the request window
     std::unique_ptr<HttpClientPool> m_clients;
     std::atomic<bool> m_abandoning{false};
+    std::shared_ptr<std::atomic<bool>> m_stop_requested = std::make_shared<std::atomic<bool>>(false);
 };
 
 template <typename T>

@@ -333,7 +333,8 @@ Json AlpacaLiveScanner::scan(const MarketUniverse& universe, const ScanProgress&
     const std::vector<OpportunityCandidate> candidates = _select_opportunity_candidates(round.snapshots);
     if (candidates.empty())
         throw LiveScanError("No candidates in the configured price range " + m_preferences.range_label() +
-                            " with usable " + _feed_label() + " data were available for " + market_name + ".");
+                            " with usable " + _feed_label() + " data were available for " + market_name + ".",
+                            LiveScanError::Cause::NoCandidatesInRange);
 
     HistorySyncResult history = _synchronize_history(symbols, progress, FULL_HISTORY_START, FULL_HISTORY_SPAN, true);
 

@@ -168,7 +168,12 @@ HttpRequest AlpacaLiveScanner::_request(const std::string& url, const HttpFields
     return request;
 }
 
-void AlpacaLiveScanner::_pace_request() { m_pacer.pace(); }
+void AlpacaLiveScanner::_pace_request() {
+    if (stop_requested()) throw ScanStopped();
+    m_pacer.pace();
+    // A stop asked for during a pacing wait ends the scan before the request goes out.
+    if (stop_requested()) throw ScanStopped();
+}
 
 std::optional<double> AlpacaLiveScanner::_rate_limit_wait(const HttpResponse& response) const {
     if (const std::optional<double> seconds = header_number(response, "retry-after")) return *seconds;

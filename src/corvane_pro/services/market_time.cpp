@@ -1,5 +1,7 @@
 #include "corvane_pro/services/market_time.h"
 
+#include "corvane_pro/utils/datetime_format.h"
+#include "corvane_pro/utils/text.h"
 #include "corvane_pro/utils/utc_time.h"
 
 #include <fmt/format.h>
@@ -202,6 +204,16 @@ std::string format_iso_datetime(const QDateTime& moment) {
 std::string format_iso_datetime(MarketTime moment) { return format_iso8601_utc(moment); }
 
 MarketTime to_market_time(const QDateTime& moment) { return MarketTime{milliseconds{moment.toMSecsSinceEpoch()}}; }
+
+std::string market_display_time(std::string_view text) {
+    if (trim_whitespace(text).empty()) return "Unavailable";
+    const std::optional<IsoDateTime> parsed = parse_iso_datetime(text);
+    if (!parsed || !parsed->utc_offset) return std::string(text);
+    const QTimeZone zone(NEW_YORK_ZONE);
+    if (!zone.isValid()) return std::string(text);
+    const auto msecs = floor<milliseconds>(parsed->utc).time_since_epoch().count();
+    return format_market_clock(QDateTime::fromMSecsSinceEpoch(msecs, zone));
+}
 
 bool in_regular_market_hours(MarketTime now) {
     const QTimeZone zone(NEW_YORK_ZONE);

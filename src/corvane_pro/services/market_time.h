@@ -43,6 +43,11 @@ std::string format_iso_datetime(MarketTime moment);  // in UTC, "+00:00"
 
 MarketTime to_market_time(const QDateTime& moment);
 
+// A stored timestamp as the results views show it: a text with a zone offset ("Z" is UTC) on
+// New York's clock, "Jan 05, 2026 09:30:12 AM ET"; "Unavailable" for an empty text; a time
+// without offset, or any text that is not a timestamp, unchanged.
+std::string market_display_time(std::string_view text);
+
 // Whether `now` is on a Monday to Friday from 9:00 to 15:59 in America/New_York, by whole hours
 // (market holidays are not considered). Throws std::runtime_error when the time-zone database
 // has no America/New_York.

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <xlsxwriter.h>
 
+#include "corvane_pro/utils/file_io.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/text.h"
@@ -55,7 +56,7 @@ void create_parent(const fs::path& path) {
 // A write-only file with its own buffer; every error surfaces when it is closed.
 class OutputFile final {
 public:
-    explicit OutputFile(fs::path path) : m_path(std::move(path)), m_file(std::fopen(m_path.c_str(), "wb")) {
+    explicit OutputFile(fs::path path) : m_path(std::move(path)), m_file(open_file(m_path, "wb")) {
         if (m_file == nullptr) throw_io_error("cannot open for writing", m_path);
         m_buffer.reserve(CHUNK * 2);
     }
@@ -149,7 +150,7 @@ void check(lxw_error error, const fs::path& path) {
 // Owns the workbook until it is handed to workbook_close, which frees it in every case.
 class Workbook final {
 public:
-    explicit Workbook(const fs::path& path) : m_path(path), m_book(workbook_new(path.c_str())) {
+    explicit Workbook(const fs::path& path) : m_path(path), m_book(workbook_new(utf8_path(path).c_str())) {
         if (m_book == nullptr)
             throw ScanExportError(fmt::format("The Excel workbook {} could not be created.", path.string()));
     }

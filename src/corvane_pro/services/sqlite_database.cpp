@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include "corvane_pro/services/historical_bar_cache.h"
+#include "corvane_pro/utils/file_io.h"
 
 namespace corvane::sqlite {
 
 Connection::Connection(const std::filesystem::path& path) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.string().c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(utf8_path(path).c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string message = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -103,7 +104,9 @@ double Statement::real_or_missing(int column) const {
 
 std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(m_statement, column); }
 
-Transaction::Transaction(Connection& connection) : m_connection(connection) { m_connection.execute("BEGIN"); }
+Transaction::Transaction(Connection& connection, Kind kind) : m_connection(connection) {
+    m_connection.execute(kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+}
 
 Transaction::~Transaction() {
     if (m_open) sqlite3_exec(m_connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);

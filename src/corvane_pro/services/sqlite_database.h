@@ -64,7 +64,12 @@ private:
 
 class Transaction final {
 public:
-    explicit Transaction(Connection& connection);
+    // A write takes the database's write lock at BEGIN (waiting out the busy time-out): a
+    // transaction that read first could not wait for it later, and would fail at once with
+    // "database is locked" while another process writes.
+    enum class Kind { Read, Write };
+
+    explicit Transaction(Connection& connection, Kind kind = Kind::Read);
     ~Transaction();  // rolls back unless committed
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -21,7 +21,7 @@ constexpr const char* SHEET_TEMPLATE = R"css(
     color: $text;
     font-size: 14px;
 }
-QMainWindow, QWidget#appRoot, QWidget#dashboardCanvas, QDialog#apiSetupDialog {
+QMainWindow, QWidget#appRoot, QWidget#dashboardCanvas, QDialog#apiSetupDialog, QDialog#scanProgressDialog {
     background: $background;
 }
 QDialog#symbolReviewDialog, QDialog#favoritesManagerDialog, QDialog#helpCenterDialog, QDialog#betaAcceptanceDialog {
@@ -44,6 +44,29 @@ QScrollBar::handle:vertical {
 QScrollBar::handle:vertical:hover {
     background: #4A789A;
 }
+QScrollBar:horizontal {
+    height: 12px;
+    background: transparent;
+    margin: 2px;
+}
+QScrollBar::handle:horizontal {
+    background: #31516B;
+    border-radius: 6px;
+    min-width: 38px;
+}
+QScrollBar::handle:horizontal:hover {
+    background: #4A789A;
+}
+/* A styled bar draws no step buttons: without these rules they show as light native boxes. */
+QScrollBar::add-line, QScrollBar::sub-line {
+    width: 0;
+    height: 0;
+    border: none;
+    background: none;
+}
+QScrollBar::add-page, QScrollBar::sub-page {
+    background: none;
+}
 QToolTip {
     color: $text;
     background: $surface_alt;
@@ -64,6 +87,31 @@ QMenu {
     background: $surface;
     border: 1px solid $border;
     padding: 6px;
+}
+QMenu::separator {
+    height: 1px;
+    background: #2D526D;
+    margin: 5px 8px;
+}
+QMessageBox {
+    background: $surface_alt;
+}
+QFileDialog {
+    background: $background;
+}
+QFileDialog QAbstractItemView {
+    background: #0B1D2D;
+    border: 1px solid $border;
+    selection-background-color: $blue_dark;
+}
+QFileDialog QComboBox {
+    background: #0B1D2D;
+    border: 1px solid $border;
+    border-radius: 6px;
+    padding: 5px 10px;
+}
+QFileDialog QComboBox QAbstractItemView {
+    background: $surface;
 }
 QStatusBar {
     background: $surface;
@@ -154,7 +202,10 @@ QPushButton#primaryAction {
     background: $blue_dark;
     min-width: 160px;
 }
-QPushButton#primaryAction:disabled {
+QPushButton:disabled, QPushButton#primaryAction:disabled, QPushButton#headerScanButton:disabled,
+QPushButton#headerRefreshButton:disabled, QPushButton#headerNavigationButton:disabled,
+QPushButton#primaryButton:disabled, QPushButton#secondaryButton:disabled,
+QPushButton#opportunityReviewButton:disabled {
     background: #243646;
     border-color: #40505E;
     color: #7D8B97;
@@ -258,7 +309,7 @@ QFrame#dashboardFooter {
     border: none;
     border-top: 1px solid #17334A;
 }
-QFrame#symbolReviewSummaryCard {
+QFrame#symbolReviewSummaryCard, QFrame#symbolReviewChartCard {
     background: #071827;
     border: 1px solid #23445F;
     border-radius: 14px;
@@ -381,6 +432,7 @@ QLabel#setupStatus {
 QLabel#symbolReviewTitle { color: #FFFFFF; font-size: 28px; font-weight: 900; letter-spacing: .5px; }
 QLabel#symbolReviewSectionTitle { color: #62BFFF; font-size: 14px; font-weight: 900; letter-spacing: .8px; }
 QLabel#symbolReviewProvider, QLabel#symbolReviewHint, QLabel#companyNewsStatus { color: #9EB2C3; font-size: 12px; }
+QLabel#symbolReviewChartCaption { color: #C5D1DC; font-size: 13px; font-weight: 700; }
 QPlainTextEdit#symbolReviewDetails {
     background: #081C2E;
     color: #DDE7EF;

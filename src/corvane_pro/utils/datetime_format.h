@@ -15,4 +15,8 @@ std::string format_generated_time(const QDateTime& moment, const std::string& zo
 // "Monday, January 5, 2026".
 std::string format_generated_date(const QDateTime& moment);
 
+// "Jan 05, 2026 09:30:12 AM ET": abbreviated English month, two-digit day, 12-hour time with
+// seconds, leading zeros kept. The moment is shown in its own time zone.
+std::string format_market_clock(const QDateTime& moment);
+
 }  // namespace corvane

@@ -1,11 +1,17 @@
 #include "corvane_pro/utils/json_io.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "corvane_pro/utils/file_io.h"
+#include "corvane_pro/utils/json_sax.h"
 #include "corvane_pro/utils/numeric.h"
+#include "corvane_pro/utils/text.h"
 
 namespace corvane {
 
@@ -125,17 +131,85 @@ private:
     std::string m_out;
 };
 
-void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        throw std::filesystem::filesystem_error("cannot open for writing", path,
-                                                std::error_code(errno, std::generic_category()));
+[[noreturn]] void fail_to_write(const std::filesystem::path& path, const char* what) {
+    throw std::filesystem::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
+}
+
+// Writes, flushes and syncs; `mode` "wb" replaces a file, "wbx" creates a new one only.
+void write_bytes(const std::filesystem::path& path, const std::string& bytes, const char* mode) {
+    std::FILE* file = open_file(path, mode);
+    if (file == nullptr) fail_to_write(path, "cannot open for writing");
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool flushed = std::fflush(file) == 0;
+    const bool flushed = written && std::fflush(file) == 0;
+    const bool synced = flushed && sync_file(file);
+    const int saved_errno = errno;
     const bool closed = std::fclose(file) == 0;
-    if (!written || !flushed || !closed)
-        throw std::filesystem::filesystem_error("cannot write", path,
-                                                std::error_code(errno, std::generic_category()));
+    if (!synced) errno = saved_errno;
+    if (!synced || !closed) fail_to_write(path, "cannot write");
+}
+
+// A new sibling "{name}.{process}-{sequence}.tmp": no other writer, in this process or
+// another, uses the same name, and a leftover of a killed process is never reused.
+std::filesystem::path write_new_temporary(const std::filesystem::path& path, const std::string& bytes) {
+    static std::atomic<unsigned long long> sequence{0};
+    for (int attempt = 0;; ++attempt) {
+        std::filesystem::path temporary = path;
+        temporary += "." + std::to_string(current_process_id()) + "-" + std::to_string(++sequence) + ".tmp";
+        try {
+            write_bytes(temporary, bytes, "wbx");
+            return temporary;
+        } catch (const std::filesystem::filesystem_error& error) {
+            std::error_code ignored;
+            if (error.code() != std::errc::file_exists) {
+                std::filesystem::remove(temporary, ignored);
+                throw;
+            }
+            if (attempt == 100) throw;
+        }
+    }
+}
+
+// nlohmann's message without its "[json.exception.parse_error.101] parse error at ...: " lead.
+std::string reason_of(const std::string& message) {
+    std::string_view reason = message;
+    if (reason.starts_with("[json.exception.")) {
+        const auto end = reason.find("] ");
+        if (end != std::string_view::npos) reason.remove_prefix(end + 2);
+    }
+    if (reason.starts_with("parse error")) {
+        const auto colon = reason.find(": ");
+        if (colon != std::string_view::npos) reason.remove_prefix(colon + 2);
+    }
+    return std::string(reason);
+}
+
+// The offset of the first bracket that opens one container more than the limit.
+std::size_t too_deep_offset(std::string_view text) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > JSON_MAX_DEPTH) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return text.size();
+}
+
+std::string parse_error_message(std::string_view source, const TextPosition& position, const std::string& reason) {
+    std::string message = "Invalid JSON";
+    if (!source.empty()) message += " in " + std::string(source);
+    return message + " at line " + std::to_string(position.line) + ", column " + std::to_string(position.column) +
+           ": " + reason;
 }
 
 }  // namespace
@@ -152,9 +226,81 @@ std::string json_quote(const std::string& text) {
     return out;
 }
 
-Json parse_json(const std::string& text) { return Json::parse(text); }
+std::string location_text(const JsonLocation& location) {
+    if (location.empty()) return "<root>";
+    std::vector<std::string> parts;
+    for (const JsonLocationElement& element : location) {
+        if (const auto* index = std::get_if<std::size_t>(&element))
+            parts.push_back(std::to_string(*index));
+        else
+            parts.push_back(std::get<std::string>(element));
+    }
+    return join(parts, ".");
+}
+
+TextPosition text_position(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    TextPosition position;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++position.line;
+            position.column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0U) != 0x80U) {
+            ++position.column;
+        }
+    }
+    return position;
+}
+
+JsonParseError::JsonParseError(std::string source, std::string reason, std::size_t offset, TextPosition position,
+                               JsonLocation location)
+    : std::runtime_error(parse_error_message(source, position, reason)),
+      m_source(std::move(source)),
+      m_reason(std::move(reason)),
+      m_offset(offset),
+      m_position(position),
+      m_location(std::move(location)) {}
+
+namespace json_sax_detail {
+
+void ReadingState::raise(std::string_view text, std::string_view source) const {
+    JsonLocation location;
+    for (std::size_t i = 0; i < m_frames.size(); ++i) {
+        const Frame& frame = m_frames[i];
+        if (!frame.is_array) {
+            if (frame.has_key) location.emplace_back(frame.key);
+            continue;
+        }
+        // An outer array's latest value is the open container; a syntax error in the
+        // innermost array is in the value after those already read.
+        const bool next_value = i + 1 == m_frames.size() && m_failure == Failure::Syntax;
+        location.emplace_back(next_value || frame.count == 0 ? frame.count : frame.count - 1);
+    }
+    if (m_failure == Failure::TooDeep) {
+        const std::size_t offset = too_deep_offset(text);
+        throw JsonParseError(std::string(source),
+                             "nesting deeper than " + std::to_string(JSON_MAX_DEPTH) + " arrays and objects", offset,
+                             text_position(text, offset), std::move(location));
+    }
+    // nlohmann counts the offending character itself (1-based).
+    const std::size_t offset = m_position == 0 ? 0 : m_position - 1;
+    throw JsonParseError(std::string(source), reason_of(m_message), offset, text_position(text, offset),
+                         std::move(location));
+}
+
+}  // namespace json_sax_detail
+
+Json parse_json(std::string_view text, std::string_view source) {
+    Json result;
+    nlohmann::detail::json_sax_dom_parser<Json> builder(result);
+    sax_parse_json(text, builder, source);
+    return result;
+}
 
 std::string read_text_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw JsonFileError("Cannot read " + path.string() + ": it is a directory, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw JsonFileError("Cannot read " + path.string());
     std::ostringstream buffer;
@@ -166,9 +312,9 @@ std::string read_text_file(const std::filesystem::path& path) {
 Json read_json_file(const std::filesystem::path& path) {
     const std::string text = read_text_file(path);
     try {
-        return Json::parse(text);
-    } catch (const Json::exception& error) {
-        throw JsonFileError("Invalid JSON in " + path.string() + ": " + error.what());
+        return parse_json(text, path.string());
+    } catch (const JsonParseError& error) {
+        throw JsonFileError(error.what());
     }
 }
 
@@ -187,16 +333,15 @@ std::string with_platform_line_endings(const std::string& text) {
 }
 
 void write_text_atomic(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
+    const std::filesystem::path temporary = write_new_temporary(path, with_platform_line_endings(text));
     try {
-        write_bytes(temporary, with_platform_line_endings(text));
         std::filesystem::rename(temporary, path);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         throw;
     }
+    sync_folder(path.parent_path());
 }
 
 void write_json_atomic(const std::filesystem::path& path, const Json& value, bool trailing_newline) {
@@ -204,7 +349,7 @@ void write_json_atomic(const std::filesystem::path& path, const Json& value, boo
 }
 
 void write_text_in_place(const std::filesystem::path& path, const std::string& text) {
-    write_bytes(path, with_platform_line_endings(text));
+    write_bytes(path, with_platform_line_endings(text), "wb");
 }
 
 }  // namespace corvane

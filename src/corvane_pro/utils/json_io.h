@@ -1,12 +1,19 @@
-// The one JSON writer and the file helpers every store uses. Documents are insertion-ordered
-// values written exactly as the program's files expect (2-space indentation, ASCII-only text
-// with \u escapes, shortest round-trip reals). Replaced files go through "{name}.tmp".
-// Pure functions and file operations; safe on any thread for distinct files.
+// The one JSON writer, the one JSON parse entry and the file helpers every store uses.
+// Documents are insertion-ordered values written exactly as the program's files expect
+// (2-space indentation, ASCII-only text with \u escapes, shortest round-trip reals). Every
+// JSON text the program reads (files, service answers, documents) is parsed by parse_json
+// or, as a stream of events, by sax_parse_json (json_sax.h): both refuse nesting deeper than
+// JSON_MAX_DEPTH before it is built. Replaced files go through a sibling "{name}.*.tmp"
+// unique to the writer. Pure functions and file operations; safe on any thread.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,19 +45,70 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-Json parse_json(const std::string& text);  // throws nlohmann::json::parse_error
-Json read_json_file(const std::filesystem::path& path);  // throws JsonFileError
+// One step from a value to a member (key) or an element (index).
+using JsonLocationElement = std::variant<std::size_t, std::string>;
+// The keys and array indexes from the document's root; empty for the root itself.
+using JsonLocation = std::vector<JsonLocationElement>;
 
-// Writes `text` (with "\n" line ends) to a sibling "{name}.tmp" and replaces `path` with it in
-// one step. On failure the target is untouched, no temporary file is left, and the error is
-// thrown as std::filesystem::filesystem_error or std::runtime_error.
+// "opportunities.0.score"; "<root>" for the root.
+std::string location_text(const JsonLocation& location);
+
+// The program's own documents nest fewer than 10 levels. Deeper text is refused: a parsed
+// value is copied and compared recursively, so a hostile depth would overflow the stack.
+inline constexpr std::size_t JSON_MAX_DEPTH = 256;
+
+// 1-based line and column (in characters) of a byte offset in a text.
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 1;
+
+    bool operator==(const TextPosition&) const = default;
+};
+TextPosition text_position(std::string_view text, std::size_t offset);
+
+// Text that is not JSON, or nests too deeply. The message is "Invalid JSON in {source} at
+// line {line}, column {column}: {reason}" ("Invalid JSON at ..." without a source); the
+// location is the value being read when the text went wrong (for a number out of range, the
+// number's own place).
+class JsonParseError final : public std::runtime_error {
+public:
+    JsonParseError(std::string source, std::string reason, std::size_t offset, TextPosition position,
+                   JsonLocation location);
+
+    const std::string& source() const { return m_source; }
+    const std::string& reason() const { return m_reason; }
+    std::size_t offset() const { return m_offset; }  // bytes before the offending character
+    const TextPosition& position() const { return m_position; }
+    const JsonLocation& location() const { return m_location; }
+
+private:
+    std::string m_source;
+    std::string m_reason;
+    std::size_t m_offset;
+    TextPosition m_position;
+    JsonLocation m_location;
+};
+
+// The value of a JSON text; `source` (a file, an address, a document's name) is named in the
+// error. Throws JsonParseError.
+Json parse_json(std::string_view text, std::string_view source = {});
+
+// Reads and parses a file; both failures are JsonFileError naming the file.
+Json read_json_file(const std::filesystem::path& path);
+
+// Writes `text` (with "\n" line ends) to a sibling "{name}.{unique}.tmp", flushes it to the
+// disk, and replaces `path` with it in one step, so concurrent writers of one file never
+// share a temporary file and a power cut leaves the old or the new file, never an empty one.
+// On failure the target is untouched, no temporary file is left, and the error is thrown as
+// std::filesystem::filesystem_error or std::runtime_error.
 void write_text_atomic(const std::filesystem::path& path, const std::string& text);
 void write_json_atomic(const std::filesystem::path& path, const Json& value, bool trailing_newline = false);
 
 // Writes in place (for the one document the program rewrites without a temporary file).
 void write_text_in_place(const std::filesystem::path& path, const std::string& text);
 
-std::string read_text_file(const std::filesystem::path& path);  // throws JsonFileError
+// Throws JsonFileError naming the file (and saying so when it is a folder).
+std::string read_text_file(const std::filesystem::path& path);
 
 // The platform's line ending applied to a text with "\n" line ends.
 std::string with_platform_line_endings(const std::string& text);

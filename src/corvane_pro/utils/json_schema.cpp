@@ -407,7 +407,8 @@ void JsonSchema::Compiled::evaluate_additional(const Node& node, const Json& ins
                                                std::vector<SchemaValidationError>& errors) const {
     if (!instance.is_object()) return;
     std::vector<std::string> extra;
-    for (const auto& [name, value] : instance.items()) {
+    for (const auto& item : instance.items()) {
+        const std::string& name = item.key();  // not a structured binding: Clang 14 cannot capture one
         const bool declared = std::any_of(node.properties.begin(), node.properties.end(),
                                           [&](const auto& property) { return property.first == name; });
         if (!declared) extra.push_back(name);
@@ -479,18 +480,6 @@ void sort_by_location(std::vector<SchemaValidationError>& errors) {
     std::stable_sort(errors.begin(), errors.end(), [](const SchemaValidationError& a, const SchemaValidationError& b) {
         return location_less(a.location, b.location);
     });
-}
-
-std::string location_text(const JsonLocation& location) {
-    if (location.empty()) return "<root>";
-    std::vector<std::string> parts;
-    for (const JsonLocationElement& element : location) {
-        if (const auto* index = std::get_if<std::size_t>(&element))
-            parts.push_back(std::to_string(*index));
-        else
-            parts.push_back(std::get<std::string>(element));
-    }
-    return join(parts, ".");
 }
 
 }  // namespace corvane

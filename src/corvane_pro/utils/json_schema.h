@@ -8,17 +8,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "corvane_pro/utils/json_io.h"
 
 namespace corvane {
-
-// One step from a value to a member (key) or an element (index).
-using JsonLocationElement = std::variant<std::size_t, std::string>;
-// The keys and array indexes from the document's root; empty for the root itself.
-using JsonLocation = std::vector<JsonLocationElement>;
 
 struct SchemaValidationError {
     JsonLocation location;  // where in the validated document
@@ -57,8 +51,5 @@ bool location_less(const JsonLocation& left, const JsonLocation& right);
 
 // Stable: errors at the same location keep their order.
 void sort_by_location(std::vector<SchemaValidationError>& errors);
-
-// "opportunities.0.score"; "<root>" for the root.
-std::string location_text(const JsonLocation& location);
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "corvane_pro/utils/error_name.h"
+#include "corvane_pro/utils/file_io.h"
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/paths.h"
 
@@ -79,10 +80,10 @@ void RotatingFileHandler::emit(const std::string& text) {
     std::error_code error;
     const std::uintmax_t size = fs::exists(m_path, error) ? fs::file_size(m_path, error) : 0;
     if (!error && m_max_bytes > 0 && size > 0 && size + bytes.size() > m_max_bytes) roll_over();
-    std::FILE* file = std::fopen(m_path.c_str(), "ab");
+    std::FILE* file = open_file(m_path, "ab");
     if (file == nullptr) {
         // Logging never raises into the program; the failure is reported where it can be.
-        std::fprintf(stderr, "--- Logging error: cannot open %s\n", m_path.c_str());
+        std::fprintf(stderr, "--- Logging error: cannot open %s\n", m_path.string().c_str());
         return;
     }
     std::fwrite(bytes.data(), 1, bytes.size(), file);

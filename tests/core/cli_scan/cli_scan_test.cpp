@@ -2,10 +2,17 @@
 // endpoints and keys in its environment and its own per-user folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <QCoreApplication>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
+#include "corvane_pro/security/credentials.h"
+#include "corvane_pro/services/scan_lock.h"
 #include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/utils/json_io.h"
 #include "market_sim_server.h"
@@ -150,6 +157,34 @@ TEST_F(CliScan, FailedScanPrintsItsMessageExitsNonZeroAndSavesNothing) {
     }
 }
 
+TEST_F(CliScan, WhileAnotherScanRunsItSaysSoOrWithWaitWaitsForIt) {
+    // This test process plays the app in the middle of a scan of the same per-user folder.
+    ScanLock app_scan(m_dir / "xdg" / "Corvane Pro" / "scan.lock");
+    ASSERT_EQ(app_scan.try_acquire(), std::nullopt);
+    const std::string running =
+        "Another Corvane Pro scan is running (process " + std::to_string(static_cast<long long>(getpid())) + ").";
+
+    const CliResult refused = run({"--market", "NASDAQ"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "corvane-cli scan: " + running + "\n");
+    EXPECT_TRUE(refused.out.empty());
+    EXPECT_TRUE(m_sim->requests().empty());
+    EXPECT_TRUE(saved_payloads().empty());
+
+    CliResult waited;
+    std::thread second([&] { waited = run({"--market", "NASDAQ", "--wait"}); });
+    const std::string waiting = "Waiting for another Corvane Pro scan (process " +
+                                std::to_string(static_cast<long long>(getpid())) + ") to finish\u2026\n";
+    for (int i = 0; i < 60000 && test::read_file(m_dir / "err.txt").rfind(waiting, 0) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(m_sim->requests().empty());  // nothing asked while waiting
+    app_scan.release();
+    second.join();
+    EXPECT_EQ(waited.status, 0) << waited.err;
+    EXPECT_EQ(waited.err.rfind(waiting, 0), 0u) << waited.err;
+    EXPECT_EQ(saved_payloads().size(), 2u);
+}
+
 TEST_F(CliScan, UnusableCommandLinesExitWithUsageStatusBeforeAnyRequest) {
     const std::vector<std::vector<std::string>> cases = {
         {"--market", "Nasdaq"}, {"--min-price", "cheap"}, {"--symbols", "AAPL", "--market", "NYSE"}, {"--market"},
@@ -161,6 +196,53 @@ TEST_F(CliScan, UnusableCommandLinesExitWithUsageStatusBeforeAnyRequest) {
         EXPECT_NE(result.err.find("usage: corvane-cli scan"), std::string::npos);
     }
     EXPECT_TRUE(m_sim->requests().empty());
+}
+
+// Keys from the vault, as a user who set up the app runs the command. This suite runs inside
+// a private Secret Service (see area.cmake), without the Alpaca variables.
+class CliScanVault : public CliScan {
+protected:
+    void SetUp() override {
+        CliScan::SetUp();
+        m_env.push_back(std::make_unique<test::ScopedEnv>("APCA_API_KEY_ID", std::nullopt));
+        m_env.push_back(std::make_unique<test::ScopedEnv>("APCA_API_SECRET_KEY", std::nullopt));
+    }
+
+    // What the app's API setup does; the vault's jobs need an application object.
+    static void vault(const std::function<void(CredentialStore&)>& use) {
+        int argc = 1;
+        char name[] = "core_cli_scan";
+        char* argv[] = {name, nullptr};
+        const QCoreApplication application(argc, argv);
+        CredentialStore store;
+        use(store);
+    }
+
+    std::string symbols(std::size_t count) const {
+        std::string list;
+        for (std::size_t i = 0; i < count; ++i) list += (i ? "," : "") + m_sim->model().universe().assets()[i].symbol;
+        return list;
+    }
+};
+
+TEST_F(CliScanVault, KeysSavedInTheVaultAreUsedAndTheCommandEndsCleanly) {
+    vault([](CredentialStore& store) { store.save({"PKVAULTKEY", "vault-secret", ""}); });
+    const CliResult result = run({"--symbols", symbols(3)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, data_file("portfolio_favorites_scan.json").string() + "\n");
+    ASSERT_FALSE(m_sim->requests().empty());
+    for (const auto& request : m_sim->requests()) EXPECT_EQ(request.key_id, "PKVAULTKEY");
+}
+
+TEST_F(CliScanVault, WithoutSavedKeysItSaysWhereKeysComeFrom) {
+    vault([](CredentialStore& store) { store.clear(); });
+    const CliResult result = run({"--symbols", symbols(2)});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "corvane-cli scan: No Alpaca API keys are available. Set APCA_API_KEY_ID and APCA_API_SECRET_KEY, or "
+              "save the keys in Corvane Pro's API setup.\n");
+    EXPECT_TRUE(m_sim->requests().empty());
+    EXPECT_TRUE(saved_payloads().empty());
 }
 
 }  // namespace

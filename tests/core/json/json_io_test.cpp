@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "corvane_pro/utils/json_io.h"
 #include "support/temp_dir.h"
@@ -53,13 +57,21 @@ TEST(DumpJson, RoundTripsThroughTheParser) {
     EXPECT_EQ(dump_json(parse_json(text)), text);
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(WriteJsonAtomic, ReplacesTheTargetAndLeavesNoTemporaryFile) {
     test::TempDir dir;
     const auto target = dir / "settings.json";
     test::write_file(target, "old");
     write_json_atomic(target, Json::object({{"k", 1}}));
     EXPECT_EQ(test::read_file(target), "{\n  \"k\": 1\n}");
-    EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.tmp"));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
     write_json_atomic(target, Json::array(), true);
     EXPECT_EQ(test::read_file(target), "[]\n");
 }
@@ -73,7 +85,41 @@ TEST(WriteJsonAtomic, AFailedReplaceKeepsTheTargetAndRemovesTheTemporaryFile) {
     EXPECT_ANY_THROW(write_json_atomic(target, Json::object({{"k", 1}})));
     EXPECT_TRUE(std::filesystem::is_directory(target));
     EXPECT_EQ(test::read_file(target / "inside.txt"), "keep");
-    EXPECT_FALSE(std::filesystem::exists(dir / "blocked.json.tmp"));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"blocked.json"});
+}
+
+TEST(WriteJsonAtomic, AnotherWritersTemporaryFileIsLeftAlone) {
+    test::TempDir dir;
+    const auto target = dir / "vorncore.live.json";
+    // What a writer that has not yet renamed its file leaves in the folder.
+    test::write_file(dir / "vorncore.live.json.tmp", "theirs");
+    write_json_atomic(target, Json::object({{"mine", true}}));
+    EXPECT_EQ(test::read_file(target), "{\n  \"mine\": true\n}");
+    EXPECT_EQ(test::read_file(dir / "vorncore.live.json.tmp"), "theirs");
+}
+
+TEST(WriteJsonAtomic, ConcurrentWritersOfOneFileAllSucceed) {
+    test::TempDir dir;
+    const auto target = dir / "vorncore.live.json";
+    std::vector<std::string> failures;
+    std::mutex failures_mutex;
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 4; ++writer) {
+        writers.emplace_back([&, writer] {
+            for (int round = 0; round < 50; ++round) {
+                try {
+                    write_json_atomic(target, Json::object({{"writer", writer}, {"round", round}}));
+                } catch (const std::exception& error) {
+                    const std::lock_guard lock(failures_mutex);
+                    failures.push_back(error.what());
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(failures, std::vector<std::string>{});
+    EXPECT_EQ(parse_json(test::read_file(target))["round"], 49);  // some writer's last, whole
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"vorncore.live.json"});
 }
 
 TEST(WriteJsonAtomic, AMissingFolderFailsWithoutLeavingAnything) {

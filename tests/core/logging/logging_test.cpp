@@ -80,6 +80,11 @@ TEST(ErrorClassName, DropsNamespaces) {
     EXPECT_EQ(error_class_name(std::invalid_argument("x")), "invalid_argument");
 }
 
+TEST(ErrorMessageOrClass, NamesTheClassOnlyWhenTheMessageIsEmpty) {
+    EXPECT_EQ(error_message_or_class(std::runtime_error("Disk full")), "Disk full");
+    EXPECT_EQ(error_message_or_class(std::runtime_error("")), "runtime_error");
+}
+
 TEST(GeneratedTime, UsesTwelveHourClockWithoutLeadingZero) {
     const QDate day(2026, 3, 1);
     const std::vector<std::tuple<QTime, std::string, std::string>> cases = {

@@ -181,7 +181,7 @@ TEST(MarketModel, MovesAHolidayOrWeekendBackToTheTradingDayBefore) {
     EXPECT_THROW(MarketModel(7, 0, SESSION, 0), std::invalid_argument);
 }
 
-TEST(MarketModel, WritesNewsAboutTheAssetNewestFirst) {
+TEST(MarketModel, WritesNewsAboutTheAssetMostRecentlyUpdatedFirst) {
     int stories = 0;
     for (const SimAsset& asset : model_160().universe().assets()) {
         const std::vector<NewsStory> news = model_160().news(asset);
@@ -191,7 +191,7 @@ TEST(MarketModel, WritesNewsAboutTheAssetNewestFirst) {
             EXPECT_LE(news[i].created_at, new_york_time(SESSION, 23, 59));
             EXPECT_GE(news[i].updated_at, news[i].created_at);
             if (i > 0) {
-                EXPECT_GE(news[i - 1].created_at, news[i].created_at);
+                EXPECT_GE(news[i - 1].updated_at, news[i].updated_at);
             }
         }
         stories += static_cast<int>(news.size());

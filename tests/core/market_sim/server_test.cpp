@@ -228,16 +228,17 @@ TEST(MarketSimServer, NewsFollowsTheQueryAndLinksToArticlePagesOnTheServer) {
     ASSERT_EQ(body["news"].size(), 6u);
     std::string previous = "9999";
     for (const Json& item : body["news"]) {
-        for (const char* key : {"headline", "source", "created_at", "updated_at", "url", "summary"}) {
+        for (const char* key : {"headline", "source", "created_at", "updated_at", "summary"}) {
             EXPECT_TRUE(item[key].is_string()) << key;
         }
         EXPECT_FALSE(item.contains("content"));
-        EXPECT_LE(item["created_at"].get<std::string>(), previous);
-        previous = item["created_at"];
+        // Sorted by the time of the last update, as the service does.
+        EXPECT_LE(item["updated_at"].get<std::string>(), previous);
+        previous = item["updated_at"];
     }
     for (const Json& item : body["news"]) {
+        if (!item.contains("url")) continue;
         const std::string url = item["url"];
-        if (url.empty()) continue;
         ASSERT_TRUE(url.starts_with(sim.server.base_url() + "/news/" + symbol + "/")) << url;
         const HttpResponse page = sim.client.get(HttpRequest{url, {}, {}, 10.0});
         EXPECT_EQ(page.status, 200);
@@ -249,6 +250,56 @@ TEST(MarketSimServer, NewsFollowsTheQueryAndLinksToArticlePagesOnTheServer) {
     }
     const std::size_t stories = sim.server.model().news(*sim.server.model().universe().find(symbol)).size();
     EXPECT_EQ(sim.get_json("/v1beta1/news", {{"symbols", symbol}, {"limit", "50"}})["news"].size(), std::min<std::size_t>(stories, 50));
+}
+
+// Real news rows may leave "url" out and list pictures as objects with a size and an address.
+TEST(MarketSimServer, NewsRowsLeaveOutMissingLinksAndListPicturesBySize) {
+    SimFixture sim;
+    int without_url = 0, with_images = 0, without_images = 0;
+    for (const SimAsset& asset : sim.server.model().universe().assets()) {
+        if (asset.rejected) continue;
+        const Json body = sim.get_json("/v1beta1/news", {{"symbols", asset.symbol}, {"limit", "50"}});
+        for (const Json& item : body["news"]) {
+            if (item.contains("url")) {
+                EXPECT_TRUE(item["url"].is_string() && !item["url"].get<std::string>().empty());
+            } else {
+                ++without_url;
+            }
+            ASSERT_TRUE(item["images"].is_array());
+            if (item["images"].empty()) {
+                ++without_images;
+                continue;
+            }
+            ++with_images;
+            std::vector<std::string> sizes;
+            for (const Json& image : item["images"]) {
+                ASSERT_TRUE(image.is_object());
+                sizes.push_back(image["size"]);
+                EXPECT_TRUE(image["url"].get<std::string>().starts_with(sim.server.base_url() + "/news/"));
+            }
+            EXPECT_EQ(sizes, (std::vector<std::string>{"large", "small", "thumb"}));
+        }
+        if (without_url > 0 && with_images > 0 && without_images > 0) break;
+    }
+    EXPECT_GT(without_url, 0);
+    EXPECT_GT(with_images, 0);
+    EXPECT_GT(without_images, 0);
+}
+
+TEST(MarketSimServer, ServesTheListedPictures) {
+    SimFixture sim;
+    for (const SimAsset& asset : sim.server.model().universe().assets()) {
+        if (asset.rejected) continue;
+        const Json body = sim.get_json("/v1beta1/news", {{"symbols", asset.symbol}, {"limit", "50"}});
+        for (const Json& item : body["news"]) {
+            if (item["images"].empty()) continue;
+            const HttpResponse picture = sim.client.get(HttpRequest{item["images"][2]["url"], {}, {}, 10.0});
+            EXPECT_EQ(picture.status, 200);
+            EXPECT_NE(picture.body.find("<svg"), std::string::npos);
+            return;
+        }
+    }
+    FAIL() << "no story with pictures";
 }
 
 TEST(MarketSimServer, AnswersFinnhubQuotesForAnyToken) {

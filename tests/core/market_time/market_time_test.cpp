@@ -99,5 +99,19 @@ TEST(RegularMarketHours, WholeNewYorkHoursNineToFifteenOnWeekdays) {
     for (const auto& c : cases) EXPECT_EQ(in_regular_market_hours(c.now), c.regular) << c.what;
 }
 
+TEST(MarketDisplayTime, ShowsZonedTimesOnNewYorksClockAndLeavesOtherTextsAlone) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"2026-01-05T14:30:12Z", "Jan 05, 2026 09:30:12 AM ET"},
+        {"2026-12-18T20:59:57.790559525Z", "Dec 18, 2026 03:59:57 PM ET"},  // nanoseconds, as the service sends them
+        {"2026-07-01T16:05:00+00:00", "Jul 01, 2026 12:05:00 PM ET"},       // daylight saving time
+        {"2026-03-09T00:15:00-04:00", "Mar 09, 2026 12:15:00 AM ET"},       // another zone, past midnight
+        {"2026-01-05T09:30:12", "2026-01-05T09:30:12"},                     // no offset: as written
+        {"not a time", "not a time"},
+        {"", "Unavailable"},
+        {"   ", "Unavailable"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(market_display_time(text), expected) << text;
+}
+
 }  // namespace
 }  // namespace corvane

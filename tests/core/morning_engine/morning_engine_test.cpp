@@ -406,6 +406,15 @@ TEST(MorningEngine, UnusableValuesFailAsInvalidValues) {
     Json text_breadth = test::nasdaq_example_payload();
     text_breadth["market"]["breadth_pct"] = "sixty";
     EXPECT_THROW(MorningIntelligenceEngine().build(text_breadth), std::invalid_argument);
+
+    // Found by fuzzing the payload reader: a strength no whole number can hold.
+    Json huge_strength = payload_with(example_market(), Json::array({sector("Technology", 5.87778e73, 70)}), {});
+    try {
+        MorningIntelligenceEngine().build(huge_strength);
+        ADD_FAILURE() << "built";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "cannot read \"sector relative_strength\" as a whole number: 5.87778e+73");
+    }
 }
 
 TEST(MorningEngine, ReplacesTheRowsBeforeReadingThePortfolio) {

@@ -9,6 +9,7 @@
 
 #include "corvane_pro/engine/payload_scoring.h"
 #include "corvane_pro/utils/json_io.h"
+#include "corvane_pro/utils/text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -112,6 +113,37 @@ TEST_F(CliScore, BadInputGivesOneLineAndStatus2AndWritesNothing) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("missing.json"), std::string::npos);
     EXPECT_EQ(run("score --colour").status, 2);
+}
+
+TEST_F(CliScore, NumbersTheEnginesCannotUseNameTheRowAndTheKeyAndExit2) {
+    std::string huge_series;
+    for (int i = 0; i < 20; ++i) huge_series += std::string(i ? ", " : "") + "1e308";
+    struct Case {
+        std::string text;
+        std::string error;  // after the input file's path is put in for {file}
+    };
+    const std::vector<Case> cases = {
+        {"[{\"symbol\": \"AAA\"},\n {\"symbol\": \"BBB\", \"price\": 1e400}]",
+         "row 2: cannot read \"price\": number overflow parsing '1e400' (line 2, column 33 of {file})"},
+        {"{\"market\": {}, \"scanner_results\": [{\"symbol\": \"AAA\", \"timeframes\": {\"daily\": -1e999}}]}",
+         "row 1: cannot read \"timeframes.daily\": number overflow parsing '-1e999' (line 1, column 83 of {file})"},
+        {"[{\"symbol\": \"AAA\", \"setup_quality\": 60, \"price_series\": [" + huge_series + "]}]",
+         "row 1 (AAA): the value of \"price_series\" cannot be scored: cannot round a value that is not a number"},
+        {"{\"market\": 1e400}", "Invalid JSON in {file} at line 1, column 16: number overflow parsing '1e400'"},
+    };
+    for (const Case& c : cases) {
+        const std::string input = write("numbers.json", c.text);
+        const CliRun result = run("score '" + input + "'");
+        EXPECT_EQ(result.status, 2) << c.text;
+        EXPECT_EQ(result.err, "corvane-cli score: " + replace_all(c.error, "{file}", input) + "\n");
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST_F(CliScore, ADirectoryAsInputIsNamedAsOne) {
+    const CliRun result = run("score '" + dir.path().string() + "'");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "corvane-cli score: Cannot read " + dir.path().string() + ": it is a directory, not a file\n");
 }
 
 TEST_F(CliScore, HelpDocumentsTheCommand) {

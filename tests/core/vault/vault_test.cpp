@@ -15,6 +15,7 @@
 #include "corvane_pro/universe/service.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
+#include "support/core_application.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -23,18 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // QtKeychain needs an application object for its jobs' event loop.
-class QtApplication final : public ::testing::Environment {
-public:
-    void SetUp() override { m_application = std::make_unique<QCoreApplication>(m_argc, m_argv); }
-    void TearDown() override { m_application.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "core_vault";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QCoreApplication> m_application;
-};
-const auto* const qt_application = ::testing::AddGlobalTestEnvironment(new QtApplication);
+const auto* const qt_application = ::testing::AddGlobalTestEnvironment(new test::CoreApplication);
 
 std::string error_of(const std::function<void()>& call) {
     try {
@@ -43,6 +33,16 @@ std::string error_of(const std::function<void()>& call) {
         return error.what();
     }
     return "no error";
+}
+
+// The kind of trouble the store's error reported, or nothing when the call succeeded.
+std::optional<VaultProblem> problem_of(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const CredentialStoreError& error) {
+        return error.vault_problem();
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> raw_entry() { return KeychainVault().read(SERVICE_NAME, ACCOUNT_NAME); }
@@ -118,7 +118,16 @@ TEST(LockedKeyring, ReadsFindNothingAndWritesReportTheVaultText) {
     const std::string prefix = "API credentials could not be saved securely: ";
     ASSERT_EQ(error.rfind(prefix, 0), 0U) << error;
     EXPECT_GT(error.size(), prefix.size()) << "the vault's own text follows";
+    EXPECT_EQ(problem_of([&] { store.save({"PKLOCKED", "locked-secret", ""}); }), VaultProblem::Locked) << error;
     EXPECT_EQ(store.load(), ApiCredentials{});
+}
+
+TEST(NoSecretService, ReadsAndWritesReportAMissingVault) {
+    CredentialStore store;
+    const std::string error = error_of([&] { store.load(); });
+    EXPECT_EQ(error.rfind("Secure credential storage is unavailable: ", 0), 0U) << error;
+    EXPECT_EQ(problem_of([&] { store.load(); }), VaultProblem::Unavailable) << error;
+    EXPECT_EQ(problem_of([&] { store.save({"PK", "secret", ""}); }), VaultProblem::Unavailable);
 }
 
 // Owns the Secret Service name on the bus and never answers anything.
@@ -152,6 +161,7 @@ TEST(NoBus, AnUnreachableVaultIsReportedAsUnavailable) {
     const std::string prefix = "Secure credential storage is unavailable: ";
     ASSERT_EQ(error.rfind(prefix, 0), 0U) << error;
     EXPECT_GT(error.size(), prefix.size());
+    EXPECT_EQ(problem_of([] { CredentialStore().load(); }), VaultProblem::Unavailable) << error;
 }
 
 }  // namespace

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <atomic>
 #include <future>
 
 #include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/security/vault_advice.h"
+#include "corvane_pro/theme/theme.h"
 #include "support/alpaca_account_server.h"
 #include "support/in_memory_vault.h"
 #include "support/ui_modal.h"
@@ -41,10 +45,25 @@ protected:
     CredentialStore store{vault};
 };
 
+// Qt's first size of a window is at most two thirds of the screen's height; on a laptop screen
+// that once squeezed the field captions to a few pixels.
+TEST_F(ApiSetup, KeepsTheHeightItsFormNeedsWhenAskedToBeShorter) {
+    qApp->setStyleSheet(APP_STYLESHEET);
+    {
+        ApiSetupDialog dialog(store, nullptr, true);
+        dialog.resize(660, 400);
+        dialog.show();
+        for (auto* caption : dialog.findChildren<QLabel*>(QStringLiteral("fieldLabel")))
+            EXPECT_GE(caption->height(), caption->sizeHint().height()) << caption->text().toStdString();
+        dialog.hide();
+    }
+    qApp->setStyleSheet(QString());
+}
+
 TEST_F(ApiSetup, LayoutCarriesTheNamesTextsAndFieldSettings) {
     ApiSetupDialog dialog(store, nullptr, true);
     EXPECT_EQ(dialog.objectName(), QStringLiteral("apiSetupDialog"));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Corvane Pro \u2014 API Setup"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("API Setup \u2014 Corvane Pro 1.1 \u2014 Private Beta 1"));
     EXPECT_TRUE(dialog.isModal());
     EXPECT_EQ(dialog.minimumWidth(), 660);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
@@ -211,27 +230,102 @@ TEST_F(ApiSetup, AnEditWhileTestingValidatesOnlyTheTestedPairAndSaveAsksForARete
     EXPECT_EQ(vault->writes(), 0);
 }
 
-TEST_F(ApiSetup, AVaultThatRefusesTheWriteKeepsTheDialogOpen) {
+TEST_F(ApiSetup, AVaultThatRefusesTheWriteExplainsItselfAndKeepsTheDialogOpen) {
     test::AlpacaAccountServer alpaca;
-    vault->fail_writes("The collection is locked");
+    vault->fail_writes("Cannot create an item in a locked collection", VaultProblem::Locked);
     ApiSetupDialog dialog(store);
     dialog.show();
     enter(dialog, QStringLiteral("PK"), QStringLiteral("secret"));
     dialog.test_button()->click();
     ASSERT_TRUE(finished_testing(dialog));
-    test::MessageBoxAnswerer boxes;
+    test::MessageBoxAnswerer boxes(QStringLiteral("Close"));
     dialog.save_button()->click();
     ASSERT_EQ(boxes.seen().size(), 1U);
-    EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Could not save credentials"));
-    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("API credentials could not be saved securely: The collection is locked"));
+    EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Desktop keyring is locked"));
+    EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("Your desktop keyring is locked")));
+    EXPECT_TRUE(boxes.seen()[0].text.endsWith(
+        QStringLiteral("Details: API credentials could not be saved securely: Cannot create an item in a locked collection")));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.is_closing());
 
     vault->fail_writes(std::nullopt);
     dialog.save_button()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.kept_for_session_only());
+    EXPECT_EQ(store.source(), CredentialSource::Vault);
     EXPECT_TRUE(store.load().is_complete());
+}
+
+TEST_F(ApiSetup, WithoutAVaultTheTestedPairCanServeThisSessionFromMemory) {
+    test::AlpacaAccountServer alpaca;
+    vault->fail_writes("The name org.freedesktop.secrets was not provided by any .service files", VaultProblem::Unavailable);
+    ApiSetupDialog dialog(store, nullptr, true);
+    dialog.show();
+    enter(dialog, QStringLiteral(" PKMEMORY "), QStringLiteral("memory-secret"));
+    dialog.test_button()->click();
+    ASSERT_TRUE(finished_testing(dialog));
+    test::MessageBoxAnswerer boxes(QString::fromUtf8(SESSION_ONLY_CHOICE));
+    dialog.save_button()->click();
+
+    ASSERT_EQ(boxes.seen().size(), 1U);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("No desktop keyring available"));
+    EXPECT_NE(boxes.seen()[0].text.indexOf(QStringLiteral("start your desktop keyring, for example GNOME Keyring or KWallet")), -1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.kept_for_session_only());
+    EXPECT_EQ(store.source(), CredentialSource::Session);
+    EXPECT_EQ(store.load(), (ApiCredentials{"PKMEMORY", "memory-secret", ""}));
+    EXPECT_EQ(vault->writes(), 0);
+    EXPECT_EQ(entry(), std::nullopt);
+}
+
+TEST_F(ApiSetup, EnterTestsThePairThenSavesItAndNeverCancels) {
+    test::AlpacaAccountServer alpaca;
+    ApiSetupDialog dialog(store, nullptr, true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_FALSE(dialog.cancel_button()->isDefault());
+    EXPECT_TRUE(dialog.test_button()->isDefault());
+
+    // Enter with nothing typed only asks for the keys.
+    {
+        test::MessageBoxAnswerer boxes;
+        QTest::keyClick(dialog.key_edit(), Qt::Key_Return);
+        ASSERT_EQ(boxes.seen().size(), 1U);
+        EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Credentials required"));
+    }
+    EXPECT_TRUE(dialog.isVisible());
+
+    enter(dialog, QStringLiteral("PKENTER"), QStringLiteral("enter-secret"));
+    dialog.cancel_button()->setFocus();
+    EXPECT_FALSE(dialog.cancel_button()->isDefault()) << "focus must not make Cancel the default";
+    QTest::keyClick(dialog.secret_edit(), Qt::Key_Enter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.status_label()->text(), QStringLiteral("Testing Alpaca connection\u2026"));
+    ASSERT_TRUE(finished_testing(dialog));
+    ASSERT_TRUE(dialog.save_button()->isEnabled());
+    EXPECT_TRUE(dialog.save_button()->isDefault());
+    EXPECT_EQ(alpaca.paper_calls(), 1);
+
+    QTest::keyClick(dialog.secret_edit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(store.load(), (ApiCredentials{"PKENTER", "enter-secret", ""}));
+
+    // After an edit, Enter tests again instead of saving the untested pair.
+    ApiSetupDialog again(store, nullptr, true);
+    again.show();
+    again.secret_edit()->setText(QStringLiteral("changed"));
+    EXPECT_TRUE(again.test_button()->isDefault());
+    EXPECT_FALSE(again.save_button()->isDefault());
+}
+
+TEST_F(ApiSetup, TheSubtitleNamesThisPlatformsVault) {
+    ApiSetupDialog dialog(store);
+    auto* subtitle = dialog.findChild<QLabel*>(QStringLiteral("setupSubtitle"));
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->text(), QStringLiteral("Enter your Alpaca credentials for live stock scanning and company news. Credentials "
+                                               "are stored in the desktop keyring (Secret Service) and are never included in "
+                                               "Corvane Pro files."));
 }
 
 TEST_F(ApiSetup, ClosingWhileATestRunsReturnsAtOnceAndDropsTheLateResult) {

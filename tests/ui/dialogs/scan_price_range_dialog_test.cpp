@@ -18,6 +18,51 @@ TEST(ScanPriceRangeDialog, CorrectsAnInvertedRangeOnReturn) {
     EXPECT_EQ(dialog.preferences(), (ScanPreferences{20.0, 20.0}));
 }
 
+TEST(ScanPriceRangeDialog, SaysBeforeSavingHowAnInvertedRangeIsCorrected) {
+    ScanPriceRangeDialog dialog(ScanPreferences{5.0, 50.0});
+    EXPECT_TRUE(dialog.range_notice()->isHidden());
+    dialog.minimum_box()->setValue(1200.0);
+    dialog.maximum_box()->setValue(10.0);
+    EXPECT_FALSE(dialog.range_notice()->isHidden());
+    EXPECT_EQ(dialog.range_notice()->text(),
+              QStringLiteral("The maximum is below the minimum, so the maximum will be raised to match: the range used is "
+                             "$1,200.00\u2013$1,200.00."));
+    // Equal ends are a valid range, and without a maximum nothing is inverted.
+    dialog.maximum_box()->setValue(1200.0);
+    EXPECT_TRUE(dialog.range_notice()->isHidden());
+    dialog.maximum_box()->setValue(10.0);
+    dialog.no_maximum_box()->setChecked(true);
+    EXPECT_TRUE(dialog.range_notice()->isHidden());
+    dialog.no_maximum_box()->setChecked(false);
+    EXPECT_FALSE(dialog.range_notice()->isHidden());
+
+    // A saved range can never be inverted, but the boxes can open that way after clamping.
+    ScanPriceRangeDialog opened(ScanPreferences{150000.0, 20.0});
+    EXPECT_FALSE(opened.range_notice()->isHidden());
+}
+
+// On a dialog already on screen the notice gets room of its own: the price fields and the
+// check box keep their spacing.
+TEST(ScanPriceRangeDialog, TheNoticeShownLaterDoesNotSqueezeTheForm) {
+    ScanPriceRangeDialog dialog(ScanPreferences{5.0, 50.0});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const int gap = dialog.no_maximum_box()->y() - dialog.maximum_box()->geometry().bottom();
+    dialog.minimum_box()->setValue(1200.0);
+    dialog.maximum_box()->setValue(10.0);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(dialog.range_notice()->isHidden());
+    EXPECT_GE(dialog.height(), dialog.sizeHint().height());
+    EXPECT_EQ(dialog.no_maximum_box()->y() - dialog.maximum_box()->geometry().bottom(), gap);
+    EXPECT_GE(dialog.range_notice()->height(), dialog.range_notice()->heightForWidth(dialog.range_notice()->width()));
+}
+
+TEST(ScanPriceRangeDialog, ShowsTheMarketItIsGiven) {
+    EXPECT_EQ(ScanPriceRangeDialog(ScanPreferences{}, nullptr, QStringLiteral("NASDAQ + NYSE")).market_label()->text(),
+              QStringLiteral("NASDAQ + NYSE"));
+    EXPECT_EQ(ScanPriceRangeDialog(ScanPreferences{}).market_label()->text(), QStringLiteral("Current market selection"));
+}
+
 TEST(ScanPriceRangeDialog, NoMaximumWinsOverTheMaximumBox) {
     ScanPriceRangeDialog dialog(ScanPreferences{5.0, 80.0});
     dialog.no_maximum_box()->setChecked(true);
@@ -43,12 +88,12 @@ TEST(ScanPriceRangeDialog, ClampsPreferencesOutsideTheBoxes) {
 
 TEST(ScanPriceRangeDialog, ModesDifferInTitleNoticeAndAcceptButton) {
     ScanPriceRangeDialog plain(ScanPreferences{});
-    EXPECT_EQ(plain.windowTitle(), QStringLiteral("Scan Price Range \u2014 Corvane Pro"));
+    EXPECT_EQ(plain.windowTitle(), QStringLiteral("Scan Price Range \u2014 Corvane Pro 1.1 \u2014 Private Beta 1"));
     EXPECT_TRUE(plain.notice()->isHidden());
     EXPECT_EQ(plain.accept_button()->text(), QStringLiteral("Save"));
 
     ScanPriceRangeDialog run(ScanPreferences{}, nullptr, QStringLiteral("NASDAQ"), true, false);
-    EXPECT_EQ(run.windowTitle(), QStringLiteral("Scan Options \u2014 Corvane Pro"));
+    EXPECT_EQ(run.windowTitle(), QStringLiteral("Scan Options \u2014 Corvane Pro 1.1 \u2014 Private Beta 1"));
     EXPECT_FALSE(run.notice()->isHidden());
     EXPECT_TRUE(run.notice()->text().startsWith(QStringLiteral("<b>Incremental Scan:</b>")));
     EXPECT_EQ(run.accept_button()->text(), QStringLiteral("Run Scan"));
@@ -78,6 +123,12 @@ TEST(ScanPriceRangeDialog, RendersForReview) {
     ScanPriceRangeDialog dialog(ScanPreferences{}, nullptr, QStringLiteral("NASDAQ"), true, true);
     dialog.adjustSize();
     EXPECT_TRUE(dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/scan_options.png")));
+
+    ScanPriceRangeDialog inverted(ScanPreferences{}, nullptr, QStringLiteral("NASDAQ + NYSE"));
+    inverted.minimum_box()->setValue(1200.0);
+    inverted.maximum_box()->setValue(10.0);
+    inverted.adjustSize();
+    EXPECT_TRUE(inverted.grab().save(QString::fromUtf8(folder) + QStringLiteral("/scan_price_range_inverted.png")));
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // A user without keys starts the app: the setup dialog checks the pair against a local
-// stand-in for Alpaca and saves it in the real Secret Service of a private session bus.
+// stand-in for Alpaca and saves it in the real Secret Service of a private session bus. The
+// same start is also made with a locked keyring and with no Secret Service at all (see
+// area.cmake), and with Alpaca's keys in the environment.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -12,6 +16,7 @@
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/security/keychain_vault.h"
+#include "corvane_pro/security/vault_advice.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
 #include "support/alpaca_account_server.h"
@@ -105,6 +110,103 @@ TEST_F(FirstRun, KeysRejectedByBothEnvironmentsAreNotSaved) {
     EXPECT_EQ(alpaca.live_calls(), 1);
     EXPECT_EQ(KeychainVault().read(SERVICE_NAME, ACCOUNT_NAME), std::nullopt);
     EXPECT_EQ(store.load(), ApiCredentials{});
+}
+
+// Files under HOME holding the test key or secret, outside the keyring folder.
+std::vector<fs::path> files_with_the_keys() {
+    const fs::path home = std::getenv("HOME");
+    const fs::path keyrings = fs::path(std::getenv("XDG_DATA_HOME")) / "keyrings";
+    std::vector<fs::path> found = files_containing(home, SECRET, keyrings);
+    for (const fs::path& path : files_containing(home, KEY, keyrings)) found.push_back(path);
+    return found;
+}
+
+// The vault's entry, or nothing when there is none or the vault cannot be asked.
+std::optional<std::string> vault_entry() {
+    try {
+        return KeychainVault().read(SERVICE_NAME, ACCOUNT_NAME);
+    } catch (const VaultError&) {
+        return std::nullopt;
+    }
+}
+
+// Rejects (and counts) any API setup dialog that opens while it lives: the keys in use must
+// never send the user back there.
+class SetupDialogGuard final {
+public:
+    SetupDialogGuard() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<ApiSetupDialog*>(QApplication::activeModalWidget())) {
+                ++m_shown;
+                dialog->reject();
+            }
+        });
+        m_timer.start(10);
+    }
+    int shown() const { return m_shown; }
+
+private:
+    QTimer m_timer;
+    int m_shown = 0;
+};
+
+// Runs with a locked keyring and with no Secret Service (area.cmake): saving is refused, and
+// the tested pair serves the session from memory.
+TEST(WithoutUsableVault, TheTestedPairServesThisSessionAndNothingIsWritten) {
+    configure_logging();
+    test::AlpacaAccountServer alpaca;
+    CredentialStore store;
+    QString status;
+    QString box_title;
+    const bool passed = pass_credential_gate(store, [&](ApiSetupDialog& dialog) {
+        test::MessageBoxAnswerer boxes(QString::fromUtf8(SESSION_ONLY_CHOICE));
+        const int result = enter_and_test(&status, true)(dialog);
+        if (!boxes.seen().empty()) box_title = boxes.seen()[0].title;
+        return result;
+    });
+    ASSERT_TRUE(passed) << status.toStdString();
+    EXPECT_EQ(status, QStringLiteral("\u2713 Alpaca: Connected \u2014 Paper account status: Active."));
+    // The variant says which trouble its vault has: a locked keyring, or none at all.
+    const char* expected = std::getenv("EXPECTED_VAULT_TROUBLE");
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(box_title, QString::fromUtf8(expected));
+    EXPECT_EQ(store.source(), CredentialSource::Session);
+
+    {
+        SetupDialogGuard guard;
+        CorvaneMainWindow window(&store);
+        EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: this session only \u2014 not stored"));
+        EXPECT_EQ(window._credentials_for_scan(), (ApiCredentials{KEY, SECRET, ""}));
+        EXPECT_EQ(guard.shown(), 0);
+    }
+    EXPECT_EQ(vault_entry(), std::nullopt);
+    ASSERT_TRUE(fs::exists(current_log_path()));
+    EXPECT_NE(test::read_file(current_log_path()).find("kept in memory for this session only"), std::string::npos);
+    EXPECT_EQ(files_with_the_keys(), std::vector<fs::path>{});
+}
+
+TEST(FirstRunEnvironment, AlpacasVariablesSkipTheDialogAndAreNeverStored) {
+    configure_logging();
+    CredentialStore().clear();
+    test::ScopedEnv key(KEY_ID_VARIABLE, std::string("  ") + KEY);
+    test::ScopedEnv secret(SECRET_KEY_VARIABLE, std::string(SECRET));
+    CredentialStore store;
+    int dialogs = 0;
+    ASSERT_TRUE(pass_credential_gate(store, [&](ApiSetupDialog&) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    }));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(store.source(), CredentialSource::Environment);
+    {
+        SetupDialogGuard guard;
+        CorvaneMainWindow window(&store);
+        EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: from environment \u2014 not stored"));
+        EXPECT_EQ(window._credentials_for_scan(), (ApiCredentials{KEY, SECRET, ""}));
+        EXPECT_EQ(guard.shown(), 0);
+    }
+    EXPECT_EQ(KeychainVault().read(SERVICE_NAME, ACCOUNT_NAME), std::nullopt);
+    EXPECT_EQ(files_with_the_keys(), std::vector<fs::path>{});
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ QString current_term(const HelpCenterDialog& dialog) {
 TEST(HelpCenter, HasItsTitlesTabsAndVersion) {
     HelpCenterDialog dialog;
     EXPECT_EQ(dialog.objectName(), QStringLiteral("helpCenterDialog"));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Corvane Pro 1.1 \u2014 Private Beta 1 \u2014 Help & Legal"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Help & Legal \u2014 Corvane Pro 1.1 \u2014 Private Beta 1"));
     EXPECT_EQ(dialog.size(), QSize(980, 720));
     EXPECT_EQ(dialog.minimumSize(), QSize(820, 600));
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("helpCenterTitle"))->text(), QStringLiteral("CORVANE PRO HELP & LEGAL"));

@@ -1,20 +1,34 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <set>
 
+#include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/data/vorncore_provider.h"
+#include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
+#include "corvane_pro/dialogs/scan_progress_dialog.h"
+#include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/navigation/router.h"
+#include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/utils/paths.h"
 #include "market_sim_server.h"
 #include "support/in_memory_vault.h"
+#include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
 #include "support/ui_modal.h"
 
@@ -52,6 +66,7 @@ protected:
         options.seed = 11;
         options.key = "sim-key";
         options.secret = "sim-secret";
+        options.tickers = {"AAPL", "MSFT"};
         sim = std::make_unique<MarketSimServer>(options);
         sim->start();
         for (const auto& [name, value] : sim->endpoint_environment())
@@ -66,6 +81,15 @@ protected:
     bool scan_finished(const CorvaneMainWindow& window) const {
         return !window.scan_running() && window.scan_chip()->text() != QStringLiteral("Scan: live scan running") &&
                !window.scan_chip()->text().contains(QStringLiteral("\u2026"));
+    }
+
+    // Runs a full scan (Scan Options accepted) until it ended with a message box; the boxes seen.
+    std::vector<test::SeenMessageBox> scan_until_a_box(CorvaneMainWindow& window) const {
+        ScanOptionsAnswerer options;
+        test::MessageBoxAnswerer boxes;
+        window._run_live_scan();
+        EXPECT_TRUE(test::wait_until([&] { return scan_finished(window) && !boxes.seen().empty(); }, 120000));
+        return boxes.seen();
     }
 
     test::TempDir dir;
@@ -83,7 +107,25 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
     window._run_live_scan();
-    ASSERT_TRUE(test::wait_until([&] { return scan_finished(window); }, 120000));
+    // The progress window keeps its width whatever the texts, and wraps them instead.
+    std::set<int> widths;
+    std::set<QString> texts;
+    QPointer<ScanProgressDialog> progress = window.scan_progress();
+    ASSERT_FALSE(progress.isNull());
+    EXPECT_TRUE(progress->text_label()->wordWrap());
+    EXPECT_EQ(progress->stop_button()->text(), QStringLiteral("Stop Scan"));
+    EXPECT_EQ(progress->hide_button()->text(), QStringLiteral("Hide"));
+    ASSERT_TRUE(test::wait_until(
+        [&] {
+            if (!progress.isNull()) {
+                widths.insert(progress->width());
+                texts.insert(progress->text());
+            }
+            return scan_finished(window);
+        },
+        120000));
+    EXPECT_EQ(widths, std::set<int>{ScanProgressDialog::WIDTH});
+    EXPECT_GT(texts.size(), 1U);
 
     EXPECT_EQ(options.shown(), 1);
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
@@ -97,6 +139,40 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
     EXPECT_TRUE(fs::is_directory(window.latest_export_folder()));
     EXPECT_TRUE(fs::exists(writable_data_path("morning_intelligence.generated.json")));
     EXPECT_NE(window.latest_raw_scan(), nullptr);
+
+    // The results window is open on the scan, beside the window, with its export folder.
+    FullScanResultsDialog* results = window.results_dialog();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_FALSE(results->isModal());
+    EXPECT_EQ(results->windowTitle(), QStringLiteral("Full Scan Results"));
+    EXPECT_EQ(results->table()->model()->rowCount(),
+              static_cast<int>(window.latest_raw_scan()->at("scanner_results").size()));
+    EXPECT_EQ(results->export_folder(), window.latest_export_folder());
+    EXPECT_TRUE(results->open_folder_button()->isEnabled());
+}
+
+TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboards) {
+    store.save(ApiCredentials{"sim-key", "sim-secret", ""});
+    CorvaneMainWindow window(&store);
+    window.favorites_store().save({"AAPL", "ZZZZ"});
+    QWidget* before = window.router()->screen(QStringLiteral("morning"));
+    test::MessageBoxAnswerer boxes;
+    window._run_favorites_scan();
+    ASSERT_TRUE(test::wait_until([&] {
+        return !window.favorites_scan_running() && (window.favorites_results_dialog() != nullptr || !boxes.seen().empty());
+    }, 120000));
+
+    ASSERT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
+    FullScanResultsDialog* results = window.favorites_results_dialog();
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_EQ(results->windowTitle(), QStringLiteral("Corvane List Scan Results"));
+    EXPECT_EQ(results->cell_text(0, 0), QStringLiteral("AAPL"));
+    ASSERT_NE(results->unavailable_label(), nullptr);
+    EXPECT_EQ(results->unavailable_label()->text(), QStringLiteral("No usable scan data: ZZZZ"));
+    EXPECT_EQ(window.results_dialog(), nullptr);
+    EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
 }
 
 TEST_F(ScanWorkflow, AMarketChosenWhileAScanRunsDoesNotRenameTheScannedMarketsFile) {
@@ -119,19 +195,113 @@ TEST_F(ScanWorkflow, RejectedKeysShowTheFailureAndTheCredentialHintAndKeepTheDas
     store.save(ApiCredentials{"wrong-key", "wrong-secret", ""});
     CorvaneMainWindow window(&store);
     QWidget* before = window.router()->screen(QStringLiteral("morning"));
-    ScanOptionsAnswerer options;
-    test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
-    ASSERT_TRUE(test::wait_until([&] { return scan_finished(window) && !boxes.seen().empty(); }, 120000));
-
-    ASSERT_EQ(boxes.seen().size(), 1U);
-    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Live scan failed"));
-    EXPECT_TRUE(boxes.seen()[0].text.startsWith(QStringLiteral("Corvane Pro could not complete the NASDAQ scan.\n\n")));
+    const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Live scan failed"));
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Corvane Pro could not complete the NASDAQ scan.\n\n")));
     EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: failed \u2014 cached data retained"));
     EXPECT_EQ(window.statusBar()->currentMessage(),
               QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys."));
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
+    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral(
+        "The prior dashboard data has been retained. Open Settings > API Connections to review or replace your keys, then retry.")));
+}
+
+TEST_F(ScanWorkflow, AnUnreachableServiceGivesNoKeyAdvice) {
+    store.save(ApiCredentials{"sim-key", "sim-secret", ""});
+    // Nothing listens on the discard port: every request is refused.
+    std::vector<std::unique_ptr<test::ScopedEnv>> unreachable;
+    for (const char* name : {"CORVANE_ALPACA_PAPER_URL", "CORVANE_ALPACA_LIVE_URL", "CORVANE_ALPACA_DATA_URL"})
+        unreachable.push_back(std::make_unique<test::ScopedEnv>(name, std::string("http://127.0.0.1:9")));
+    CorvaneMainWindow window(&store);
+    const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
+    ASSERT_EQ(boxes.size(), 1U);
+    const QString text = boxes[0].text;
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Live scan failed"));
+    EXPECT_NE(text.indexOf(QStringLiteral("Could not reach Alpaca")), -1) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("The prior dashboard data has been retained. Check the connection and retry.")))
+        << text.toStdString();
+    EXPECT_EQ(text.indexOf(QStringLiteral("API Connections")), -1);
+    EXPECT_EQ(text.indexOf(QStringLiteral("keys")), -1);
+    EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty()) << window.statusBar()->currentMessage().toStdString();
+}
+
+TEST_F(ScanWorkflow, APriceRangeWithoutStocksIsInformationNotAFailure) {
+    store.save(ApiCredentials{"sim-key", "sim-secret", ""});
+    ScanPreferencesStore(settings_dir() / SCAN_PREFERENCES_FILE).save({50000.0, 60000.0});
+    CorvaneMainWindow window(&store);
+    QWidget* before = window.router()->screen(QStringLiteral("morning"));
+    const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("No stocks in the price range"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("No stocks between $50,000.00 and $60,000.00 in NASDAQ. Widen the price range and scan again."));
+    EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
+    EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
+    EXPECT_EQ(window.scan_progress(), nullptr);
+}
+
+TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesNothing) {
+    store.save(ApiCredentials{"sim-key", "sim-secret", ""});
+    CorvaneMainWindow window(&store);
+    QWidget* before = window.router()->screen(QStringLiteral("morning"));
+    ASSERT_FALSE(history_cache_is_initialized());
+    ScanOptionsAnswerer options;
+    test::MessageBoxAnswerer boxes;
+    window._run_live_scan();
+
+    // Hold the worker inside its first report after a downloaded history batch, so the stop
+    // lands at a known point: some bars are in the cache, and the next request is not sent.
+    QSemaphore held, release;
+    std::atomic<bool> holding{false};
+    QObject::connect(
+        window.scan_worker(), &ScanWorker::progress, window.scan_worker(),
+        [&](int, const QString& text) {
+            if (!text.contains(QStringLiteral("elapsed")) || holding.exchange(true)) return;
+            held.release();
+            release.acquire();
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(test::wait_until([&] { return held.tryAcquire(); }, 120000));
+    const std::size_t requests_at_stop = sim->requests().size();
+    ScanProgressDialog* progress = window.scan_progress();
+    ASSERT_NE(progress, nullptr);
+    progress->stop_button()->click();
+    EXPECT_FALSE(progress->stop_button()->isEnabled());
+    release.release();
+    ASSERT_TRUE(test::wait_until([&] { return !window.scan_running() && window.scan_progress() == nullptr; }, 120000));
+
+    EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
+    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: stopped \u2014 cached data retained"));
+    EXPECT_EQ(sim->requests().size(), requests_at_stop) << "no request after the stop";
+    EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
+    EXPECT_EQ(window.latest_raw_scan(), nullptr);
+    EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
+    EXPECT_FALSE(fs::exists(writable_data_path("vorncore.nasdaq.live.json")));
+    EXPECT_FALSE(history_cache_is_initialized()) << "a stopped synchronisation is never marked complete";
+    const fs::path cache = HistoricalBarCache().path();
+    EXPECT_NE(test::query_text(cache, "SELECT COUNT(*) FROM daily_bars"), "0") << "the batch downloaded before the stop stays";
+}
+
+TEST_F(ScanWorkflow, AStopPressedWhileTheFinishedScanIsOnItsWayStillPublishesNothing) {
+    store.save(ApiCredentials{"sim-key", "sim-secret", ""});
+    CorvaneMainWindow window(&store);
+    ScanOptionsAnswerer options;
+    window._run_live_scan();
+    // Without processing events here, the worker's result waits in this thread's queue.
+    QSemaphore finished;
+    QObject::connect(window.scan_worker(), &ScanWorker::complete, window.scan_worker(), [&] { finished.release(); },
+                     Qt::DirectConnection);
+    ASSERT_TRUE(finished.tryAcquire(1, 120000));
+    window.scan_progress()->stop_button()->click();
+    ASSERT_TRUE(test::wait_until([&] { return !window.scan_running() && window.scan_progress() == nullptr; }, 120000));
+
+    EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
+    EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
+    EXPECT_EQ(window.latest_raw_scan(), nullptr);
 }
 
 }  // namespace

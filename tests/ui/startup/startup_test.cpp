@@ -75,7 +75,7 @@ int run_application() {
 std::string log_text() { return test::read_file(logs_dir() / "corvane_pro.log"); }
 
 const QString WELCOME_TITLE = QStringLiteral("Welcome to Corvane Pro 1.1 \u2014 Private Beta 1");
-const QString WINDOW_TITLE = QStringLiteral("Corvane Pro 1.1 \u2014 Private Beta 1 \u2014 Market Intelligence\u2122");
+const QString WINDOW_TITLE = QStringLiteral("Market Intelligence\u2122 \u2014 Corvane Pro 1.1 \u2014 Private Beta 1");
 
 // The tests below are about the later steps: the current terms are on record.
 void accept_terms() { LegalAcceptanceStore().record("startup-test-device"); }
@@ -89,7 +89,7 @@ TEST(Startup, WithoutKeysTheSetupDialogComesFirstAndClosingItEndsWithZero) {
         CredentialStore().clear();
     };
     EXPECT_EQ(run_application(), 0);
-    EXPECT_EQ(g_titles, QStringList{QStringLiteral("Corvane Pro \u2014 API Setup")});
+    EXPECT_EQ(g_titles, QStringList{QStringLiteral("API Setup \u2014 Corvane Pro 1.1 \u2014 Private Beta 1")});
     const std::string text = log_text();
     EXPECT_NE(text.find(" | INFO | corvane_pro.application | First-run API setup was not completed\n"), std::string::npos);
 }
@@ -107,6 +107,22 @@ TEST(Startup, WithKeysTheMainWindowOpensAndClosingItEndsWithZero) {
     EXPECT_NE(text.find(" | INFO | corvane_pro | Logging initialized: " + log.string() + "\n"), std::string::npos);
     EXPECT_NE(text.find(" | INFO | corvane_pro.application | Starting Corvane Pro 1.1 \u2014 Private Beta 1\n"), std::string::npos);
     EXPECT_NE(text.find(" | INFO | corvane_pro.application | Corvane Pro closed with exit code 0\n"), std::string::npos);
+}
+
+// (That the vault stays empty is checked by the first-run suite, which can still ask it.)
+TEST(Startup, AlpacaKeysInTheEnvironmentOpenTheWindowWithoutTheDialog) {
+    g_prepare = [] {
+        accept_terms();
+        CredentialStore().clear();
+    };
+    test::ScopedEnv key(KEY_ID_VARIABLE, std::string("PKFROMENV"));
+    test::ScopedEnv secret(SECRET_KEY_VARIABLE, std::string("env-secret-value"));
+    EXPECT_EQ(run_application(), 0);
+    EXPECT_EQ(g_titles, QStringList{WINDOW_TITLE});
+    EXPECT_NE(log_text().find("Using the Alpaca keys from APCA_API_KEY_ID and APCA_API_SECRET_KEY for this session; they "
+                              "are not stored"),
+              std::string::npos);
+    EXPECT_EQ(log_text().find("env-secret-value"), std::string::npos);
 }
 
 TEST(Startup, DecliningTheTermsEndsWithZeroBeforeTheVaultIsRead) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -84,6 +85,14 @@ TEST_F(ThemeLook, ButtonsDrawTheirFillAndBorderByObjectName) {
         {"secondaryButton", true, "#030A13", "#23445F"},
         {"activityMetricButton", true, "#071827", "#17334A"},
         {"activityMetricButton", false, "#07131E", "#142A3A"},
+        // A disabled button of any other kind looks like a disabled primary action.
+        {"", false, "#243646", "#40505E"},
+        {"headerScanButton", false, "#243646", "#40505E"},
+        {"headerRefreshButton", false, "#243646", "#40505E"},
+        {"headerNavigationButton", false, "#243646", "#40505E"},
+        {"secondaryButton", false, "#243646", "#40505E"},
+        {"opportunityReviewButton", false, "#243646", "#40505E"},
+        {"primaryButton", false, "#243646", "#40505E"},
     };
     std::vector<QPushButton*> buttons;
     for (const auto& c : cases) {
@@ -98,11 +107,18 @@ TEST_F(ThemeLook, ButtonsDrawTheirFillAndBorderByObjectName) {
     }
 }
 
-TEST_F(ThemeLook, ADisabledPrimaryActionGreysItsText) {
-    auto* button = add<QPushButton>("primaryAction", QStringLiteral("Save"));
-    button->setEnabled(false);
+TEST_F(ThemeLook, ADisabledButtonGreysItsText) {
+    // The connection test's button has no object name: it must look disabled while it runs.
+    std::vector<QPushButton*> buttons;
+    for (const char* name : {"primaryAction", "", "secondaryButton", "headerRefreshButton"}) {
+        buttons.push_back(add<QPushButton>(name, QStringLiteral("Test Alpaca Connection")));
+        buttons.back()->setEnabled(false);
+    }
     show();
-    EXPECT_EQ(button->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(QStringLiteral("#7D8B97")));
+    for (QPushButton* button : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(QStringLiteral("#7D8B97")));
+    }
 }
 
 struct HoverCase {
@@ -231,6 +247,22 @@ TEST_F(ThemeLook, LabelsTakeColourAndFontFromTheirObjectName) {
         EXPECT_EQ(label->font().weight(), cases[i].weight);
         EXPECT_EQ(label->font().families().value(0), QStringLiteral("Segoe UI Variable"));
     }
+}
+
+TEST_F(ThemeLook, MenuSeparatorsDrawAVisibleLineBetweenTheGroups) {
+    QMenu menu;
+    menu.addAction(QStringLiteral("Terms, Privacy && Risk\u2026"));
+    QAction* separator = menu.addSeparator();
+    menu.addAction(QStringLiteral("Send Beta Feedback\u2026"));
+    menu.popup(QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    const QRect line = menu.actionGeometry(separator);
+    const QImage image = menu.grab().toImage();
+    const QPoint middle = line.center();
+    // The line runs across the middle; the menu's own panel shows above it.
+    EXPECT_EQ(image.pixelColor(middle.x(), line.top() + line.height() / 2).name().toUpper().toStdString(), "#2D526D");
+    EXPECT_EQ(image.pixelColor(middle.x(), line.top()).name().toUpper().toStdString(), "#071827");
+    menu.close();
 }
 
 }  // namespace

@@ -32,6 +32,16 @@ TEST(ThemedWindow, RendersForReview) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(window.grab().save(QString::fromUtf8(folder) + QStringLiteral("/themed_window_command_center.png")));
     }
+    {
+        // The smallest window with the longest chip texts: keys for this session only, a stopped scan.
+        store.use_for_session({"PK", "secret", ""});
+        CorvaneMainWindow window(&store);
+        window.resize(window.minimumSize());
+        window.show();
+        window._stamp_status(QStringLiteral("stopped \u2014 cached data retained"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.grab().save(QString::fromUtf8(folder) + QStringLiteral("/themed_window_minimum.png")));
+    }
     qApp->setStyleSheet(QString());
 }
 

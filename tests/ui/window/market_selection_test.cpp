@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QStatusBar>
 
 #include <filesystem>
 
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/dialogs/scan_price_range_dialog.h"
+#include "corvane_pro/navigation/router.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/widgets/universe_selector.h"
 #include "support/in_memory_vault.h"
 #include "support/temp_dir.h"
 #include "support/ui_modal.h"
@@ -35,6 +40,31 @@ TEST_F(MarketSelection, ApiChipFollowsTheVault) {
     vault->fail_reads("vault gone");
     window._refresh_provider_status();
     EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: setup required"));
+}
+
+TEST_F(MarketSelection, ThePriceRangeDialogFromTheMenuNamesTheSelectedMarket) {
+    CorvaneMainWindow window(&store);
+    ASSERT_TRUE(window._change_universe(QStringLiteral("NASDAQ + NYSE")));
+    QString shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<ScanPriceRangeDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        shown = dialog->market_label()->text();
+        dialog->reject();
+    });
+    answer.start(10);
+    window._open_scan_price_range();
+    EXPECT_EQ(shown, QStringLiteral("NASDAQ + NYSE"));
+}
+
+TEST_F(MarketSelection, ApiChipSaysWhenTheKeysAreNotStored) {
+    store.use_for_session({"PK", "secret", ""});
+    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: this session only \u2014 not stored"));
+    store.use_for_session({"PK", "secret", ""}, CredentialSource::Environment);
+    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: from environment \u2014 not stored"));
+    store.save({"PK", "secret", ""});
+    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: configured"));
 }
 
 TEST_F(MarketSelection, ChipsShowTheStoredMarketAndPriceRange) {
@@ -110,6 +140,37 @@ TEST_F(MarketSelection, MarketCachePathFollowsTheActivePreset) {
         ASSERT_TRUE(window._change_universe(preset));
         EXPECT_EQ(window._market_cache_path(), writable_data_path(file));
     }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+UniverseSelector* selector_of(CorvaneMainWindow& window, const char* screen) {
+    return window.router()->screen(QString::fromLatin1(screen))->findChild<UniverseSelector*>();
+}
+
+TEST_F(MarketSelection, TheDashboardHeaderChangesTheMarketAndARefusalPutsItBack) {
+    CorvaneMainWindow window(&store);
+    UniverseSelector* morning = selector_of(window, "morning");
+    UniverseSelector* center = selector_of(window, "command_center");
+    ASSERT_NE(morning, nullptr);
+    ASSERT_NE(center, nullptr);
+    EXPECT_EQ(morning->currentText(), QStringLiteral("NASDAQ"));
+
+    morning->setCurrentIndex(morning->findText(QStringLiteral("NYSE")));
+    EXPECT_EQ(window.universe_chip()->text(), QStringLiteral("Universe: NYSE"));
+    EXPECT_EQ(window.universe_manager().active().preset, UniversePreset::NYSE);
+    EXPECT_EQ(center->currentText(), QStringLiteral("NYSE"));  // the other dashboard follows
+
+    test::MessageBoxAnswerer boxes;
+    center->setCurrentIndex(center->findText(QStringLiteral("Forex")));
+    ASSERT_EQ(boxes.seen().size(), 1U);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Forex \u2014 Coming Soon"));
+    EXPECT_EQ(center->currentText(), QStringLiteral("NYSE"));
+    EXPECT_EQ(window.universe_manager().active().preset, UniversePreset::NYSE);
 }
 
 }  // namespace

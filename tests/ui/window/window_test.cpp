@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTime>
+#include <QTest>
 #include <QTimer>
 
 #include "corvane_pro/application.h"
@@ -63,6 +65,28 @@ TEST(StateScreen, RetryCallsTheCallback) {
     EXPECT_EQ(plain.retry_button(), nullptr);
 }
 
+// The whole message shows, wrapped: as wide as the column allows (never squeezed to a narrow
+// strip), and all of its lines reachable, on a wide and on the smallest window.
+TEST(StateScreen, ShowsTheWholeMessageWrappedAtAnySize) {
+    QString message;
+    for (int i = 0; i < 30; ++i) message += QStringLiteral("$.scanner_results[%1].vorn_score: value is not an integer. ").arg(i);
+    struct Case {
+        QSize size;
+        int min_width;
+    };
+    for (const Case& c : {Case{{1600, 1000}, 700}, Case{{1050, 640}, 700}, Case{{600, 400}, 500}}) {
+        StateScreen screen("Market Intelligence unavailable", message, [] {});
+        screen.resize(c.size);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        QLabel* label = screen.message_label();
+        EXPECT_GE(label->width(), c.min_width) << c.size.width();
+        EXPECT_LE(label->width(), 760);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << c.size.width();
+        EXPECT_EQ(label->text(), message);
+    }
+}
+
 TEST(ReadableMessageBox, WidthRule) {
     const std::vector<std::pair<int, int>> cases = {{1280, 620}, {800, 580}, {540, 320}, {400, 320}, {3840, 620}, {700, 480}};
     for (const auto& [available, expected] : cases) EXPECT_EQ(readable_text_width(available), expected) << available;
@@ -86,6 +110,62 @@ TEST(ReadableMessageBox, ShowsPlainSelectableTextWithinTheWidth) {
     QMessageBox* info = create_readable_box(&window, QMessageBox::Information, "Title", "");
     EXPECT_EQ(info->text(), QStringLiteral("Information unavailable."));
     delete info;
+}
+
+// Wrapping breaks only between words: a long path widens the text up to the width limit
+// instead of running past the label's edge.
+TEST(ReadableMessageBox, ALongWordWidensTheTextWithinTheLimit) {
+    QWidget window;
+    const int width = readable_text_width_for(&window);
+    struct Case {
+        QString word;
+        int expected_minimum;
+    };
+    QMessageBox* probe = create_readable_box(&window, QMessageBox::Critical, "Title", "x");
+    const QFontMetrics metrics = probe->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->fontMetrics();
+    delete probe;
+    const QString path = QStringLiteral("/home/trader/.local/share/Corvane_Pro/data/exports/2026-12-20/vorncore.nasdaq_nyse.live.json");
+    const QString huge = QString(200, QLatin1Char('x'));
+    ASSERT_GT(metrics.horizontalAdvance(path), std::min(480, width));
+    ASSERT_LT(metrics.horizontalAdvance(path), width);
+    for (const Case& c : {Case{QStringLiteral("short words only"), std::min(480, width)},
+                          Case{path, metrics.horizontalAdvance(path)}}) {
+        QMessageBox* box = create_readable_box(&window, QMessageBox::Critical, "Unable to read", "Cannot open " + c.word);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        EXPECT_EQ(label->minimumWidth(), c.expected_minimum) << c.word.left(20).toStdString();
+        EXPECT_EQ(label->maximumWidth(), width);
+        delete box;
+    }
+    // A word wider than any box can be: the box takes the widest size the screen allows.
+    QMessageBox* box = create_readable_box(&window, QMessageBox::Critical, "Unable to read", "Cannot open " + huge);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    EXPECT_GE(label->width(), message_box_text_room(box->screen()->availableGeometry().width()));
+    EXPECT_LE(label->geometry().right(), box->width());
+    delete box;
+}
+
+TEST(ReadableMessageBox, TextNeverNeedsMoreThanTheBoxCanShow) {
+    // Qt keeps a box within the screen on small screens, else within the width less 480.
+    const std::vector<std::pair<int, int>> rooms = {{500, 410}, {1024, 934}, {1050, 480}, {1280, 710}, {1920, 910}};
+    for (const auto& [screen, room] : rooms) EXPECT_EQ(message_box_text_room(screen), room) << screen;
+    // A box asked for more text width than it can show gets what it can show.
+    for (int min_width : {0, 600, 2000}) {
+        QWidget window;
+        window.resize(1050, 640);
+        ReadableMessageBox* box = create_readable_box(
+            &window, QMessageBox::Critical, "Corvane Pro encountered a problem",
+            "runtime_error: The bar cache is locked.\n\nDiagnostic log: /home/trader/.local/share/Corvane Pro/logs/x.log",
+            min_width);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const int room = message_box_text_room(window.screen()->availableGeometry().width());
+        EXPECT_LE(label->minimumWidth(), room) << min_width;
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_LE(label->geometry().right(), box->width()) << min_width;
+        delete box;
+    }
 }
 
 TEST(CrashHandler, BoxTextNamesTheErrorAndTheLog) {
@@ -121,7 +201,9 @@ TEST(MainWindow, HasTheTitleSizesAndFiveChips) {
     test::ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
     CredentialStore store(std::make_shared<test::InMemoryVault>());
     CorvaneMainWindow window(&store);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Corvane Pro 1.1 \u2014 Private Beta 1 \u2014 Market Intelligence\u2122"));
+    // Ends with the display name, so the window system adds nothing and the release name reads once.
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Market Intelligence\u2122 \u2014 Corvane Pro 1.1 \u2014 Private Beta 1"));
+    EXPECT_TRUE(window.windowTitle().endsWith(QGuiApplication::applicationDisplayName()));
     EXPECT_EQ(window.size(), QSize(1536, 900));
     EXPECT_EQ(window.minimumSize(), QSize(1050, 640));
     const auto chips = window.statusBar()->findChildren<QLabel*>(QStringLiteral("statusChip"));

@@ -1,0 +1,105 @@
+// The results window on a full-exchange sized scan: opening it on 8,000 rows (table filled,
+// columns sized, first paint) and one filter keystroke (rows re-filtered and repainted).
+// Rows are the shipped sample's real rows, repeated with new symbols and scores.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <memory>
+#include <string>
+
+#include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/theme/theme.h"
+#include "corvane_pro/utils/paths.h"
+
+namespace {
+
+using corvane::FullScanResultsDialog;
+using corvane::Json;
+
+std::shared_ptr<const Json> payload_of(int rows) {
+    Json payload = corvane::read_json_file(corvane::bundled_data_path("vorncore.sample.json"));
+    const Json sample_rows = payload["scanner_results"];
+    Json& scanner_results = payload["scanner_results"];
+    scanner_results = Json::array();
+    for (int i = 0; i < rows; ++i) {
+        Json row = sample_rows[static_cast<std::size_t>(i) % sample_rows.size()];
+        row["symbol"] = row["symbol"].get<std::string>() + std::to_string(i);
+        row["vorn_score"] = 100 - (i * 100) / rows;
+        scanner_results.push_back(std::move(row));
+    }
+    payload["market"]["universe_symbols_checked"] = rows + rows / 4;
+    return std::make_shared<const Json>(std::move(payload));
+}
+
+// Lets the window system show the window and paints the table now, as the screen would.
+void settle(FullScanResultsDialog& dialog) {
+    QCoreApplication::processEvents();
+    dialog.table()->viewport()->repaint();
+}
+
+void BM_OpenResultsWindow(benchmark::State& state) {
+    const auto payload = payload_of(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        FullScanResultsDialog dialog(payload);
+        dialog.show();
+        settle(dialog);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_FilterKeystroke(benchmark::State& state) {
+    const auto payload = payload_of(static_cast<int>(state.range(0)));
+    FullScanResultsDialog dialog(payload);
+    dialog.show();
+    settle(dialog);
+    // Typing "ready" and deleting it again, one keystroke per iteration.
+    const QStringList texts = {"r", "re", "rea", "read", "ready", "read", "rea", "re", "r", ""};
+    qsizetype next = 0;
+    for (auto _ : state) {
+        dialog.filter_field()->setText(texts[next]);
+        next = (next + 1) % texts.size();
+        settle(dialog);
+    }
+}
+
+void BM_SortByColumn(benchmark::State& state) {
+    const auto payload = payload_of(static_cast<int>(state.range(0)));
+    FullScanResultsDialog dialog(payload);
+    dialog.show();
+    settle(dialog);
+    Qt::SortOrder order = Qt::AscendingOrder;
+    for (auto _ : state) {
+        dialog.table()->sortByColumn(4, order);  // Vorn Score
+        order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        settle(dialog);
+    }
+}
+
+BENCHMARK(BM_OpenResultsWindow)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterKeystroke)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortByColumn)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QtMessageHandler default_handler = nullptr;
+
+// The off-screen platform warns at every window shown; that line would fill the report.
+void quiet_offscreen_warnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QStringLiteral("propagateSizeHints"))) return;
+    if (default_handler != nullptr) default_handler(type, context, message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Off screen unless told otherwise, with the application's style sheet, as the app runs.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    default_handler = qInstallMessageHandler(quiet_offscreen_warnings);
+    QApplication application(argc, argv);
+    application.setStyleSheet(corvane::APP_STYLESHEET);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

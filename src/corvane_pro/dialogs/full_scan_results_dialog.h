@@ -1,0 +1,130 @@
+// The window in which the user studies a completed scan row by row: a sortable, searchable
+// table of every ranked candidate with chart links, the data status of the prices, buttons
+// that save spreadsheet copies of the whole scan or open its export folder, and the way into
+// the symbol review. One class serves a full scan, a Watchlist Activity view and a Corvane
+// List scan. It never changes its payload. Shown without blocking; GUI thread only.
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "corvane_pro/dialogs/full_scan_results_texts.h"
+#include "corvane_pro/utils/json_io.h"
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+
+namespace corvane {
+
+class ResultsFilterModel;
+class ResultsTableModel;
+
+// What a double click on a row hands to the symbol review.
+struct SymbolReviewRequest {
+    QString symbol;
+    QString detail_text;  // "{header}: {cell}" per column except the chart column
+    Json price_series;    // the row's "price_series" (null when it has none)
+};
+
+// What the dialog asks of its surroundings. Empty members: no price range command (the
+// button stays disabled), no review, and the desktop's own browser, file manager and save dialog.
+struct ResultsDialogActions {
+    std::function<void()> open_price_range;
+    // Runs the review modally with `parent` (the results window) as its parent.
+    std::function<void(QWidget* parent, const SymbolReviewRequest& request)> review_symbol;
+    std::function<bool(const QUrl& url)> open_url;
+    // The chosen file name, or empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& title, const QString& suggested_path, const QString& filter)>
+        choose_save_path;
+};
+
+class FullScanResultsDialog final : public QDialog {
+    Q_OBJECT
+public:
+    FullScanResultsDialog(std::shared_ptr<const Json> payload, QWidget* parent = nullptr,
+                          std::optional<std::filesystem::path> export_folder = std::nullopt,
+                          ResultsDialogActions actions = {});
+    ~FullScanResultsDialog() override;
+
+    const Json& payload() const { return *m_payload; }
+    ResultsPayloadKind kind() const { return m_kind; }
+    const std::optional<std::filesystem::path>& export_folder() const { return m_export_folder; }
+
+    QLabel* summary_label() const { return m_summary; }
+    QLineEdit* filter_field() const { return m_filter; }
+    QPushButton* price_range_button() const { return m_price_range; }  // nullptr unless a plain full scan
+    QPushButton* save_excel_button() const { return m_save_excel; }
+    QPushButton* save_csv_button() const { return m_save_csv; }
+    QPushButton* open_folder_button() const { return m_open_folder; }
+    QPushButton* close_button() const { return m_close; }
+    QLabel* status_label() const { return m_status; }
+    QLabel* disclaimer_label() const { return m_disclaimer; }
+    QLabel* hint_label() const { return m_hint; }
+    QLabel* unavailable_label() const { return m_unavailable; }  // nullptr unless shown
+    QTableView* table() const { return m_table; }
+
+    // Rows are the table's rows as currently sorted and filtered.
+    QString cell_text(int row, int column) const;
+    QString review_detail_text(int row) const;
+
+    void _apply_filter(const QString& text);
+    void _open_chart(int row);
+    void _review_row(int row);
+    void _save_excel_copy();
+    void _save_csv_copy();
+    void _open_export_folder();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct CopyFormat;
+
+    void _build_controls(QVBoxLayout* layout);
+    void _build_labels(QVBoxLayout* layout);
+    void _build_table(QVBoxLayout* layout);
+    void _size_columns_to_contents();
+    void _on_clicked(const QModelIndex& index);
+    void _on_double_clicked(const QModelIndex& index);
+    void _save_copy(const CopyFormat& format);
+    bool _open_url(const QUrl& url) const;
+    void _show_box(QMessageBox::Icon icon, const QString& title, const QString& text);
+    int _source_row(int row) const;
+    // The width left for the summary beside the other controls of the first row.
+    int _summary_room() const;
+
+    std::shared_ptr<const Json> m_payload;
+    std::optional<std::filesystem::path> m_export_folder;
+    ResultsDialogActions m_actions;
+    ResultsPayloadKind m_kind;
+
+    QVBoxLayout* m_controls = nullptr;
+    QHBoxLayout* m_controls_row = nullptr;
+    QLabel* m_summary = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QPushButton* m_price_range = nullptr;
+    QPushButton* m_save_excel = nullptr;
+    QPushButton* m_save_csv = nullptr;
+    QPushButton* m_open_folder = nullptr;
+    QPushButton* m_close = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_disclaimer = nullptr;
+    QLabel* m_hint = nullptr;
+    QLabel* m_unavailable = nullptr;
+    QTableView* m_table = nullptr;
+    ResultsTableModel* m_model = nullptr;
+    ResultsFilterModel* m_filter_model = nullptr;
+};
+
+}  // namespace corvane

@@ -1,0 +1,49 @@
+#include "corvane_pro/screens/dashboard_parts.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "corvane_pro/theme/theme.h"
+#include "corvane_pro/widgets/app_header.h"
+
+namespace corvane {
+
+QVBoxLayout* dashboard_page(QWidget* screen) {
+    screen->setObjectName(QStringLiteral("appRoot"));
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(screen);
+    scroll->setObjectName(QStringLiteral("dashboardScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* canvas = new QWidget(scroll);
+    canvas->setObjectName(QStringLiteral("dashboardCanvas"));
+    canvas->setMinimumWidth(1040);
+    scroll->setWidget(canvas);
+    outer->addWidget(scroll);
+
+    auto* layout = new QVBoxLayout(canvas);
+    layout->setContentsMargins(28, 20, 28, 18);
+    layout->setSpacing(16);
+    return layout;
+}
+
+void set_market_data_status(AppHeaderOptions& options, const MarketDataStatus& status) {
+    options.market_data_status = status.text;
+    options.market_data_tooltip = status.tooltip;
+}
+
+void mark_sample_status(AppHeader& header, const MarketDataStatus& status) {
+    QLabel* line = header.market_data_status_label();
+    if (line == nullptr) return;
+    line->setProperty("sample", status.sample);
+    if (status.sample)
+        line->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 13px; font-weight: 900; letter-spacing: .5px; padding: 2px 4px;")
+                .arg(COLORS["amber"]));
+}
+
+}  // namespace corvane

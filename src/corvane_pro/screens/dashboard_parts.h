@@ -1,0 +1,25 @@
+// What both dashboards are built from: the scrolling page they are laid out on, and the
+// header's market-data status line with the shipped sample's own look. GUI thread only.
+#pragma once
+
+#include "corvane_pro/screens/market_data_status.h"
+
+class QVBoxLayout;
+class QWidget;
+
+namespace corvane {
+
+class AppHeader;
+struct AppHeaderOptions;
+
+// Turns `screen` into a dashboard page ("appRoot"): a frameless scroll area
+// ("dashboardScroll", no horizontal scroll bar) around a canvas ("dashboardCanvas", at least
+// 1040 px wide). Returns the canvas's layout for the sections, in order.
+QVBoxLayout* dashboard_page(QWidget* screen);
+
+// The status line's text and tooltip for a header still to be built.
+void set_market_data_status(AppHeaderOptions& options, const MarketDataStatus& status);
+// Marks the built header's status line (property "sample"); the shipped sample says so loudly.
+void mark_sample_status(AppHeader& header, const MarketDataStatus& status);
+
+}  // namespace corvane

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "corvane_pro/utils/json_io.h"
+#include "corvane_pro/utils/paths.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> SIZES = {"1600x1000", "1050x640"};
+
+// Runs corvane-screens to the end; its output when it fails.
+std::string run_renderer(const QStringList& arguments, QString* output = nullptr) {
+    QProcess renderer;
+    renderer.setProcessChannelMode(QProcess::MergedChannels);
+    renderer.start(QStringLiteral(CORVANE_SCREENS_EXE), arguments);
+    if (!renderer.waitForFinished(15 * 60 * 1000)) return "the renderer did not finish";
+    const QString text = QString::fromLocal8Bit(renderer.readAll());
+    if (output != nullptr) *output = text;
+    if (renderer.exitStatus() != QProcess::NormalExit || renderer.exitCode() != 0)
+        return "the renderer failed (" + std::to_string(renderer.exitCode()) + "):\n" + text.toStdString();
+    return {};
+}
+
+// A renderer run whose output goes to `log`, so runs side by side never wait on a full pipe.
+std::unique_ptr<QProcess> start_renderer(const QStringList& arguments, const fs::path& log) {
+    auto renderer = std::make_unique<QProcess>();
+    renderer->setProcessChannelMode(QProcess::MergedChannels);
+    renderer->setStandardOutputFile(QString::fromStdString(log.string()));
+    renderer->start(QStringLiteral(CORVANE_SCREENS_EXE), arguments);
+    return renderer;
+}
+
+// Waits for a run started by start_renderer; its output when it fails.
+std::string finish_renderer(QProcess& renderer, const fs::path& log) {
+    if (!renderer.waitForFinished(20 * 60 * 1000)) return "the renderer did not finish";
+    if (renderer.exitStatus() == QProcess::NormalExit && renderer.exitCode() == 0) return {};
+    std::string output;
+    try {
+        output = read_text_file(log);
+    } catch (const std::exception&) {
+        output = "(no output)";
+    }
+    return "the renderer failed (" + std::to_string(renderer.exitCode()) + "):\n" + output;
+}
+
+std::vector<std::string> scene_names() {
+    QString listed;
+    EXPECT_EQ(run_renderer({QStringLiteral("--list")}, &listed), "");
+    std::vector<std::string> names;
+    for (const QString& line : listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        names.push_back(line.trimmed().toStdString());
+    return names;
+}
+
+// The sample payload with empty lists: no scanner rows, no sectors, no holdings.
+Json empty_payload() {
+    Json payload = read_json_file(bundled_data_path("vorncore.sample.json"));
+    payload["scanner_results"] = Json::array();
+    payload["sectors"] = Json::array();
+    payload["portfolio"]["holdings"] = Json::array();
+    return payload;
+}
+
+// The sample payload with texts far longer than usual: sector names, the user's name, the market.
+Json long_text_payload() {
+    Json payload = read_json_file(bundled_data_path("vorncore.sample.json"));
+    const std::string sector = "Semiconductors, Semiconductor Equipment and Electronic Components Manufacturing";
+    int index = 0;
+    for (Json& item : payload["sectors"]) item["name"] = sector + " " + std::to_string(++index);
+    for (Json& row : payload["scanner_results"]) row["sector"] = sector;
+    payload["user_name"] = "Maximiliana Alexandrovna Konstantinopoulou-Wetherington";
+    payload["market"]["name"] = "All US Listed";
+    return payload;
+}
+
+// Every registered screen, dialog and open card, at the large and the smallest window size, on
+// the sample payload and on awkward ones: no text may need more room than it has.
+TEST(ScreenRenderer, NoRenderedTextIsClippedAtEitherSize) {
+    const std::vector<std::string> scenes = scene_names();
+    ASSERT_FALSE(scenes.empty());
+    test::TempDir dir;
+    write_json_atomic(dir / "empty.json", empty_payload());
+    write_json_atomic(dir / "long.json", long_text_payload());
+    const std::vector<std::pair<std::string, fs::path>> payloads = {
+        {"sample", bundled_data_path("vorncore.sample.json")},
+        {"empty", dir / "empty.json"},
+        {"long", dir / "long.json"}};
+
+    // The payloads render side by side: most of a scene's time is waiting for it to settle.
+    std::vector<std::unique_ptr<QProcess>> renderers;
+    for (const auto& [payload_name, payload] : payloads) {
+        const fs::path out = dir / payload_name;
+        fs::create_directories(out);
+        renderers.push_back(start_renderer({QStringLiteral("--out"), QString::fromStdString(out.string()),
+                                            QStringLiteral("--payload"), QString::fromStdString(payload.string())},
+                                           dir / (payload_name + ".log")));
+    }
+    for (std::size_t i = 0; i < payloads.size(); ++i)
+        ASSERT_EQ(finish_renderer(*renderers[i], dir / (payloads[i].first + ".log")), "") << payloads[i].first;
+
+    std::vector<std::string> clipped;
+    for (const auto& [payload_name, payload] : payloads) {
+        const fs::path out = dir / payload_name;
+        for (const std::string& scene : scenes) {
+            for (const std::string& size : SIZES) {
+                const std::string stem = scene + "-" + size;
+                ASSERT_TRUE(fs::exists(out / (stem + ".png"))) << payload_name << ": " << stem;
+                const Json widgets = read_json_file(out / (stem + ".json"));
+                ASSERT_TRUE(widgets.is_array() && !widgets.empty()) << stem;
+                for (const Json& widget : widgets) {
+                    if (widget.at("fits").get<bool>()) continue;
+                    clipped.push_back(payload_name + " " + stem + ": " + widget.at("class").get<std::string>() + " \"" +
+                                      widget.at("object_name").get<std::string>() + "\" \"" +
+                                      widget.at("text").get<std::string>().substr(0, 60) +
+                                      "\": " + widget.value("problem", std::string()));
+                }
+            }
+        }
+    }
+    std::string report;
+    for (const std::string& line : clipped) report += "\n  " + line;
+    EXPECT_TRUE(clipped.empty()) << clipped.size() << " clipped texts:" << report;
+}
+
+TEST(ScreenRenderer, RefusesWrongArguments) {
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{QStringLiteral("--out")},
+          QStringList{QStringLiteral("--out"), QStringLiteral("x"), QStringLiteral("--size"), QStringLiteral("big")}}) {
+        QProcess renderer;
+        renderer.start(QStringLiteral(CORVANE_SCREENS_EXE), arguments);
+        ASSERT_TRUE(renderer.waitForFinished(60000));
+        EXPECT_EQ(renderer.exitCode(), 2) << arguments.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,88 @@
+// What the window says about the data on show: the dashboards' market-data status line and
+// the updated chip.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QLabel>
+
+#include "corvane_pro/core/window.h"
+#include "corvane_pro/models/morning.h"
+#include "corvane_pro/navigation/router.h"
+#include "corvane_pro/utils/paths.h"
+#include "support/in_memory_vault.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+class DataStatus : public ::testing::Test {
+protected:
+    // The status line of one installed dashboard.
+    QLabel* status_line(const CorvaneMainWindow& window, const char* screen) const {
+        QWidget* widget = window.router()->screen(QString::fromLatin1(screen));
+        return widget == nullptr ? nullptr : widget->findChild<QLabel*>(QStringLiteral("headerMarketDataStatus"));
+    }
+
+    test::TempDir dir;
+    test::ScopedEnv xdg{"XDG_DATA_HOME", dir.path().string()};
+    CredentialStore store{std::make_shared<test::InMemoryVault>()};
+};
+
+TEST_F(DataStatus, TheSampleSaysSoOnBothDashboardsAndTheUpdatedChipShowsItsTime) {
+    CorvaneMainWindow window(&store);
+    ASSERT_TRUE(window._showing_sample());
+    for (const char* screen : {"morning", "command_center"}) {
+        QLabel* line = status_line(window, screen);
+        ASSERT_NE(line, nullptr) << screen;
+        EXPECT_EQ(line->text(), QStringLiteral("SAMPLE DATA \u2014 run a live scan for your market"));
+        EXPECT_TRUE(line->property("sample").toBool());
+    }
+    // The sample was made at 21:57 UTC on Dec 20, 2026, never at the moment the app started.
+    EXPECT_TRUE(window.updated_chip()->text().startsWith(QStringLiteral("Updated: ")));
+    EXPECT_TRUE(window.updated_chip()->text().endsWith(QStringLiteral("4:57 PM ET"))) << window.updated_chip()->text().toStdString();
+    // A later stamp (a failed scan, say) leaves the data's time alone.
+    const QString updated = window.updated_chip()->text();
+    window._stamp_status(QStringLiteral("failed \u2014 cached data retained"));
+    EXPECT_EQ(window.updated_chip()->text(), updated);
+}
+
+TEST_F(DataStatus, ASavedScanShowsItsFeedAndCompletionInsteadOfTheSampleLabel) {
+    Json payload = read_json_file(bundled_data_path("vorncore.sample.json"));
+    write_json_atomic(writable_data_path("vorncore.live.json"), payload);
+    CorvaneMainWindow window(&store);
+    ASSERT_FALSE(window._showing_sample());
+    QLabel* line = status_line(window, "morning");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("MARKET DATA: "))) << line->text().toStdString();
+    EXPECT_NE(line->text().indexOf(QStringLiteral("  \u2022  SCAN COMPLETED: Sunday, December 20, 2026  4:57 PM ET")), -1)
+        << line->text().toStdString();
+    EXPECT_FALSE(line->property("sample").toBool());
+    EXPECT_TRUE(window.updated_chip()->text().endsWith(QStringLiteral("4:57 PM ET")));
+}
+
+TEST(DataTime, TheDayIsShownOnlyWhenTheDataIsNotFromToday) {
+    MorningIntelligenceData data;
+    data.generated_date = "Sunday, December 20, 2026";
+    data.generated_time = "4:57 PM ET";
+    EXPECT_EQ(data_time_text(data, QDate(2026, 12, 20)), QStringLiteral("4:57 PM ET"));
+    EXPECT_EQ(data_time_text(data, QDate(2026, 12, 21)), QStringLiteral("Dec 20, 2026 4:57 PM ET"));
+    data.generated_date = "not a date";
+    EXPECT_EQ(data_time_text(data, QDate(2026, 12, 21)), QStringLiteral("not a date 4:57 PM ET"));
+}
+
+TEST(DataTime, TheStatusLineNamesTheFeedAndTheScanTime) {
+    MorningIntelligenceData data;
+    data.market_data_feed_label = "15-MINUTE DELAYED SIP";
+    data.generated_date = "Friday, July 17, 2026";
+    data.generated_time = "6:42 AM ET";
+    const MarketDataStatus live = market_data_status(data, false);
+    EXPECT_EQ(live.text, QStringLiteral("MARKET DATA: 15-MINUTE DELAYED SIP  \u2022  SCAN COMPLETED: Friday, July 17, 2026  6:42 AM ET"));
+    EXPECT_EQ(live.tooltip, QStringLiteral("Market-data access depends on the user's Alpaca subscription."));
+    EXPECT_FALSE(live.sample);
+    const MarketDataStatus sample = market_data_status(data, true);
+    EXPECT_EQ(sample.text, QStringLiteral("SAMPLE DATA \u2014 run a live scan for your market"));
+    EXPECT_TRUE(sample.sample);
+}
+
+}  // namespace
+}  // namespace corvane
