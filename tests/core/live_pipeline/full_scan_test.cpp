@@ -423,5 +423,23 @@ TEST_F(FullScan, NextSessionIsACatchUpThatRefetchesOnlyTheOverlapAndMatchesAFres
     EXPECT_EQ(caught_up, first);
 }
 
+TEST_F(FullScan, AStopSendsNoFurtherRequestAndEndsTheScanAsStopped) {
+    struct Case {
+        const char* asked_at;  // the progress report during which the window asks to stop
+        std::size_t snapshot_requests;
+    };
+    for (const Case c : {Case{"Checking live snapshots", 0}, Case{"First scan: preparing", 1 + 3}}) {
+        test::SimRig rig(simulator(400, 0));
+        const auto universe = test::custom_universe(test::plain_stocks(*rig.sim, 160));
+        const std::unique_ptr<AlpacaLiveScanner> scanner = rig.scanner();
+        const ScanProgress stop_when = [&](int, const std::string& text) {
+            if (text.rfind(c.asked_at, 0) == 0) scanner->request_stop();
+        };
+        EXPECT_THROW(scanner->scan(universe, stop_when), ScanStopped) << c.asked_at;
+        EXPECT_EQ(test::requests_to(*rig.sim, "/v2/stocks/snapshots").size(), c.snapshot_requests) << c.asked_at;
+        EXPECT_TRUE(test::requests_to(*rig.sim, "/v2/stocks/bars").empty()) << c.asked_at;
+    }
+}
+
 }  // namespace
 }  // namespace corvane
