@@ -11,6 +11,7 @@
 #include <string_view>
 #include <future>
 #include <memory>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -35,9 +36,11 @@ struct Pending {
     std::atomic<int> state{Waiting};
 };
 
-// The one thread that runs every QtKeychain job of the process. It lives until the process
-// ends; a job that never finishes keeps later ones from starting (QtKeychain runs them one
-// at a time), so calls made while one is outstanding fail at once instead of waiting.
+// The one thread that runs every QtKeychain job of the process. It runs while an application
+// object exists and stops as that object is destroyed: a finished job deletes itself through
+// an event, and an event delivered once the application is gone crashes the process. A job
+// that never finishes keeps later ones from starting (QtKeychain runs them one at a time), so
+// calls made while one is outstanding fail at once instead of waiting.
 class VaultThread final {
 public:
     static VaultThread& instance() {
@@ -50,6 +53,7 @@ public:
         // Qt runs no event loop, and so no vault job, before the application object exists.
         if (QCoreApplication::instance() == nullptr)
             throw VaultError("The credential vault needs a running application.", VaultProblem::Unavailable);
+        start_with_application();
         if (m_unanswered->load() > 0)
             throw VaultError("The credential vault is still busy with an earlier request.", VaultProblem::Unavailable);
         auto pending = std::make_shared<Pending>();
@@ -71,15 +75,36 @@ private:
     VaultThread() : m_thread(new QThread), m_context(new QObject) {
         m_thread->setObjectName(QStringLiteral("credential-vault"));
         m_context->moveToThread(m_thread);
-        m_thread->start();
     }
 
     ~VaultThread() {
+        if (!m_thread->isRunning()) {
+            delete m_context;
+            delete m_thread;
+            return;
+        }
         m_context->deleteLater();
         m_thread->quit();
         // A job stuck inside the platform's vault API may keep the thread busy; the process is
         // ending, so leave the thread object rather than destroy a running thread.
         if (m_thread->wait(QDeadlineTimer(3000))) delete m_thread;
+    }
+
+    void start_with_application() {
+        const std::lock_guard guard(m_lock);
+        if (m_running) return;
+        m_thread->start();
+        // Qt calls post routines while it destroys the application object, still valid then.
+        qAddPostRoutine(&VaultThread::stop_with_application);
+        m_running = true;
+    }
+
+    static void stop_with_application() {
+        VaultThread& vault = instance();
+        const std::lock_guard guard(vault.m_lock);
+        vault.m_thread->quit();
+        // A job stuck inside the platform's vault API keeps the thread; it is left running.
+        vault.m_running = !vault.m_thread->wait(QDeadlineTimer(3000));
     }
 
     static void start_job(Operation operation, const std::string& service, const std::string& account,
@@ -112,6 +137,8 @@ private:
 
     QThread* m_thread;
     QObject* m_context;
+    std::mutex m_lock;  // starting and stopping m_thread
+    bool m_running = false;
     std::shared_ptr<std::atomic<int>> m_unanswered = std::make_shared<std::atomic<int>>(0);
 };
 
