@@ -7,7 +7,36 @@
 namespace corvane {
 
 namespace {
-constexpr std::size_t EARLY_READERS = 2;
+
+// A full exchange is over a million bars; reads of many symbols are shared by this many readers.
+constexpr std::size_t READERS = 2;
+
+// The symbols cut into one share per reader, in order.
+std::vector<std::vector<std::string>> shares_of(const std::vector<std::string>& symbols) {
+    std::vector<std::vector<std::string>> shares;
+    const std::size_t share = (symbols.size() + READERS - 1) / READERS;
+    for (std::size_t first = 0; first < symbols.size(); first += share) {
+        const auto begin = symbols.begin() + static_cast<std::ptrdiff_t>(first);
+        shares.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(std::min(share, symbols.size() - first)));
+    }
+    return shares;
+}
+
+// One load of the symbols' window, its shares read at once (the last on this thread).
+BarHistory shared_load(const HistoricalBarCache& cache, const std::vector<std::string>& symbols,
+                       const std::string& feed, const std::string& start) {
+    std::vector<std::vector<std::string>> shares = shares_of(symbols);
+    if (shares.size() < 2) return cache.load(symbols, feed, start);
+    std::vector<std::future<BarHistory>> others;
+    for (std::size_t i = 0; i + 1 < shares.size(); ++i)
+        others.push_back(std::async(std::launch::async, [&cache, &feed, &start, share = std::move(shares[i])] {
+            return cache.load(share, feed, start);
+        }));
+    BarHistory history = cache.load(shares.back(), feed, start);
+    for (auto& other : others) history.merge(other.get());
+    return history;
+}
+
 }  // namespace
 
 HistoryWindowRead::HistoryWindowRead(const HistoricalBarCache& cache, std::string feed,
@@ -19,16 +48,10 @@ HistoryWindowRead::HistoryWindowRead(const HistoricalBarCache& cache, std::strin
       m_window_start(std::move(window_start)),
       m_refresh_start(std::move(refresh_start)) {
     if (m_bridged.empty() || m_refresh_start <= m_window_start) return;
-    // A full exchange is over a million bars; two readers share the work.
-    const std::size_t share = (m_bridged.size() + EARLY_READERS - 1) / EARLY_READERS;
-    for (std::size_t first = 0; first < m_bridged.size(); first += share) {
-        const std::size_t last = std::min(m_bridged.size(), first + share);
-        m_early.push_back(std::async(std::launch::async, [this, first, last] {
-            return m_cache.load({m_bridged.begin() + static_cast<std::ptrdiff_t>(first),
-                                 m_bridged.begin() + static_cast<std::ptrdiff_t>(last)},
-                                m_feed, m_window_start);
+    for (std::vector<std::string>& share : shares_of(m_bridged))
+        m_early.push_back(std::async(std::launch::async, [this, share = std::move(share)] {
+            return m_cache.load(share, m_feed, m_window_start);
         }));
-    }
 }
 
 HistoryWindowRead::~HistoryWindowRead() {
@@ -37,7 +60,7 @@ HistoryWindowRead::~HistoryWindowRead() {
 }
 
 BarHistory HistoryWindowRead::finish(const std::vector<std::string>& symbols, const std::set<std::string>& rewritten) {
-    if (m_early.empty()) return m_cache.load(symbols, m_feed, m_window_start);
+    if (m_early.empty()) return shared_load(m_cache, symbols, m_feed, m_window_start);
     BarHistory early;
     for (auto& read : m_early) early.merge(read.get());
     const std::unordered_set<std::string> bridged(m_bridged.begin(), m_bridged.end());
@@ -45,7 +68,7 @@ BarHistory HistoryWindowRead::finish(const std::vector<std::string>& symbols, co
     for (const std::string& symbol : symbols)
         (bridged.contains(symbol) && !rewritten.contains(symbol) ? refreshed : whole).push_back(symbol);
 
-    BarHistory window = m_cache.load(whole, m_feed, m_window_start);
+    BarHistory window = shared_load(m_cache, whole, m_feed, m_window_start);
     BarHistory recent = m_cache.load(refreshed, m_feed, m_refresh_start);
     for (const std::string& symbol : refreshed) {
         BarSeries series;
