@@ -48,7 +48,7 @@ TEST(LoadBarBatch, ARepeatedPageTokenStopsTheSynchronisation) {
     rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(40), 20.0));
     rig.server.set_repeated_page_token(true);
     auto scanner = rig.scanner();
-    EXPECT_EQ(test::message_of([&] {
+    EXPECT_EQ(test::scan_failure([&] {
                   scanner->_synchronize_history({"AAA", "BBB"}, {}, 42, 40, true);
               }),
               "Alpaca returned a repeated historical pagination token. The scan was stopped to prevent incomplete "
@@ -109,8 +109,9 @@ TEST(LoadBarBatch, ProblemsOfTheWholeRequestAreNotSplit) {
         test::ScannerRig rig;
         rig.server.queue(Route::Bars, c.status, c.body, c.times);
         auto scanner = rig.scanner();
-        EXPECT_EQ(test::message_of([&] { scanner->_load_bar_batch(test::numbered_symbols("G", 75), test::WINDOW_START); }),
-                  c.message);
+        EXPECT_EQ(
+            test::scan_failure([&] { scanner->_load_bar_batch(test::numbered_symbols("G", 75), test::WINDOW_START); }),
+            c.message);
         EXPECT_EQ(rig.server.requests(Route::Bars).size(), c.requests);
     }
 }
@@ -118,10 +119,13 @@ TEST(LoadBarBatch, ProblemsOfTheWholeRequestAreNotSplit) {
 TEST(LoadBarBatch, ASingleSymbolFailingOtherwiseEndsTheScan) {
     test::ScannerRig rig;
     rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(3), 1.0));
-    rig.server.reject_symbol("BBB");            // the pair is rejected ...
+    rig.server.reject_symbol("BBB");             // the pair is rejected ...
     rig.server.fail_symbol("AAA", 500, "boom");  // ... and its first half then fails for another reason
     auto scanner = rig.scanner();
-    EXPECT_EQ(test::message_of([&] { scanner->_load_bar_batch({"AAA", "BBB"}, test::WINDOW_START); }), "HTTP 500: boom");
+    EXPECT_EQ(test::scan_failure([&] {
+                  scanner->_load_bar_batch({"AAA", "BBB"}, test::WINDOW_START);
+              }),
+              "HTTP 500: boom");
 }
 
 // A 4:1 split between two scans: the service now sends the whole history divided by four,

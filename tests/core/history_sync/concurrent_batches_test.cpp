@@ -61,8 +61,9 @@ TEST(ConcurrentBatches, TheFirstFailureInPlanOrderWinsEvenWhenALaterOneCameFirst
     rig.server.fail_symbol("S080", 404, R"({"message":"second batch"})", 0.5);
     rig.server.fail_symbol("S160", 404, R"({"message":"third batch"})");
     test::ProgressLog progress;
-    EXPECT_EQ(test::message_of([&] { rig.scanner()->_synchronize_history(symbols, progress.callback(), 42, 40, true); }),
-              R"(HTTP 404: {"message":"second batch"})");
+    EXPECT_EQ(
+        test::scan_failure([&] { rig.scanner()->_synchronize_history(symbols, progress.callback(), 42, 40, true); }),
+        R"(HTTP 404: {"message":"second batch"})");
     // The first batch was taken and stored before the failure, as one batch after another would.
     ASSERT_EQ(progress.entries.size(), 2u);
     EXPECT_NE(progress.entries[1].second.find(" 1/3 "), std::string::npos);
@@ -82,7 +83,7 @@ TEST(ConcurrentBatches, SnapshotBatchesMergeInBatchOrderAndTheFirstFatalFailureW
     rig.server.set_assets(assets);
     rig.server.fail_symbol("S080", 503, R"({"message":"second batch"})", 0.3);
     rig.server.fail_symbol("S160", 503, R"({"message":"third batch"})");
-    const std::string message = test::message_of(
+    const std::string message = test::scan_failure(
         [&] { rig.scanner()->scan_favorites(std::vector<std::string>(symbols.begin(), symbols.begin() + 100)); });
     // A Corvane List of 100: two batches, the second fails three times.
     EXPECT_EQ(
@@ -94,7 +95,7 @@ TEST(ConcurrentBatches, SnapshotBatchesMergeInBatchOrderAndTheFirstFatalFailureW
     universe.custom_symbols = symbols;
     rig.server.clear_requests();
     EXPECT_EQ(
-        test::message_of([&] { rig.scanner()->scan(universe); }),
+        test::scan_failure([&] { rig.scanner()->scan(universe); }),
         "Alpaca's market-data service kept failing during the snapshot download: snapshot batch 2/3 still failed "
         "after three attempts. Please try the scan again later. Details: HTTP 503: {\"message\":\"second batch\"}");
 }

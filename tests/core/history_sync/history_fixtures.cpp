@@ -39,13 +39,4 @@ std::vector<std::string> numbered_symbols(const std::string& prefix, std::size_t
     return symbols;
 }
 
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const LiveScanError& error) {
-        return error.what();
-    }
-    return "(no LiveScanError)";
-}
-
 }  // namespace corvane::test

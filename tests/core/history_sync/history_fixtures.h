@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/scan_failure.h"
 #include "support/scanner_rig.h"
 
 namespace corvane::test {
@@ -29,8 +30,5 @@ struct ProgressLog {
 };
 
 std::vector<std::string> numbered_symbols(const std::string& prefix, std::size_t count);
-
-// The message of the LiveScanError the action throws, or a note that it threw none.
-std::string message_of(const std::function<void()>& action);
 
 }  // namespace corvane::test

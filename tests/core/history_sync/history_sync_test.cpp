@@ -193,7 +193,7 @@ TEST(HistorySync, AFullScanNeedsNinetyPercentCoverageAListScanDoesNot) {
         auto scanner = rig.scanner();
         HistorySyncResult result;
         const std::string message =
-            test::message_of([&] { result = scanner->_synchronize_history(symbols, {}, 42, 40, full_scan); });
+            test::scan_failure([&] { result = scanner->_synchronize_history(symbols, {}, 42, 40, full_scan); });
         if (full_scan) {
             EXPECT_EQ(message,
                       "Historical market data was not complete enough to publish a dependable scan. Only 899 of 1,000 "
@@ -270,7 +270,7 @@ TEST(HistorySync, FailuresEndTheScanWithTheirOwnMessages) {
         if (c.name != "no bars") rig.server.set_bars("AAA", test::bars_at(recent, 10.0));
         c.arrange(rig);
         auto scanner = rig.scanner();
-        EXPECT_EQ(test::message_of([&] { scanner->_synchronize_history(c.symbols, {}, 42, 40, true); }), c.message);
+        EXPECT_EQ(test::scan_failure([&] { scanner->_synchronize_history(c.symbols, {}, 42, 40, true); }), c.message);
     }
 }
 
@@ -278,11 +278,11 @@ TEST(HistorySync, WithoutAnyBarAListScanSaysSoNamingBothFeeds) {
     test::ScannerRig rig;
     rig.server.set_snapshot("AAA", {{"dailyBar", {{"c", 2.0}}}});
     auto scanner = rig.scanner();
-    EXPECT_EQ(test::message_of([&] { scanner->_synchronize_history({"AAA"}, {}, 38, 46, false); }),
+    EXPECT_EQ(test::scan_failure([&] { scanner->_synchronize_history({"AAA"}, {}, 38, 46, false); }),
               "Alpaca returned snapshots but no usable historical daily bars. Snapshot feed: MARKET DATA FEED "
               "UNAVAILABLE; historical feed requested: SIP.");
     scanner->_select_market_data_feed({"AAA"});
-    EXPECT_EQ(test::message_of([&] { scanner->_synchronize_history({"AAA"}, {}, 38, 46, false); }),
+    EXPECT_EQ(test::scan_failure([&] { scanner->_synchronize_history({"AAA"}, {}, 38, 46, false); }),
               "Alpaca returned snapshots but no usable historical daily bars. Snapshot feed: REAL-TIME SIP; historical "
               "feed requested: SIP.");
 }

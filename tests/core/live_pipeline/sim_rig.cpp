@@ -145,13 +145,4 @@ std::vector<std::string> plain_stocks(const market_sim::MarketSimServer& sim, st
     return symbols;
 }
 
-std::string scan_failure(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const LiveScanError& error) {
-        return error.what();
-    }
-    return "(no LiveScanError)";
-}
-
 }  // namespace corvane::test

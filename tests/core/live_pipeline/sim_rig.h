@@ -11,6 +11,7 @@
 #include "market_sim_server.h"
 #include "support/fake_clock.h"
 #include "support/log_watch.h"
+#include "support/scan_failure.h"
 #include "support/temp_dir.h"
 
 namespace corvane::test {
@@ -64,8 +65,5 @@ MarketUniverse custom_universe(const std::vector<std::string>& symbols);
 std::vector<std::string> plain_stocks(const market_sim::MarketSimServer& sim, std::size_t count);
 // The symbols a full scan of the universe requests, as the scanner picks them from the listing.
 std::vector<std::string> universe_symbols(const market_sim::MarketSimServer& sim, const MarketUniverse& universe);
-
-// The message of the LiveScanError the action throws, or a note that it threw none.
-std::string scan_failure(const std::function<void()>& action);
 
 }  // namespace corvane::test

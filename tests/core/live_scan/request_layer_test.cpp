@@ -9,21 +9,13 @@
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
 #include "support/log_watch.h"
+#include "support/scan_failure.h"
 #include "support/scanner_rig.h"
 
 namespace corvane {
 namespace {
 
 using test::Route;
-
-std::string message_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const LiveScanError& error) {
-        return error.what();
-    }
-    return "(no LiveScanError)";
-}
 
 // --- construction ---------------------------------------------------------------------------
 
@@ -33,7 +25,7 @@ TEST(ScannerConstruction, RequiresKeyAndSecretAfterOpeningTheDefaultCache) {
     for (const auto& [key, secret] :
          std::vector<std::pair<std::string, std::string>>{{"", "s"}, {"k", "  "}, {" ", ""}}) {
         SCOPED_TRACE(key + "/" + secret);
-        EXPECT_EQ(message_of([&] {
+        EXPECT_EQ(test::scan_failure([&] {
                       AlpacaLiveScanner scanner(ApiCredentials{key, secret, ""});
                   }),
                   "Alpaca credentials are required to run a live scan.");
@@ -222,7 +214,7 @@ TEST(GetJson, RetriesOnlyWhatMayPassAndExplainsEveryFailure) {
         rig.server.queue(Route::PaperAssets, c.status, c.body, c.times);
         auto scanner = rig.scanner();
         const std::string message =
-            message_of([&] { scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); });
+            test::scan_failure([&] { scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); });
         if (c.message.empty())
             EXPECT_EQ(message, "(no LiveScanError)");
         else if (c.status == 200)
@@ -259,7 +251,7 @@ TEST(GetJson, A429IsRetriedAfterTheWaitTheServiceNames) {
         test::LogWatch log;
         rig.server.queue(Route::PaperAssets, 429, R"({"message":"too many requests."})", 3, c.headers);
         auto scanner = rig.scanner();
-        EXPECT_EQ(message_of([&] { scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); }),
+        EXPECT_EQ(test::scan_failure([&] { scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); }),
                   R"(HTTP 429: {"message":"too many requests."})");
         EXPECT_EQ(rig.server.requests().size(), 3u);
         EXPECT_EQ(rig.clock->sleeps(), c.sleeps);
@@ -291,7 +283,7 @@ TEST(GetJson, A403AboutThePlanIsNotCalledARejectedKey) {
         rig.server.queue(Route::Bars, 403, c.body);
         auto scanner = rig.scanner();
         const std::string message =
-            message_of([&] { scanner->_get_json(rig.server.endpoints().alpaca_data + "/v2/stocks/bars"); });
+            test::scan_failure([&] { scanner->_get_json(rig.server.endpoints().alpaca_data + "/v2/stocks/bars"); });
         EXPECT_EQ(message, c.message);
         // The window points to the key settings for texts that mention 401 or 403.
         EXPECT_EQ(message.find("403") == std::string::npos, c.body.find("subscription") != std::string::npos);
@@ -303,7 +295,7 @@ TEST(GetJson, RetriesAnUnreachableServiceAndAReadTimeout) {
     test::ScannerRig rig;
     test::ClosedPort closed;
     auto unreachable = rig.scanner(ServiceEndpoints{closed.url(), closed.url(), closed.url(), closed.url()});
-    const std::string refused = message_of([&] { unreachable->_get_json(closed.url() + "/v2/assets"); });
+    const std::string refused = test::scan_failure([&] { unreachable->_get_json(closed.url() + "/v2/assets"); });
     EXPECT_TRUE(refused.starts_with("Could not reach Alpaca: ")) << refused;
     EXPECT_EQ(rig.clock->sleeps(), (std::vector<double>{1.25, 2.5}));
 
@@ -311,7 +303,7 @@ TEST(GetJson, RetriesAnUnreachableServiceAndAReadTimeout) {
     rig.server.set_delay(Route::PaperAssets, 30.0);
     auto slow = rig.scanner(std::nullopt, 0.2);
     const std::string timed_out =
-        message_of([&] { slow->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); });
+        test::scan_failure([&] { slow->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); });
     EXPECT_TRUE(timed_out.starts_with("Alpaca response could not be processed: ")) << timed_out;
     EXPECT_EQ(rig.server.requests(Route::PaperAssets).size(), 3u);
     EXPECT_EQ(rig.clock->sleeps(), (std::vector<double>{1.25, 2.5}));
@@ -358,7 +350,7 @@ TEST(FeedSelection, ReportsEveryFeedItTriedWhenNoneServes) {
         for (const auto& feed : {"sip", "delayed_sip", "iex"}) rig.server.set_empty_snapshots(feed);
         for (const auto& [feed, status] : c.statuses) rig.server.set_feed_status(feed, status.first, status.second);
         auto scanner = rig.scanner();
-        EXPECT_EQ(message_of([&] { scanner->_select_market_data_feed({"AAPL"}); }), c.message);
+        EXPECT_EQ(test::scan_failure([&] { scanner->_select_market_data_feed({"AAPL"}); }), c.message);
         EXPECT_EQ(scanner->market_data_feed(), c.selected);
         EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), 3u);
     }
@@ -379,18 +371,19 @@ TEST(FeedSelection, OtherFailuresEndTheSelectionAtOnce) {
     test::ScannerRig rig;
     test::ClosedPort closed;
     auto unreachable = rig.scanner(ServiceEndpoints{closed.url(), closed.url(), closed.url(), closed.url()});
-    EXPECT_TRUE(
-        message_of([&] { unreachable->_select_market_data_feed({"AAPL"}); }).starts_with("Could not reach Alpaca"));
+    EXPECT_TRUE(test::scan_failure([&] {
+                    unreachable->_select_market_data_feed({"AAPL"});
+                }).starts_with("Could not reach Alpaca"));
     EXPECT_FALSE(unreachable->market_data_feed().has_value());
     EXPECT_EQ(rig.clock->sleeps().size(), 2u);  // the sip probe's own retries, and no other feed
 
     rig.server.set_feed_status("sip", 500, "boom");
     auto failing = rig.scanner();
-    EXPECT_EQ(message_of([&] { failing->_select_market_data_feed({"AAPL"}); }), "HTTP 500: boom");
+    EXPECT_EQ(test::scan_failure([&] { failing->_select_market_data_feed({"AAPL"}); }), "HTTP 500: boom");
     EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), 3u);  // three attempts at sip only
 
     rig.server.clear_requests();
-    EXPECT_EQ(message_of([&] {
+    EXPECT_EQ(test::scan_failure([&] {
                   failing->_select_market_data_feed({"BRK/B", "", "TOOLONGX"});
               }),
               "No valid stock symbol was available to select a market-data feed.");
@@ -475,7 +468,7 @@ TEST(LoadAssets, TriesLiveOnlyWhenPaperRejectsTheKeys) {
         for (const auto& [route, fault] : cases[i].faults) rig.server.queue(route, fault.first, "", fault.second);
         auto scanner = rig.scanner();
         Json loaded;
-        const std::string message = message_of([&] { loaded = scanner->_load_assets(); });
+        const std::string message = test::scan_failure([&] { loaded = scanner->_load_assets(); });
         if (cases[i].message.empty())
             EXPECT_EQ(loaded, assets) << message;
         else
