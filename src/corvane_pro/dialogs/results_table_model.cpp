@@ -24,18 +24,18 @@ QString number_text(const Json& value) {
 }  // namespace
 
 ResultCell result_cell(const Json& row, int column) {
-    const ExportColumn& spec = RESULT_COLUMNS.at(static_cast<std::size_t>(column));
+    const ExportColumn& column_info = RESULT_COLUMNS.at(static_cast<std::size_t>(column));
     if (column == CHART_COLUMN) return {QString::fromUtf8(CHART_CELL_TEXT)};
     if (!row.is_object()) return {};
-    const auto found = row.find(spec.key);
+    const auto found = row.find(column_info.key);
     if (found == row.end()) return {};
     const Json& value = *found;
     if (value.is_boolean()) return {value.get<bool>() ? QStringLiteral("Yes") : QStringLiteral("No")};
-    if (spec.key == PRICE_AS_OF_KEY && (value.is_string() || value.is_null()))
+    if (column_info.key == PRICE_AS_OF_KEY && (value.is_string() || value.is_null()))
         return {
             QString::fromStdString(market_display_time(value.is_string() ? value.get_ref<const std::string&>() : ""))};
     if (value.is_number()) {
-        if (spec.key == PRICE_KEY) {
+        if (column_info.key == PRICE_KEY) {
             const double price = round_to(value.get<double>(), 2);
             return {QString::fromStdString(format_fixed(price, 2)), price, true};
         }
