@@ -21,16 +21,13 @@
 #include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/widgets/price_chart_widget.h"
-#include "market_sim_server.h"
-#include "support/in_memory_vault.h"
-#include "support/temp_dir.h"
 #include "support/ui_modal.h"
+#include "support/ui_simulated_app.h"
 
 namespace corvane {
 namespace {
 
 using market_sim::MarketSimOptions;
-using market_sim::MarketSimServer;
 
 QMenu* settings_menu(CorvaneMainWindow& window) {
     for (QAction* action : window.menuBar()->actions())
@@ -71,7 +68,7 @@ private:
     bool m_done = false;
 };
 
-class WindowCorvaneList : public ::testing::Test {
+class WindowCorvaneList : public test::SimulatedAppTest {
 protected:
     void SetUp() override {
         MarketSimOptions options;
@@ -79,15 +76,8 @@ protected:
         options.seed = 5;
         options.key = "sim-key";
         options.secret = "sim-secret";
-        sim = std::make_unique<MarketSimServer>(options);
-        sim->start();
-        for (const auto& [name, value] : sim->endpoint_environment())
-            environment.push_back(std::make_unique<test::ScopedEnv>(name, value));
+        start_simulator(options);
         store.save(ApiCredentials{"sim-key", "sim-secret", ""});
-    }
-    void TearDown() override {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sim->stop();
     }
 
     // Listed, tradable symbols with at least `stories` news stories, one of them linked.
@@ -102,13 +92,6 @@ protected:
         }
         return found;
     }
-
-    test::TempDir dir;
-    test::ScopedEnv xdg{"XDG_DATA_HOME", dir.path().string()};
-    std::unique_ptr<MarketSimServer> sim;
-    std::vector<std::unique_ptr<test::ScopedEnv>> environment;
-    std::shared_ptr<test::InMemoryVault> vault = std::make_shared<test::InMemoryVault>();
-    CredentialStore store{vault};
 };
 
 TEST_F(WindowCorvaneList, TheSettingsMenuOpensTheManagerBeforeTheListScan) {

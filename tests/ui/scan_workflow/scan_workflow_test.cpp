@@ -26,18 +26,15 @@
 #include "corvane_pro/navigation/router.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/utils/paths.h"
-#include "market_sim_server.h"
-#include "support/in_memory_vault.h"
 #include "support/sqlite_probe.h"
-#include "support/temp_dir.h"
 #include "support/ui_modal.h"
+#include "support/ui_simulated_app.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
 using market_sim::MarketSimOptions;
-using market_sim::MarketSimServer;
 
 // Accepts the Scan Options dialog as soon as it is shown.
 class ScanOptionsAnswerer final {
@@ -58,7 +55,7 @@ private:
     int m_shown = 0;
 };
 
-class ScanWorkflow : public ::testing::Test {
+class ScanWorkflow : public test::SimulatedAppTest {
 protected:
     void SetUp() override {
         MarketSimOptions options;
@@ -67,15 +64,7 @@ protected:
         options.key = "sim-key";
         options.secret = "sim-secret";
         options.tickers = {"AAPL", "MSFT"};
-        sim = std::make_unique<MarketSimServer>(options);
-        sim->start();
-        for (const auto& [name, value] : sim->endpoint_environment())
-            environment.push_back(std::make_unique<test::ScopedEnv>(name, value));
-    }
-    void TearDown() override {
-        // The finished worker (and with it the scanner's kept-alive connection) goes first.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        sim->stop();
+        start_simulator(options);
     }
 
     bool scan_finished(const CorvaneMainWindow& window) const {
@@ -91,13 +80,6 @@ protected:
         EXPECT_TRUE(test::wait_until([&] { return scan_finished(window) && !boxes.seen().empty(); }, 120000));
         return boxes.seen();
     }
-
-    test::TempDir dir;
-    test::ScopedEnv xdg{"XDG_DATA_HOME", dir.path().string()};
-    std::unique_ptr<MarketSimServer> sim;
-    std::vector<std::unique_ptr<test::ScopedEnv>> environment;
-    std::shared_ptr<test::InMemoryVault> vault = std::make_shared<test::InMemoryVault>();
-    CredentialStore store{vault};
 };
 
 TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
