@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "corvane_pro/screens/command_center_structure.h"
+#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/clamped_label.h"
 #include "corvane_pro/widgets/fitted_label.h"
@@ -138,12 +139,7 @@ VornCard* build_alerts(const std::vector<Alert>& alerts, QWidget* parent) {
     auto* card = titled_card(QStringLiteral("ACTIONABLE ALERTS"), parent);
     card->body->setContentsMargins(14, 12, 14, 12);
     card->body->setSpacing(7);
-    auto* scroll = new QScrollArea(card);
-    scroll->setObjectName(QStringLiteral("alertsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QScrollArea* scroll = vertical_scroll_area(QStringLiteral("alertsScroll"), card);
     auto* content = new QWidget(scroll);
     content->setObjectName(QStringLiteral("alertsContent"));
     // The card's surface shows through between the alerts.

@@ -9,16 +9,21 @@
 
 namespace corvane {
 
-QVBoxLayout* dashboard_page(QWidget* screen) {
-    screen->setObjectName(QStringLiteral("appRoot"));
-    auto* outer = new QVBoxLayout(screen);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(screen);
-    scroll->setObjectName(QStringLiteral("dashboardScroll"));
+QScrollArea* vertical_scroll_area(const QString& object_name, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(object_name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return scroll;
+}
+
+QVBoxLayout* dashboard_page(QWidget* screen) {
+    screen->setObjectName(QStringLiteral("appRoot"));
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QScrollArea* scroll = vertical_scroll_area(QStringLiteral("dashboardScroll"), screen);
     auto* canvas = new QWidget(scroll);
     canvas->setObjectName(QStringLiteral("dashboardCanvas"));
     canvas->setMinimumWidth(1040);

@@ -4,6 +4,8 @@
 
 #include "corvane_pro/screens/market_data_status.h"
 
+class QScrollArea;
+class QString;
 class QVBoxLayout;
 class QWidget;
 
@@ -16,6 +18,9 @@ struct AppHeaderOptions;
 // ("dashboardScroll", no horizontal scroll bar) around a canvas ("dashboardCanvas", at least
 // 1040 px wide). Returns the canvas's layout for the sections, in order.
 QVBoxLayout* dashboard_page(QWidget* screen);
+
+// A frameless scroll area that scrolls only up and down, its content as wide as it is.
+QScrollArea* vertical_scroll_area(const QString& object_name, QWidget* parent);
 
 // The status line's text and tooltip for a header still to be built.
 void set_market_data_status(AppHeaderOptions& options, const MarketDataStatus& status);
