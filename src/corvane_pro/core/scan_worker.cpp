@@ -25,8 +25,7 @@ void ScanWorker::run() {
     const auto fail = [&](const std::exception& error) {
         m_scan_lock.release();
         log.exception(m_failure_log.toStdString(), error);
-        const std::string message = error.what();
-        Q_EMIT failed(QString::fromStdString(message.empty() ? error_class_name(error) : message));
+        Q_EMIT failed(QString::fromStdString(error_message_or_class(error)));
     };
     try {
         if (const std::optional<long long> holder = m_scan_lock.try_acquire()) {

@@ -40,11 +40,6 @@ std::string mode_text(const std::string& mode) {
     return "Updating new and missing historical market data";
 }
 
-std::string detail_of(const std::exception& error) {
-    const std::string message = error.what();
-    return message.empty() ? error_class_name(error) : message;
-}
-
 std::vector<std::string> unique_upper(const std::vector<std::string>& symbols) {
     std::vector<std::string> result;
     std::unordered_set<std::string> seen;
@@ -112,7 +107,7 @@ std::vector<std::string> rescaled_symbols(const std::vector<std::string>& batch,
 
 LiveScanError save_failure(const std::exception& error) {
     return LiveScanError("The historical market database could not save downloaded data. Details: " +
-                         detail_of(error));
+                         error_message_or_class(error));
 }
 
 struct HistorySyncTask {
@@ -209,7 +204,8 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
         state.known = m_history_cache->symbols_with_bars(symbols, feed);
         state.latest = m_history_cache->latest_bar_times(symbols, feed);
     } catch (const std::exception& error) {
-        throw LiveScanError("The local historical market database could not be opened. Details: " + detail_of(error));
+        throw LiveScanError("The local historical market database could not be opened. Details: " +
+                            error_message_or_class(error));
     }
     const std::string mode = decide_mode(state);
     std::vector<HistorySyncTask> plan = plan_tasks(symbols, state, mode, window_start);
@@ -312,7 +308,7 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
         history = window_read.finish(symbols, rewritten);
     } catch (const std::exception& error) {
         throw LiveScanError("The synchronized historical market database could not be read. Details: " +
-                            detail_of(error));
+                            error_message_or_class(error));
     }
 
     std::size_t qualified = 0, sma200 = 0;
@@ -341,7 +337,7 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
             throw LiveScanError(
                 "Historical data downloaded successfully, but Corvane Pro could not mark the local database complete. "
                 "The scan was not published. Details: " +
-                detail_of(error));
+                error_message_or_class(error));
         }
     }
     logger().info(

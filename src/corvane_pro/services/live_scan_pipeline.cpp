@@ -35,11 +35,6 @@ Logger logger() { return get_logger("corvane_pro.live_scan"); }
 
 std::string thousands(std::size_t count) { return format_thousands(static_cast<std::int64_t>(count)); }
 
-std::string message_or_type(const std::exception& error) {
-    const std::string message = error.what();
-    return message.empty() ? error_class_name(error) : message;
-}
-
 void report(const ScanProgress& progress, int percent, const std::string& text) {
     if (progress) progress(percent, text);
 }
@@ -189,7 +184,7 @@ AlpacaLiveScanner::SnapshotRound AlpacaLiveScanner::_load_snapshots(const std::v
         const std::size_t number = index + 1;
         if (failure != nullptr) {
             if (ends_snapshot_round(*failure)) throw snapshot_round_failure(*failure, number, count);
-            const std::string message = message_or_type(*failure);
+            const std::string message = error_message_or_class(*failure);
             round.failures.push_back(message);
             logger().warning("{} {}/{} failed: {}", failure_label, number, count, message);
         }

@@ -111,11 +111,6 @@ bool plan_refusal(const std::string& detail) {
     return to_lower_ascii(detail).find("subscription does not permit") != std::string::npos;
 }
 
-std::string message_or_type(const std::exception& error) {
-    const std::string message = error.what();
-    return message.empty() ? error_class_name(error) : message;
-}
-
 std::optional<std::string> header_value(const HttpResponse& response, std::string_view name) {
     for (const auto& [key, value] : response.headers)
         if (key == name) return value;
@@ -325,7 +320,7 @@ Json AlpacaLiveScanner::_load_assets() {
             // Anything but a list holds no assets (an object's values are not listings).
             return assets.is_array() ? assets : Json::array();
         } catch (const LiveScanError& error) {
-            const std::string message = message_or_type(error);
+            const std::string message = error_message_or_class(error);
             notes.push_back(message);
             // Keys belong to one environment; only a rejection is worth trying the other.
             if (message.find("HTTP 401") == std::string::npos && message.find("HTTP 403") == std::string::npos) throw;
