@@ -10,11 +10,14 @@ namespace {
 
 // A full exchange is over a million bars; reads of many symbols are shared by this many readers.
 constexpr std::size_t READERS = 2;
+// Fewer symbols than this are read in a blink by one reader.
+constexpr std::size_t MIN_SHARED_SYMBOLS = 400;
 
-// The symbols cut into one share per reader, in order.
+// The symbols cut into one share per reader, in order (one share for a short list).
 std::vector<std::vector<std::string>> shares_of(const std::vector<std::string>& symbols) {
     std::vector<std::vector<std::string>> shares;
-    const std::size_t share = (symbols.size() + READERS - 1) / READERS;
+    const std::size_t readers = symbols.size() < MIN_SHARED_SYMBOLS ? 1 : READERS;
+    const std::size_t share = (symbols.size() + readers - 1) / readers;
     for (std::size_t first = 0; first < symbols.size(); first += share) {
         const auto begin = symbols.begin() + static_cast<std::ptrdiff_t>(first);
         shares.emplace_back(begin, begin + static_cast<std::ptrdiff_t>(std::min(share, symbols.size() - first)));
