@@ -67,7 +67,7 @@ VornCard* alert_card(const Alert& alert, QWidget* parent) {
     card->body->setContentsMargins(9, 6, 9, 6);
     card->body->setSpacing(2);
     auto* heading = named_label(alert.heading, "alertHeading", card);
-    card->body->addWidget(styled(heading, color_style("font-weight: 750;", alert_color(alert.kind))));
+    card->body->addWidget(styled(heading, color_style("font-weight: 750;", alert_color(alert))));
     // Two lines at most: a longer detail ends in "…" and shows whole as its tooltip.
     auto* detail = new ClampedLabel(alert.detail, card);
     detail->setObjectName(QStringLiteral("muted"));

@@ -4,6 +4,9 @@
 
 #include "corvane_pro/screens/market_data_status.h"
 
+#include <string_view>
+
+class QLabel;
 class QScrollArea;
 class QString;
 class QVBoxLayout;
@@ -26,5 +29,10 @@ QScrollArea* vertical_scroll_area(const QString& object_name, QWidget* parent);
 void set_market_data_status(AppHeaderOptions& options, const MarketDataStatus& status);
 // Marks the built header's status line (property "sample"); the shipped sample says so loudly.
 void mark_sample_status(AppHeader& header, const MarketDataStatus& status);
+
+// Gives a label styled by its object name the text colour `color` (a theme token) instead.
+void set_text_color(QLabel& label, std::string_view color);
+// Gives a pill label the text, fill and border of `color`; a green pill keeps the sheet's look.
+void set_pill_color(QLabel& pill, std::string_view color);
 
 }  // namespace corvane

@@ -99,8 +99,9 @@ QWidget* MorningIntelligenceScreen::_build_top_opportunities() {
     titles->addWidget(new MutedLabel(QStringLiteral("Decision-ready setups ranked by VornScore\u2122"), section));
     header->addLayout(titles, 1);  // the subtitle keeps to one line beside the pill
     header->addStretch(1);
-    header->addWidget(named_label(qualified_pill_text(m_data.opportunities.size()), "qualifiedPill", section), 0,
-                      Qt::AlignVCenter);
+    QLabel* pill = named_label(qualified_pill_text(m_data.opportunities.size()), "qualifiedPill", section);
+    set_pill_color(*pill, qualified_pill_color(m_data.opportunities.size()));
+    header->addWidget(pill, 0, Qt::AlignVCenter);
     section->body->addLayout(header);
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);

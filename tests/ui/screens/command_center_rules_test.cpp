@@ -128,7 +128,10 @@ TEST(CommandCenterRules, WithoutEntriesTheAlertsCounselPatienceAndNameTheRegime)
               (Alert{AlertKind::Info, QStringLiteral("No immediate entries"),
                      QStringLiteral("Maintain patience until price, volume, and timeframe confirmation align.")}));
     EXPECT_EQ(list[1],
-              (Alert{AlertKind::Info, QStringLiteral("Market regime: Transition"), QStringLiteral("Selective tape.")}));
+              (Alert{AlertKind::Info, QStringLiteral("Market regime: Transition"), QStringLiteral("Selective tape."),
+                     Tone::Caution}));
+    EXPECT_EQ(alert_color(list[1]), "amber");
+    EXPECT_EQ(alert_color(list[0]), "blue");
     EXPECT_EQ(alerts(briefing_with({})).size(), 2u);
 }
 
@@ -180,7 +183,7 @@ TEST(CommandCenterRules, ScorecardsReadTheBriefingInOrder) {
         {QStringLiteral("CONFIDENCE"), QStringLiteral("81%"), QStringLiteral("High"), "green"},
         {QStringLiteral("REGIME"), QStringLiteral("Risk-On"), QStringLiteral("Stable"), "green"},
         {QStringLiteral("BREADTH"), QStringLiteral("Narrow"), QStringLiteral("Uptrend"), "amber"},
-        {QStringLiteral("PARTICIPATION"), QStringLiteral("Mixed"), QStringLiteral("Positive"), "blue"},
+        {QStringLiteral("PARTICIPATION"), QStringLiteral("Mixed"), QStringLiteral("Positive"), "amber"},
         {QStringLiteral("VOLATILITY"), QStringLiteral("Moderate"), QStringLiteral("4,980/12,345 exchange stocks"),
          "blue"},
     };
@@ -189,7 +192,7 @@ TEST(CommandCenterRules, ScorecardsReadTheBriefingInOrder) {
         {QStringLiteral("TREND"), QStringLiteral("Uptrend"), 64, "green"},
         {QStringLiteral("MOMENTUM"), QStringLiteral("Positive"), 81, "blue"},
         {QStringLiteral("BREADTH"), QStringLiteral("Narrow"), 55, "amber"},
-        {QStringLiteral("PARTICIPATION"), QStringLiteral("Mixed"), 55, "purple"},
+        {QStringLiteral("PARTICIPATION"), QStringLiteral("Mixed"), 55, "amber"},
     };
     EXPECT_EQ(structure_columns(data), columns);
 }

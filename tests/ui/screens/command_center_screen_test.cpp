@@ -249,10 +249,10 @@ TEST(CommandCenterScreen, TheHeatMapShowsTheFirstEightSectorsTwoPerRow) {
         if (label_with(screen, QStringLiteral("#%1 Sector %1").arg(i)) != nullptr) tiles << QString::number(i);
     EXPECT_EQ(tiles, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
     EXPECT_NE(label_with(screen, QStringLiteral("RS 60  \u2022  Breadth 50%")), nullptr);
-    // "Leading sectors" counts all eleven.
+    // "Leading sectors" counts all eleven; fewer than half leading is no longer green.
     QLabel* leading = label_with(screen, QStringLiteral("3 of 11"));
     ASSERT_NE(leading, nullptr);
-    EXPECT_TRUE(leading->styleSheet().contains(COLORS["green"]));
+    EXPECT_TRUE(leading->styleSheet().contains(COLORS["blue"]));
 }
 
 TEST(CommandCenterScreen, AWeakBreadthReads35PercentInRed) {
