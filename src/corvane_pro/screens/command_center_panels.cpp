@@ -161,6 +161,9 @@ VornCard* build_market_structure(const MorningIntelligenceData& data, QWidget* p
     auto* card = titled_card(QStringLiteral("MARKET STRUCTURE"), parent);
     card->body->addWidget(new MarketStructureColumns(structure_columns(data), card));
     card->body->addWidget(new MutedLabel(text_of(data.market_character), card));
+    auto* bars = new MutedLabel(structure_bars_note(data), card);
+    bars->setObjectName(QStringLiteral("structureNote"));
+    card->body->addWidget(bars);
     card->body->addStretch(1);
     return card;
 }
@@ -189,6 +192,9 @@ VornCard* build_market_breadth(const MorningIntelligenceData& data, QWidget* par
         styled(value, color_style("font-size: 16px; font-weight: 850;", share_color));
         card->body->addLayout(value_row(new MutedLabel(QString::fromLatin1(name), card), value));
     }
+    auto* note = new MutedLabel(breadth_note(data), card);
+    note->setObjectName(QStringLiteral("breadthNote"));
+    card->body->addWidget(note);
     card->body->addStretch(1);
     card->body->addWidget(new MutedLabel(count_text(data.stocks_analyzed) + QStringLiteral(" stocks analyzed"), card));
     return card;

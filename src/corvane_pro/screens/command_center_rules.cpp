@@ -197,6 +197,27 @@ std::string_view activity_count_color(const ActivityMetric& metric) {
     return metric.count > 0 ? metric.color : tone_color(Tone::Unrated);
 }
 
+QString structure_bars_note(const MorningIntelligenceData& data) {
+    return QStringLiteral("Bars: trend on Verire Vivev\u2122 %1, momentum on Rizuzer Uzavazediz\u2122 %2%, breadth "
+                          "and participation on their state's fixed share.")
+        .arg(data.market_pulse)
+        .arg(data.trading_confidence);
+}
+
+QString breadth_note(const MorningIntelligenceData& data) {
+    return QStringLiteral("The shares follow the breadth state (") + text_of(data.breadth_state) +
+           QStringLiteral("); they are not counted from market data.");
+}
+
+QString watchlist_note(const MorningIntelligenceData& data) {
+    if (data.opportunities.empty())
+        return QStringLiteral("No ranked opportunities: no stock in this scan's price range passed the scan. ") +
+               QStringLiteral("Change the range in Scan Options or run a live scan later.");
+    return QStringLiteral("The briefing ranks its top ") +
+           count_text(static_cast<std::int64_t>(data.opportunities.size())) + QStringLiteral(" of ") +
+           count_text(data.ranked_candidate_count) + QStringLiteral(" ranked stocks. Open Full Scan Results for all.");
+}
+
 QString count_text(std::int64_t count) { return QString::fromStdString(format_thousands(count)); }
 
 }  // namespace corvane::command_center

@@ -114,6 +114,15 @@ QString activity_tooltip(const ActivityMetric& metric);
 // "Breakout-ready: 1,234. Open filtered results."
 QString activity_accessible_name(const ActivityMetric& metric);
 
+// What the market structure bars and the breadth shares are read from, so the figures are
+// not taken for counts.
+QString structure_bars_note(const MorningIntelligenceData& data);
+QString breadth_note(const MorningIntelligenceData& data);
+
+// Under the watchlist: how many of the ranked stocks it shows and where the rest are, or why
+// it is empty.
+QString watchlist_note(const MorningIntelligenceData& data);
+
 // "{n} of {m}": how many of all the sector leaders are Leading.
 QString leading_sectors_text(const std::vector<SectorInsight>& sectors);
 

@@ -395,8 +395,38 @@ TEST(CommandCenterScreen, FitsTheSmallestWindowAfterALargeOne) {
             test::wait_until([&] { return scroll->widget()->width() == std::max(1040, scroll->viewport()->width()); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(cards_out_of_place(*scroll->widget()).join(QStringLiteral("; ")).toStdString(), "");
+        // Too narrow for both side by side: the heat map and alerts move below, and every
+        // column of the watchlist still shows.
+        ASSERT_TRUE(test::wait_until([&] { return screen.upper_grid_stacked(); }));
+        ASSERT_TRUE(test::wait_until([&] { return screen.watchlist()->horizontalScrollBar()->maximum() == 0; }));
+        const WatchlistTable& table = *screen.watchlist();
+        for (int column = 0; column < table.columnCount(); ++column)
+            EXPECT_LE(table.columnViewportPosition(column) + table.columnWidth(column), table.viewport()->width())
+                << column;
+        screen.resize(1600, 1000);
+        EXPECT_TRUE(test::wait_until([&] { return !screen.upper_grid_stacked(); }));
     }
     qApp->setStyleSheet(QString());
+}
+
+TEST(CommandCenterScreen, EmptyAndThinPanelsSayWhatIsMissingAndWhy) {
+    MorningIntelligenceData data = briefing();
+    data.ranked_candidate_count = 1234;
+    CommandCenterScreen full(data, {});
+    EXPECT_EQ(texts_named(full, QStringLiteral("watchlistNote")),
+              QStringList{QStringLiteral("The briefing ranks its top 3 of 1,234 ranked stocks. Open Full Scan "
+                                         "Results for all.")});
+    EXPECT_EQ(texts_named(full, QStringLiteral("breadthNote")),
+              QStringList{QStringLiteral("The shares follow the breadth state (Weak); they are not counted from "
+                                         "market data.")});
+    EXPECT_EQ(texts_named(full, QStringLiteral("structureNote")),
+              QStringList{QStringLiteral("Bars: trend on Verire Vivev\u2122 72, momentum on Rizuzer Uzavazediz\u2122 "
+                                         "64%, breadth and participation on their state's fixed share.")});
+    data.opportunities.clear();
+    CommandCenterScreen empty(data, {});
+    EXPECT_EQ(texts_named(empty, QStringLiteral("watchlistNote")),
+              QStringList{QStringLiteral("No ranked opportunities: no stock in this scan's price range passed the "
+                                         "scan. Change the range in Scan Options or run a live scan later.")});
 }
 
 }  // namespace
