@@ -69,9 +69,11 @@ void print_briefing(const MorningIntelligenceData& data, const fs::path& written
         << "Stocks analyzed: " << corvane::format_thousands(data.stocks_analyzed) << " of "
         << corvane::format_thousands(data.exchange_universe_count) << "\n"
         << "Market regime: " << data.market_regime << "\n"
-        << "Verire Vivev\u2122: " << data.market_pulse << " (" << data.market_pulse_label << ", "
+        // The dashboards' names first, then the readings' own, so either can be looked up.
+        << "Market Pulse (Verire Vivev\u2122) " << data.market_pulse << " (" << data.market_pulse_label << ", "
         << data.market_pulse_trend << ")\n"
-        << "Rizuzer Uzavazediz\u2122: " << data.trading_confidence << " (" << data.confidence_label << ")\n"
+        << "Trading Confidence (Rizuzer Uzavazediz\u2122) " << data.trading_confidence << " (" << data.confidence_label
+        << ")\n"
         << "Today's theme: " << data.todays_theme << "\n"
         << "\nTop opportunities:\n";
     if (data.opportunities.empty()) out << "  none\n";
