@@ -65,6 +65,7 @@ public:
     QLabel* logo_label() const { return m_logo; }
     QLabel* date_label() const { return m_date_label; }
     QLabel* time_label() const { return m_time_label; }
+    QLabel* zone_label() const { return m_zone_label; }
     QLabel* last_updated_label() const { return m_last_updated_label; }
     QLabel* market_data_status_label() const { return m_status_label; }  // nullptr without a status
     const QTimer& clock_timer() const { return m_clock; }
@@ -81,6 +82,7 @@ private:
     QPushButton* m_navigation_button = nullptr;
     QLabel* m_logo = nullptr;
     QLabel* m_date_label = nullptr;
+    QLabel* m_zone_label = nullptr;
     QLabel* m_time_label = nullptr;
     QLabel* m_last_updated_label = nullptr;
     QLabel* m_status_label = nullptr;
