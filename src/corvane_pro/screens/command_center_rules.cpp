@@ -211,8 +211,8 @@ QString breadth_note(const MorningIntelligenceData& data) {
 
 QString watchlist_note(const MorningIntelligenceData& data) {
     if (data.opportunities.empty())
-        return QStringLiteral("No ranked opportunities: no stock in this scan's price range passed the scan. ") +
-               QStringLiteral("Change the range in Scan Options or run a live scan later.");
+        return QStringLiteral("No ranked opportunities: no stock passed this scan's price and volume filters. ") +
+               QStringLiteral("Widen the price range in Scan Options or run a live scan later.");
     return QStringLiteral("The briefing ranks its top ") +
            count_text(static_cast<std::int64_t>(data.opportunities.size())) + QStringLiteral(" of ") +
            count_text(data.ranked_candidate_count) + QStringLiteral(" ranked stocks. Open Full Scan Results for all.");

@@ -107,6 +107,11 @@ QWidget* MorningIntelligenceScreen::_build_top_opportunities() {
     cards->setSpacing(12);
     for (const Opportunity& opportunity : m_data.opportunities)
         cards->addWidget(new OpportunityCard(opportunity, m_callbacks.on_review, section), 1);
+    if (m_data.opportunities.empty()) {
+        auto* none = new BodyLabel(no_opportunities_text(m_data), section);
+        none->setObjectName(QStringLiteral("noOpportunities"));
+        cards->addWidget(none, 1);
+    }
     section->body->addLayout(cards);
     return section;
 }
@@ -126,7 +131,14 @@ QWidget* MorningIntelligenceScreen::_build_quality_card() {
     auto* card = new VornCard(QStringLiteral("OPPORTUNITY QUALITY"), "vornCard", this);
     card->body->setContentsMargins(16, 14, 16, 14);
     card->body->setSpacing(7);
-    for (const QualityBar& bar : quality_bars(m_data.opportunity_distribution)) {
+    if (m_data.ranked_candidate_count == 0) {
+        // With nothing scanned every share is a placeholder, not a grade.
+        auto* none = new MutedLabel(QStringLiteral("No scanned setups to grade in this scan."), card);
+        none->setObjectName(QStringLiteral("noQualityGrades"));
+        card->body->addWidget(none);
+    }
+    for (const QualityBar& bar : m_data.ranked_candidate_count == 0 ? std::vector<QualityBar>{}
+                                                                     : quality_bars(m_data.opportunity_distribution)) {
         auto* row = new QHBoxLayout;
         row->addWidget(named_label(bar.name, "", card));
         row->addStretch(1);

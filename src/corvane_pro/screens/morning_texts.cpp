@@ -86,6 +86,13 @@ QString qualified_pill_text(std::size_t count) {
     return text_of(format_thousands(static_cast<std::int64_t>(count))) + QStringLiteral(" QUALIFIED");
 }
 
+QString no_opportunities_text(const MorningIntelligenceData& data) {
+    return QStringLiteral("No opportunities in this briefing: none of the ") +
+           text_of(format_thousands(data.stocks_analyzed)) +
+           QStringLiteral(" analyzed stocks passed the scan's price and volume filters. Widen the price range in "
+                          "Scan Options or run a live scan later.");
+}
+
 std::string_view qualified_pill_color(std::size_t count) {
     return tone_color(count_tone(static_cast<std::int64_t>(count)));
 }

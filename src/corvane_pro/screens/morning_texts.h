@@ -60,6 +60,9 @@ struct QualityBar {
 // At most the first four buckets, coloured green, blue, purple, amber in order.
 std::vector<QualityBar> quality_bars(const std::vector<DistributionItem>& distribution);
 
+// What the top opportunities band says when it has no card: what is missing and why.
+QString no_opportunities_text(const MorningIntelligenceData& data);
+
 // "{count} QUALIFIED".
 QString qualified_pill_text(std::size_t count);
 // Green with setups, amber without.

@@ -425,8 +425,8 @@ TEST(CommandCenterScreen, EmptyAndThinPanelsSayWhatIsMissingAndWhy) {
     data.opportunities.clear();
     CommandCenterScreen empty(data, {});
     EXPECT_EQ(texts_named(empty, QStringLiteral("watchlistNote")),
-              QStringList{QStringLiteral("No ranked opportunities: no stock in this scan's price range passed the "
-                                         "scan. Change the range in Scan Options or run a live scan later.")});
+              QStringList{QStringLiteral("No ranked opportunities: no stock passed this scan's price and volume "
+                                         "filters. Widen the price range in Scan Options or run a live scan later.")});
 }
 
 }  // namespace

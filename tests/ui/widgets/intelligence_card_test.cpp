@@ -177,6 +177,24 @@ TEST(IntelligenceSummaryCard, AnEmptyDetailNeverOpensAPopover) {
     EXPECT_EQ(card->popover(), nullptr);
 }
 
+// A card that opens nothing neither wears the "i" badge nor invites a hover or click.
+TEST(IntelligenceSummaryCard, WithoutADetailItSaysThereIsNoneInsteadOfInvitingAClick) {
+    const auto texts = [](const IntelligenceSummaryCard& card) {
+        QStringList result;
+        for (auto* label : card.findChildren<QLabel*>()) result << label->text();
+        return result;
+    };
+    const IntelligenceSummaryCard bare(QStringLiteral("WHY TODAY MATTERS"), QStringLiteral("Selective"), {});
+    EXPECT_EQ(texts(bare), (QStringList{QStringLiteral("WHY TODAY MATTERS"), QStringLiteral("Selective"),
+                                        QStringLiteral("NO FURTHER DETAIL IN THIS BRIEFING")}));
+    EXPECT_NE(bare.cursor().shape(), Qt::PointingHandCursor);
+    const IntelligenceSummaryCard full(QStringLiteral("TODAY'S THEME"), QStringLiteral("Breadth"),
+                                       QStringLiteral("Breadth leads."));
+    EXPECT_EQ(texts(full), (QStringList{QStringLiteral("TODAY'S THEME"), QStringLiteral("i"), QStringLiteral("Breadth"),
+                                        QStringLiteral("VIEW INTELLIGENCE  \u2022  HOVER OR CLICK")}));
+    EXPECT_EQ(full.cursor().shape(), Qt::PointingHandCursor);
+}
+
 TEST(IntelligenceSummaryCard, AClickRevealsOnePopoverThatIsReused) {
     QWidget host;
     auto* card =
