@@ -15,16 +15,18 @@
 #include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/status_message_fit.h"
 #include "corvane_pro/core/window_title.h"
-#include "corvane_pro/utils/datetime_format.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/screens/command_center_screen.h"
+#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/navigation/router.h"
 #include "corvane_pro/screens/state_screen.h"
+#include "corvane_pro/utils/datetime_format.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/widgets/universe_selector.h"
 
 namespace corvane {
@@ -215,6 +217,7 @@ bool CorvaneMainWindow::_change_universe(UniversePreset preset) {
     // Both dashboards carry a selector; the one not used follows the choice.
     for (auto* selector : m_router->findChildren<UniverseSelector*>()) selector->show_preset(preset);
     _show_universe_chip();
+    _show_market_mismatch();
     m_scan_chip->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
     statusBar()->showMessage(
         name + QStringLiteral(" selected. Choose Refresh Dashboard for saved data or Run Live Scan for new data."), 7000);
@@ -276,7 +279,15 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
     // The time of this load or refresh on the computer's clock; the data's own time is the
     // headers' (in New York time).
     m_data_time = status_clock_text(QDateTime::currentDateTime());
+    m_shown_market = QString::fromStdString(data.market_name);
     _stamp_status(status_text);
+    _show_market_mismatch();
+}
+
+void CorvaneMainWindow::_show_market_mismatch() {
+    const QString note = market_mismatch_text(
+        m_shown_market, QString::fromStdString(m_universe_manager->active().display_name()));
+    for (auto* header : m_router->findChildren<AppHeader*>()) header->set_selection_note(note);
 }
 
 CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {

@@ -58,6 +58,8 @@ public:
     void _load_morning_screen();
     void _remove_screen(const QString& name);
     void _stamp_status(const QString& scan_text);
+    // The headers' note when the selected market is not the one whose scan is on show.
+    void _show_market_mismatch();
     void _refresh_provider_status();
     void _show_readable_info(const QString& title, const QString& message);
     void _show_readable_error(const QString& title, const QString& message);
@@ -207,6 +209,7 @@ private:
     QPointer<MorningIntelligenceScreen> m_morning_screen;
     // The updated chip's time of the data on show; empty before any is shown.
     QString m_data_time;
+    QString m_shown_market;  // the market of the scan the dashboards show
 
     std::shared_ptr<Json> m_latest_raw_scan;
     std::filesystem::path m_latest_export_folder;

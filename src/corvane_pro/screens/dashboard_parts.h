@@ -30,6 +30,11 @@ void set_market_data_status(AppHeaderOptions& options, const MarketDataStatus& s
 // Marks the built header's status line (property "sample"); the shipped sample says so loudly.
 void mark_sample_status(AppHeader& header, const MarketDataStatus& status);
 
+// What the headers say when the dashboards show a scan of another market than the selected
+// one: which market is shown and how to get the selected one; empty when they agree (or the
+// shown market is unknown). Markets compare without regard to case.
+QString market_mismatch_text(const QString& shown_market, const QString& selected_market);
+
 // Gives a label styled by its object name the text colour `color` (a theme token) instead.
 void set_text_color(QLabel& label, std::string_view color);
 // Gives a pill label the text, fill and border of `color`; a green pill keeps the sheet's look.

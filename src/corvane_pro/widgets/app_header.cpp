@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "corvane_pro/theme/theme.h"
 #include "corvane_pro/utils/datetime_format.h"
 
 #include "corvane_pro/utils/paths.h"
@@ -191,6 +192,20 @@ QLayout* AppHeader::_build_date_row(const QString& generated_date, const QString
         QStringLiteral("The most recent time Corvane Pro market intelligence was generated or refreshed."));
     row->addWidget(m_last_updated_label, 0, Qt::AlignRight | Qt::AlignVCenter);
     return row;
+}
+
+void AppHeader::set_selection_note(const QString& text) {
+    if (m_selection_note == nullptr) {
+        if (text.isEmpty()) return;
+        m_selection_note = named_label({}, "headerMarketMismatch", this, true);
+        m_selection_note->setAlignment(Qt::AlignCenter);
+        m_selection_note->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 850; letter-spacing: "
+                                                       ".35px; padding: 1px 4px;")
+                                            .arg(COLORS["amber"]));
+        layout()->addWidget(m_selection_note);
+    }
+    m_selection_note->setText(text);
+    m_selection_note->setVisible(!text.isEmpty());
 }
 
 void AppHeader::_tick() {

@@ -68,6 +68,10 @@ public:
     QLabel* zone_label() const { return m_zone_label; }
     QLabel* last_updated_label() const { return m_last_updated_label; }
     QLabel* market_data_status_label() const { return m_status_label; }  // nullptr without a status
+    // A line under the status line that says what the selection and the data on show disagree
+    // about; an empty text hides it.
+    void set_selection_note(const QString& text);
+    QLabel* selection_note_label() const { return m_selection_note; }  // nullptr until first set
     const QTimer& clock_timer() const { return m_clock; }
 
 private:
@@ -86,6 +90,7 @@ private:
     QLabel* m_time_label = nullptr;
     QLabel* m_last_updated_label = nullptr;
     QLabel* m_status_label = nullptr;
+    QLabel* m_selection_note = nullptr;
     QTimer m_clock;
 };
 
