@@ -1,5 +1,4 @@
 #include "corvane_pro/screens/morning_intelligence_screen.h"
-#include "corvane_pro/theme/theme.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include "corvane_pro/data/mock_provider.h"
 #include "corvane_pro/screens/opportunity_card.h"
 #include "corvane_pro/services/portfolio_favorites.h"
+#include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/intelligence_popover.h"
 #include "corvane_pro/widgets/intelligence_summary_card.h"
 #include "screen_probe.h"
