@@ -84,6 +84,12 @@ VornCard* titled_card(const QString& title, QWidget* parent) {
     return card;
 }
 
+QLabel* note_label(const QString& text, const char* object_name, QWidget* parent) {
+    auto* note = named_label(text, object_name, parent, true);
+    note->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(COLORS["muted"]));
+    return note;
+}
+
 QProgressBar* level_bar(int value, std::string_view color, int radius, QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setRange(0, 100);
@@ -161,9 +167,7 @@ VornCard* build_market_structure(const MorningIntelligenceData& data, QWidget* p
     auto* card = titled_card(QStringLiteral("MARKET STRUCTURE"), parent);
     card->body->addWidget(new MarketStructureColumns(structure_columns(data), card));
     card->body->addWidget(new MutedLabel(text_of(data.market_character), card));
-    auto* bars = new MutedLabel(structure_bars_note(data), card);
-    bars->setObjectName(QStringLiteral("structureNote"));
-    card->body->addWidget(bars);
+    card->body->addWidget(note_label(structure_bars_note(data), "structureNote", card));
     card->body->addStretch(1);
     return card;
 }
@@ -192,9 +196,7 @@ VornCard* build_market_breadth(const MorningIntelligenceData& data, QWidget* par
         styled(value, color_style("font-size: 16px; font-weight: 850;", share_color));
         card->body->addLayout(value_row(new MutedLabel(QString::fromLatin1(name), card), value));
     }
-    auto* note = new MutedLabel(breadth_note(data), card);
-    note->setObjectName(QStringLiteral("breadthNote"));
-    card->body->addWidget(note);
+    card->body->addWidget(note_label(breadth_note(data), "breadthNote", card));
     card->body->addStretch(1);
     card->body->addWidget(new MutedLabel(count_text(data.stocks_analyzed) + QStringLiteral(" stocks analyzed"), card));
     return card;

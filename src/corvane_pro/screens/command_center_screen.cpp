@@ -16,7 +16,6 @@
 #include "corvane_pro/widgets/app_footer.h"
 #include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/widgets/intelligence_card.h"
-#include "corvane_pro/widgets/labels.h"
 #include "corvane_pro/widgets/vorn_card.h"
 
 namespace corvane {
@@ -88,9 +87,7 @@ QLayout* CommandCenterScreen::_build_upper_grid() {
     m_watchlist_card = watchlist;
     m_watchlist = new WatchlistTable(m_data.opportunities, watchlist);
     watchlist->body->addWidget(m_watchlist);
-    auto* note = new MutedLabel(watchlist_note(m_data), watchlist);
-    note->setObjectName(QStringLiteral("watchlistNote"));
-    watchlist->body->addWidget(note);
+    watchlist->body->addWidget(note_label(watchlist_note(m_data), "watchlistNote", watchlist));
     watchlist->body->addStretch(1);
     // One card for the score column of the cells and of the header; the other columns leave it shut.
     WatchlistTable* table = m_watchlist;

@@ -108,9 +108,7 @@ QWidget* MorningIntelligenceScreen::_build_top_opportunities() {
     for (const Opportunity& opportunity : m_data.opportunities)
         cards->addWidget(new OpportunityCard(opportunity, m_callbacks.on_review, section), 1);
     if (m_data.opportunities.empty()) {
-        auto* none = new BodyLabel(no_opportunities_text(m_data), section);
-        none->setObjectName(QStringLiteral("noOpportunities"));
-        cards->addWidget(none, 1);
+        cards->addWidget(named_label(no_opportunities_text(m_data), "noOpportunities", section, true), 1);
     }
     section->body->addLayout(cards);
     return section;
@@ -133,8 +131,8 @@ QWidget* MorningIntelligenceScreen::_build_quality_card() {
     card->body->setSpacing(7);
     if (m_data.ranked_candidate_count == 0) {
         // With nothing scanned every share is a placeholder, not a grade.
-        auto* none = new MutedLabel(QStringLiteral("No scanned setups to grade in this scan."), card);
-        none->setObjectName(QStringLiteral("noQualityGrades"));
+        auto* none = named_label(QStringLiteral("No scanned setups to grade in this scan."), "noQualityGrades", card, true);
+        none->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(COLORS["muted"]));
         card->body->addWidget(none);
     }
     for (const QualityBar& bar : m_data.ranked_candidate_count == 0 ? std::vector<QualityBar>{}
