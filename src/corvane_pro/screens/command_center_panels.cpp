@@ -137,6 +137,9 @@ VornCard* build_heat_map(const std::vector<SectorInsight>& sectors, QWidget* par
     for (std::size_t i = 0; i < sectors.size() && i < MAX_HEAT_MAP_TILES; ++i)
         grid->addWidget(sector_tile(sectors[i], card), static_cast<int>(i / 2), static_cast<int>(i % 2));
     card->body->addLayout(grid);
+    if (sectors.empty())
+        card->body->addWidget(note_label(
+            QStringLiteral("No sector leaders: this scan's data names no sectors to rank."), "heatMapNote", card));
     card->body->addStretch(1);
     return card;
 }

@@ -422,8 +422,12 @@ TEST(CommandCenterScreen, EmptyAndThinPanelsSayWhatIsMissingAndWhy) {
     EXPECT_EQ(texts_named(full, QStringLiteral("structureNote")),
               QStringList{QStringLiteral("Bars: trend on Verire Vivev\u2122 72, momentum on Rizuzer Uzavazediz\u2122 "
                                          "64%, breadth and participation on their state's fixed share.")});
+    EXPECT_TRUE(texts_named(full, QStringLiteral("heatMapNote")).isEmpty());
     data.opportunities.clear();
+    data.sector_leaders.clear();
     CommandCenterScreen empty(data, {});
+    EXPECT_EQ(texts_named(empty, QStringLiteral("heatMapNote")),
+              QStringList{QStringLiteral("No sector leaders: this scan's data names no sectors to rank.")});
     EXPECT_EQ(texts_named(empty, QStringLiteral("watchlistNote")),
               QStringList{QStringLiteral("No ranked opportunities: no stock passed this scan's price and volume "
                                          "filters. Widen the price range in Scan Options or run a live scan later.")});
