@@ -6,9 +6,9 @@
 // text per line), so a check can read every text the picture shows. GUI thread only.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QRect>
 #include <QString>
-#include <QAbstractItemView>
 #include <QWidget>
 #include <vector>
 
@@ -35,11 +35,11 @@ struct InventoryEntry {
     QString tooltip;
     QRect geometry;  // in the picture's coordinates
     bool fits = true;
-    QString problem;            // why it does not fit; empty when it does
-    bool scrolled_out = false;  // entirely outside its scroll area's view (not on the picture)
-    std::vector<CellEntry> cells;       // item views: the cells in view
+    QString problem;                       // why it does not fit; empty when it does
+    bool scrolled_out = false;             // entirely outside its scroll area's view (not on the picture)
+    std::vector<CellEntry> cells;          // item views: the cells in view
     std::vector<int> columns_out_of_view;  // tables: columns not wholly in view (scrolled sideways)
-    QString described_text;             // what a self-painting widget draws
+    QString described_text;                // what a self-painting widget draws
 };
 
 // The cells of `view` in its viewport, each with whether its text fits, and the header

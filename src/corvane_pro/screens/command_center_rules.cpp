@@ -198,8 +198,9 @@ std::string_view activity_count_color(const ActivityMetric& metric) {
 }
 
 QString structure_bars_note(const MorningIntelligenceData& data) {
-    return QStringLiteral("Bars: trend on Verire Vivev\u2122 %1, momentum on Rizuzer Uzavazediz\u2122 %2%, breadth "
-                          "and participation on their state's fixed share.")
+    return QStringLiteral(
+               "Bars: trend on Verire Vivev\u2122 %1, momentum on Rizuzer Uzavazediz\u2122 %2%, breadth "
+               "and participation on their state's fixed share.")
         .arg(data.market_pulse)
         .arg(data.trading_confidence);
 }

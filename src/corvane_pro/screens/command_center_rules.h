@@ -15,8 +15,8 @@
 
 namespace corvane::command_center {
 
-// Colour tokens (the tone colours of screen_tones.h) of a 0-100 score, a regime, a breadth or volatility state, a tier, a risk
-// score, an entry status and a sector status; comparisons of texts are exact.
+// Colour tokens (the tone colours of screen_tones.h) of a 0-100 score, a regime, a breadth or volatility state, a tier,
+// a risk score, an entry status and a sector status; comparisons of texts are exact.
 std::string_view score_color(int score);
 std::string_view regime_color(std::string_view regime);
 std::string_view breadth_color(std::string_view breadth_state);

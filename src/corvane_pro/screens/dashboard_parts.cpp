@@ -38,8 +38,9 @@ QVBoxLayout* dashboard_page(QWidget* screen) {
 
 QString market_mismatch_text(const QString& shown_market, const QString& selected_market) {
     if (shown_market.isEmpty() || shown_market.toCaseFolded() == selected_market.toCaseFolded()) return {};
-    return QStringLiteral("SHOWING THE %1 SCAN  \u2022  %2 IS SELECTED: REFRESH DASHBOARD FOR SAVED %2 DATA OR RUN "
-                          "LIVE SCAN")
+    return QStringLiteral(
+               "SHOWING THE %1 SCAN  \u2022  %2 IS SELECTED: REFRESH DASHBOARD FOR SAVED %2 DATA OR RUN "
+               "LIVE SCAN")
         .arg(shown_market.toUpper(), selected_market.toUpper());
 }
 

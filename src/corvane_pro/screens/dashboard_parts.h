@@ -2,9 +2,9 @@
 // header's market-data status line with the shipped sample's own look. GUI thread only.
 #pragma once
 
-#include "corvane_pro/screens/market_data_status.h"
-
 #include <string_view>
+
+#include "corvane_pro/screens/market_data_status.h"
 
 class QLabel;
 class QScrollArea;

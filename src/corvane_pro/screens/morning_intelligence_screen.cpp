@@ -131,12 +131,13 @@ QWidget* MorningIntelligenceScreen::_build_quality_card() {
     card->body->setSpacing(7);
     if (m_data.ranked_candidate_count == 0) {
         // With nothing scanned every share is a placeholder, not a grade.
-        auto* none = named_label(QStringLiteral("No scanned setups to grade in this scan."), "noQualityGrades", card, true);
+        auto* none =
+            named_label(QStringLiteral("No scanned setups to grade in this scan."), "noQualityGrades", card, true);
         none->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(COLORS["muted"]));
         card->body->addWidget(none);
     }
     for (const QualityBar& bar : m_data.ranked_candidate_count == 0 ? std::vector<QualityBar>{}
-                                                                     : quality_bars(m_data.opportunity_distribution)) {
+                                                                    : quality_bars(m_data.opportunity_distribution)) {
         auto* row = new QHBoxLayout;
         row->addWidget(named_label(bar.name, "", card));
         row->addStretch(1);

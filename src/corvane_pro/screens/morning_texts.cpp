@@ -41,7 +41,8 @@ std::vector<StateChipText> state_chip_texts(const MorningIntelligenceData& data)
     const auto color = [](Reading reading, const std::string& word) { return tone_color(reading_tone(reading, word)); };
     return {
         {QStringLiteral("TREND"), text_of(data.trend_state), plain, color(Reading::Trend, data.trend_state)},
-        {QStringLiteral("MOMENTUM"), text_of(data.momentum_state), plain, color(Reading::Momentum, data.momentum_state)},
+        {QStringLiteral("MOMENTUM"), text_of(data.momentum_state), plain,
+         color(Reading::Momentum, data.momentum_state)},
         {QStringLiteral("VOLATILITY"), text_of(data.volatility_state), "stateChipValueAmber",
          color(Reading::Volatility, data.volatility_state)},
         {QStringLiteral("BREADTH"), text_of(data.breadth_state), plain, color(Reading::Breadth, data.breadth_state)},
@@ -89,8 +90,9 @@ QString qualified_pill_text(std::size_t count) {
 QString no_opportunities_text(const MorningIntelligenceData& data) {
     return QStringLiteral("No opportunities in this briefing: none of the ") +
            text_of(format_thousands(data.stocks_analyzed)) +
-           QStringLiteral(" analyzed stocks passed the scan's price and volume filters. Widen the price range in "
-                          "Scan Options or run a live scan later.");
+           QStringLiteral(
+               " analyzed stocks passed the scan's price and volume filters. Widen the price range in "
+               "Scan Options or run a live scan later.");
 }
 
 std::string_view qualified_pill_color(std::size_t count) {

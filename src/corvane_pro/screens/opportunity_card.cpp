@@ -57,7 +57,8 @@ void OpportunityCard::_build_header() {
         names->addWidget(named_label(QString::fromStdString(m_opportunity.exchange), "opportunityExchange", this));
     row->addLayout(names);
     row->addStretch(1);
-    QLabel* tier = named_label(QString::fromStdString(m_opportunity.opportunity_tier).toUpper(), "opportunityTier", this);
+    QLabel* tier =
+        named_label(QString::fromStdString(m_opportunity.opportunity_tier).toUpper(), "opportunityTier", this);
     set_pill_color(*tier, opportunity_tier_color(m_opportunity));
     row->addWidget(tier);
     m_body->addLayout(row);

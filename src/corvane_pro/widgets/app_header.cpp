@@ -10,7 +10,6 @@
 
 #include "corvane_pro/theme/theme.h"
 #include "corvane_pro/utils/datetime_format.h"
-
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/widgets/labels.h"
 

@@ -99,8 +99,7 @@ void IntelligenceCard::_build_layout() {
     layout->addLayout(title_row);
     if (!m_content.shown_as.isEmpty()) {
         auto* shown_as = named_label(m_content.shown_as, "intelligenceCardShownAs", this, true);
-        shown_as->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 11px; font-weight: 800;").arg(COLORS["blue"]));
+        shown_as->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 800;").arg(COLORS["blue"]));
         layout->addWidget(shown_as);
     }
 

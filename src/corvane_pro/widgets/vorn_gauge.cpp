@@ -44,8 +44,8 @@ std::vector<GaugeText> gauge_texts(QSizeF size, int value, const QString& label,
          gauge_font(30, QFont::Bold)},
         {QRectF(0, cy + 37, width, 28), label, look.label_color.isValid() ? look.label_color : COLORS.color("green"),
          gauge_font(13, QFont::Bold)},
-        {QRectF(0, cy + 65, width, 24), (look.trend_mark.isEmpty() ? QStringLiteral("\u25B2 ") : look.trend_mark) + trend,
-         COLORS.color("muted"),
+        {QRectF(0, cy + 65, width, 24),
+         (look.trend_mark.isEmpty() ? QStringLiteral("\u25B2 ") : look.trend_mark) + trend, COLORS.color("muted"),
          gauge_font(10, QFont::Normal)},
     };
 }

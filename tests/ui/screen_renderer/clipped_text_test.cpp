@@ -89,8 +89,8 @@ std::vector<std::string> cell_problems(const std::string& where, const Json& wid
     std::vector<std::string> problems;
     const bool dashboard = !widgets.empty() && widgets[0].value("class", std::string()) == "corvane::CorvaneMainWindow";
     for (const Json& widget : widgets) {
-        const std::string name = widget.at("class").get<std::string>() + " \"" +
-                                 widget.at("object_name").get<std::string>() + "\"";
+        const std::string name =
+            widget.at("class").get<std::string>() + " \"" + widget.at("object_name").get<std::string>() + "\"";
         for (const Json& cell : widget.value("cells", Json::array())) {
             if (cell.at("fits").get<bool>()) continue;
             problems.push_back(where + ": " + name + " cell " + std::to_string(cell.at("row").get<int>()) + "," +

@@ -127,9 +127,8 @@ TEST(CommandCenterRules, WithoutEntriesTheAlertsCounselPatienceAndNameTheRegime)
     EXPECT_EQ(list[0],
               (Alert{AlertKind::Info, QStringLiteral("No immediate entries"),
                      QStringLiteral("Maintain patience until price, volume, and timeframe confirmation align.")}));
-    EXPECT_EQ(list[1],
-              (Alert{AlertKind::Info, QStringLiteral("Market regime: Transition"), QStringLiteral("Selective tape."),
-                     Tone::Caution}));
+    EXPECT_EQ(list[1], (Alert{AlertKind::Info, QStringLiteral("Market regime: Transition"),
+                              QStringLiteral("Selective tape."), Tone::Caution}));
     EXPECT_EQ(alert_color(list[1]), "amber");
     EXPECT_EQ(alert_color(list[0]), "blue");
     EXPECT_EQ(alerts(briefing_with({})).size(), 2u);

@@ -127,7 +127,8 @@ TEST_F(MorningScreen, WithNothingScannedTheQualityCardGradesNothing) {
     data.opportunity_distribution = {{"High Quality", 100}, {"Moderate Quality", 0}};
     MorningIntelligenceScreen screen(data, callbacks());
     EXPECT_TRUE(screen.findChildren<QProgressBar*>().isEmpty());
-    EXPECT_EQ(texts_of(screen, "noQualityGrades"), QStringList{QStringLiteral("No scanned setups to grade in this scan.")});
+    EXPECT_EQ(texts_of(screen, "noQualityGrades"),
+              QStringList{QStringLiteral("No scanned setups to grade in this scan.")});
 }
 
 TEST_F(MorningScreen, EmptyReasonsAndMissionShowFallbacksWhosePopoversStayShut) {

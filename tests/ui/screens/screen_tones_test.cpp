@@ -21,35 +21,63 @@ struct WordCase {
 TEST(ScreenTones, EveryWordOfTheBriefingHasTheToneOfItsMeaning) {
     using enum Tone;
     const std::vector<WordCase> cases = {
-        {Reading::PulseLabel, "Strong", Positive},          {Reading::PulseLabel, "Constructive", Positive},
-        {Reading::PulseLabel, "Selective", Caution},        {Reading::PulseLabel, "Defensive", Negative},
-        {Reading::ConfidenceLabel, "Very High", Positive},  {Reading::ConfidenceLabel, "High", Positive},
-        {Reading::ConfidenceLabel, "Moderate", Caution},    {Reading::ConfidenceLabel, "Low", Negative},
-        {Reading::PulseTrend, "Improving", Positive},       {Reading::PulseTrend, "Stable", Neutral},
-        {Reading::PulseTrend, "Deteriorating", Negative},   {Reading::Regime, "Risk-On", Positive},
-        {Reading::Regime, "Constructive", Positive},        {Reading::Regime, "Transition", Caution},
-        {Reading::Regime, "Risk-Off", Negative},            {Reading::Trend, "Strong Uptrend", Positive},
-        {Reading::Trend, "Uptrend", Positive},              {Reading::Trend, "Neutral", Neutral},
-        {Reading::Trend, "Downtrend", Negative},            {Reading::Momentum, "Strong", Positive},
-        {Reading::Momentum, "Positive", Positive},          {Reading::Momentum, "Mixed", Caution},
-        {Reading::Momentum, "Weak", Negative},              {Reading::Volatility, "Low", Positive},
-        {Reading::Volatility, "Moderate", Neutral},         {Reading::Volatility, "Elevated", Caution},
-        {Reading::Volatility, "High", Negative},            {Reading::Breadth, "Broad", Positive},
-        {Reading::Breadth, "Healthy", Positive},            {Reading::Breadth, "Narrow", Caution},
-        {Reading::Breadth, "Weak", Negative},               {Reading::Participation, "Strong", Positive},
-        {Reading::Participation, "Supportive", Positive},   {Reading::Participation, "Mixed", Caution},
-        {Reading::Participation, "Light", Negative},        {Reading::Tier, "Elite", Positive},
-        {Reading::Tier, "A+", Positive},                    {Reading::Tier, "A", Neutral},
-        {Reading::Tier, "B", Caution},                      {Reading::Tier, "C", Caution},
-        {Reading::EntryStatus, "Ready", Positive},          {Reading::EntryStatus, "Watch", Caution},
-        {Reading::EntryStatus, "Wait", Negative},           {Reading::SectorStatus, "Leading", Positive},
-        {Reading::SectorStatus, "Improving", Neutral},      {Reading::SectorStatus, "Lagging", Caution},
+        {Reading::PulseLabel, "Strong", Positive},
+        {Reading::PulseLabel, "Constructive", Positive},
+        {Reading::PulseLabel, "Selective", Caution},
+        {Reading::PulseLabel, "Defensive", Negative},
+        {Reading::ConfidenceLabel, "Very High", Positive},
+        {Reading::ConfidenceLabel, "High", Positive},
+        {Reading::ConfidenceLabel, "Moderate", Caution},
+        {Reading::ConfidenceLabel, "Low", Negative},
+        {Reading::PulseTrend, "Improving", Positive},
+        {Reading::PulseTrend, "Stable", Neutral},
+        {Reading::PulseTrend, "Deteriorating", Negative},
+        {Reading::Regime, "Risk-On", Positive},
+        {Reading::Regime, "Constructive", Positive},
+        {Reading::Regime, "Transition", Caution},
+        {Reading::Regime, "Risk-Off", Negative},
+        {Reading::Trend, "Strong Uptrend", Positive},
+        {Reading::Trend, "Uptrend", Positive},
+        {Reading::Trend, "Neutral", Neutral},
+        {Reading::Trend, "Downtrend", Negative},
+        {Reading::Momentum, "Strong", Positive},
+        {Reading::Momentum, "Positive", Positive},
+        {Reading::Momentum, "Mixed", Caution},
+        {Reading::Momentum, "Weak", Negative},
+        {Reading::Volatility, "Low", Positive},
+        {Reading::Volatility, "Moderate", Neutral},
+        {Reading::Volatility, "Elevated", Caution},
+        {Reading::Volatility, "High", Negative},
+        {Reading::Breadth, "Broad", Positive},
+        {Reading::Breadth, "Healthy", Positive},
+        {Reading::Breadth, "Narrow", Caution},
+        {Reading::Breadth, "Weak", Negative},
+        {Reading::Participation, "Strong", Positive},
+        {Reading::Participation, "Supportive", Positive},
+        {Reading::Participation, "Mixed", Caution},
+        {Reading::Participation, "Light", Negative},
+        {Reading::Tier, "Elite", Positive},
+        {Reading::Tier, "A+", Positive},
+        {Reading::Tier, "A", Neutral},
+        {Reading::Tier, "B", Caution},
+        {Reading::Tier, "C", Caution},
+        {Reading::EntryStatus, "Ready", Positive},
+        {Reading::EntryStatus, "Watch", Caution},
+        {Reading::EntryStatus, "Wait", Negative},
+        {Reading::SectorStatus, "Leading", Positive},
+        {Reading::SectorStatus, "Improving", Neutral},
+        {Reading::SectorStatus, "Lagging", Caution},
         // Unknown words: the screens' own fallbacks, never green.
-        {Reading::Regime, "risk-on", Negative},             {Reading::Breadth, "", Negative},
-        {Reading::Volatility, "Calm", Negative},            {Reading::EntryStatus, "Later", Negative},
-        {Reading::SectorStatus, "Flat", Caution},           {Reading::Tier, "D", Unrated},
-        {Reading::Trend, "Sideways", Unrated},              {Reading::Momentum, "", Unrated},
-        {Reading::PulseLabel, "strong", Unrated},           {Reading::Participation, "Heavy", Unrated},
+        {Reading::Regime, "risk-on", Negative},
+        {Reading::Breadth, "", Negative},
+        {Reading::Volatility, "Calm", Negative},
+        {Reading::EntryStatus, "Later", Negative},
+        {Reading::SectorStatus, "Flat", Caution},
+        {Reading::Tier, "D", Unrated},
+        {Reading::Trend, "Sideways", Unrated},
+        {Reading::Momentum, "", Unrated},
+        {Reading::PulseLabel, "strong", Unrated},
+        {Reading::Participation, "Heavy", Unrated},
     };
     for (const WordCase& c : cases)
         EXPECT_EQ(reading_tone(c.reading, c.word), c.tone)
@@ -58,7 +86,7 @@ TEST(ScreenTones, EveryWordOfTheBriefingHasTheToneOfItsMeaning) {
 
 TEST(ScreenTones, ScoresAndRiskTakeTheirToneAtInclusiveBounds) {
     using enum Tone;
-    const std::vector<std::pair<int, Tone>> scores = {{100, Positive}, {80, Positive}, {79, Neutral}, {65, Neutral},
+    const std::vector<std::pair<int, Tone>> scores = {{100, Positive}, {80, Positive}, {79, Neutral},  {65, Neutral},
                                                       {64, Caution},   {50, Caution},  {49, Negative}, {0, Negative}};
     for (const auto& [score, tone] : scores) EXPECT_EQ(score_tone(score), tone) << score;
     const std::vector<std::pair<int, Tone>> risks = {{0, Positive}, {32, Positive}, {33, Neutral},  {57, Neutral},
@@ -70,16 +98,16 @@ TEST(ScreenTones, CountsAndSharesOfLeadersAreJudgedByWhatIsThere) {
     using enum Tone;
     EXPECT_EQ(count_tone(0), Caution);
     EXPECT_EQ(count_tone(3), Positive);
-    const std::vector<std::tuple<int, int, Tone>> shares = {
-        {0, 0, Unrated}, {0, 5, Caution}, {1, 5, Neutral}, {2, 5, Neutral}, {3, 5, Positive}, {1, 2, Positive}};
+    const std::vector<std::tuple<int, int, Tone>> shares = {{0, 0, Unrated}, {0, 5, Caution},  {1, 5, Neutral},
+                                                            {2, 5, Neutral}, {3, 5, Positive}, {1, 2, Positive}};
     for (const auto& [leading, all, tone] : shares)
         EXPECT_EQ(leading_share_tone(leading, all), tone) << leading << " of " << all;
 }
 
 TEST(ScreenTones, AScreensOwnColourStaysOnlyWhileTheValueIsPositive) {
     const std::vector<std::tuple<std::string_view, Tone, std::string_view>> cases = {
-        {"blue", Tone::Positive, "blue"},    {"blue", Tone::Caution, "amber"},  {"purple", Tone::Negative, "red"},
-        {"purple", Tone::Neutral, "blue"},   {"green", Tone::Unrated, "muted"}, {"green", Tone::Positive, "green"},
+        {"blue", Tone::Positive, "blue"},  {"blue", Tone::Caution, "amber"},  {"purple", Tone::Negative, "red"},
+        {"purple", Tone::Neutral, "blue"}, {"green", Tone::Unrated, "muted"}, {"green", Tone::Positive, "green"},
     };
     for (const auto& [own, tone, shown] : cases) EXPECT_EQ(judged_color(own, tone), shown) << std::string(own);
 }
@@ -93,9 +121,8 @@ TEST(ScreenTones, BothDashboardsShowAMetricInTheColourOfItsWord) {
         std::string_view gauge;
     };
     const std::vector<Case> cases = {
-        {90, "Strong", "green", "green"},       {72, "Constructive", "blue", "green"},
-        {60, "Selective", "amber", "amber"},    {54, "Defensive", "red", "red"},
-        {30, "Defensive", "red", "red"},        {82, "Unheard", "green", "green"},
+        {90, "Strong", "green", "green"}, {72, "Constructive", "blue", "green"}, {60, "Selective", "amber", "amber"},
+        {54, "Defensive", "red", "red"},  {30, "Defensive", "red", "red"},       {82, "Unheard", "green", "green"},
         {40, "Unheard", "red", "red"},
     };
     for (const Case& c : cases) {

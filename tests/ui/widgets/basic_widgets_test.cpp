@@ -79,8 +79,7 @@ TEST(VornGauge, TheLookColoursTheLabelMarksTheTrendAndIsDescribed) {
                                    {COLORS.color("red"), QStringLiteral("\u25BC ")});
     EXPECT_EQ(texts[1].color, COLORS.color("red"));
     EXPECT_EQ(texts[2].text, QStringLiteral("\u25BC Deteriorating"));
-    EXPECT_EQ(gauge.property("describedText").toString(),
-              QStringLiteral("54%\nDefensive\n\u25BC Deteriorating"));
+    EXPECT_EQ(gauge.property("describedText").toString(), QStringLiteral("54%\nDefensive\n\u25BC Deteriorating"));
 }
 
 TEST(VornGauge, PaintsGreenOnlyAbove55AndNothingButTheTrackAtZero) {
