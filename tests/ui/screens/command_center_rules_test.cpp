@@ -255,3 +255,29 @@ TEST(WatchlistColumns, ShareTheWidthEvenlyButNeverBelowTheirNeed) {
 
 }  // namespace
 }  // namespace corvane::command_center
+
+namespace corvane::command_center {
+namespace {
+
+// Nothing to count is not good news: a zero count is muted, a small share of leaders not green.
+TEST(CommandCenterRules, CountsAreGreenOnlyWhenThereIsSomethingGoodToCount) {
+    const ActivityMetric ready{QStringLiteral("Breakout-ready"), 0, "green", QStringLiteral("ready")};
+    EXPECT_EQ(activity_count_color(ready), "muted");
+    EXPECT_EQ(activity_count_color({ready.caption, 4, "green", ready.view_key}), "green");
+    const auto sectors = [](int leading, int lagging) {
+        std::vector<SectorInsight> list;
+        for (int i = 0; i < leading + lagging; ++i) {
+            SectorInsight sector;
+            sector.status = i < leading ? "Leading" : "Lagging";
+            list.push_back(sector);
+        }
+        return list;
+    };
+    EXPECT_EQ(leading_sectors_color(sectors(0, 5)), "amber");
+    EXPECT_EQ(leading_sectors_color(sectors(1, 4)), "blue");
+    EXPECT_EQ(leading_sectors_color(sectors(3, 2)), "green");
+    EXPECT_EQ(leading_sectors_color({}), "muted");
+}
+
+}  // namespace
+}  // namespace corvane::command_center
