@@ -58,6 +58,8 @@ public:
     void _load_morning_screen();
     void _remove_screen(const QString& name);
     void _stamp_status(const QString& scan_text);
+    // The headers' note when the selected market is not the one whose scan is on show.
+    void _show_market_mismatch();
     void _refresh_provider_status();
     void _show_readable_info(const QString& title, const QString& message);
     void _show_readable_error(const QString& title, const QString& message);
@@ -172,7 +174,6 @@ private:
     void _show_universe_chip();
     // Saved or sample data: the updated chip shows when the data was made, not when it was
     // loaded.
-    void _show_data_time(const MorningIntelligenceData& data);
     ScanProgressDialog* _open_progress(const QString& label, const QString& title);
     // One workflow's handlers for its worker's notifications and its thread's end.
     struct ScanHandlers {
@@ -208,6 +209,7 @@ private:
     QPointer<MorningIntelligenceScreen> m_morning_screen;
     // The updated chip's time of the data on show; empty before any is shown.
     QString m_data_time;
+    QString m_shown_market;  // the market of the scan the dashboards show
 
     std::shared_ptr<Json> m_latest_raw_scan;
     std::filesystem::path m_latest_export_folder;
@@ -238,9 +240,6 @@ QString api_chip_text(CredentialSource source);
 // "SAMPLE DATA — run a live scan for your market" for the sample, otherwise the feed and the
 // time the scan completed.
 MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sample);
-// The time of the data for the updated chip: "4:57 PM ET" on the day it was made (New York's
-// date), "Dec 20, 2026 4:57 PM ET" later.
-QString data_time_text(const MorningIntelligenceData& data, const QDate& today_in_new_york);
 
 // True when a scan failure's text is about the keys (a rejection, a missing credential).
 bool is_credential_failure(const QString& detail);
@@ -251,6 +250,8 @@ std::string no_stocks_in_range_text(const ScanPreferences& range, const std::str
 
 // "09:05:03 AM": the updated chip's local wall-clock time.
 QString status_clock_text(const QTime& time);
+// "09:05:03 AM EST": the updated chip's text for the moment of a load or refresh, with its zone.
+QString status_clock_text(const QDateTime& moment);
 
 // The main window at or above `widget` in its chain of parents, if any.
 CorvaneMainWindow* main_window_above(QWidget* widget);

@@ -384,7 +384,6 @@ void CorvaneMainWindow::_refresh_market_data() {
             const QString current = router()->current_screen_name();
             const QString target = current == QStringLiteral("command_center") ? current : QStringLiteral("morning");
             _install_data_screens(data, QStringLiteral("saved ") + name + QStringLiteral(" intelligence refreshed"), target);
-            _show_data_time(data);
             statusBar()->showMessage(QStringLiteral("Dashboard refreshed from the latest saved ") + name + QStringLiteral(" scan."), 6000);
             return;
         } catch (const std::exception& error) {

@@ -43,7 +43,8 @@ ActivityMetricButton::ActivityMetricButton(const command_center::ActivityMetric&
     layout->setSpacing(4);
     auto* caption = new MutedLabel(m_metric.caption, this);
     caption->setWordWrap(false);
-    auto* count = figure(command_center::count_text(m_metric.count), m_metric.color, this);
+    auto* count =
+        figure(command_center::count_text(m_metric.count), command_center::activity_count_color(m_metric), this);
     for (QLabel* label : std::initializer_list<QLabel*>{caption, count})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(caption);
@@ -63,8 +64,8 @@ VornCard* build_watchlist_activity(const MorningIntelligenceData& data, Activity
     card->body->setSpacing(5);
     for (const ActivityMetric& metric : activity_metrics(data))
         card->body->addWidget(new ActivityMetricButton(metric, on_view_activity, card));
-    card->body->addLayout(
-        information_row(QStringLiteral("Leading sectors"), leading_sectors_text(data.sector_leaders), "green", card));
+    card->body->addLayout(information_row(QStringLiteral("Leading sectors"), leading_sectors_text(data.sector_leaders),
+                                          leading_sectors_color(data.sector_leaders), card));
     card->body->addLayout(
         information_row(QStringLiteral("Exchange stocks analyzed"), count_text(data.stocks_analyzed), "muted", card));
     card->body->addStretch(1);

@@ -65,8 +65,13 @@ public:
     QLabel* logo_label() const { return m_logo; }
     QLabel* date_label() const { return m_date_label; }
     QLabel* time_label() const { return m_time_label; }
+    QLabel* zone_label() const { return m_zone_label; }
     QLabel* last_updated_label() const { return m_last_updated_label; }
     QLabel* market_data_status_label() const { return m_status_label; }  // nullptr without a status
+    // A line under the status line that says what the selection and the data on show disagree
+    // about; an empty text hides it.
+    void set_selection_note(const QString& text);
+    QLabel* selection_note_label() const { return m_selection_note; }  // nullptr until first set
     const QTimer& clock_timer() const { return m_clock; }
 
 private:
@@ -81,9 +86,11 @@ private:
     QPushButton* m_navigation_button = nullptr;
     QLabel* m_logo = nullptr;
     QLabel* m_date_label = nullptr;
+    QLabel* m_zone_label = nullptr;
     QLabel* m_time_label = nullptr;
     QLabel* m_last_updated_label = nullptr;
     QLabel* m_status_label = nullptr;
+    QLabel* m_selection_note = nullptr;
     QTimer m_clock;
 };
 
