@@ -23,6 +23,7 @@
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/security/keychain_vault.h"
 #include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/payload_history.h"
 #include "corvane_pro/services/scan_lock.h"
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/services/vorncore_payload.h"
@@ -294,6 +295,8 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
 
     for (const std::filesystem::path& path : payload_paths(arguments, job)) {
         try {
+            // The market's (or the list's) own file keeps its previous scan for `changes`.
+            if (!arguments.output && path.filename() != "vorncore.live.json") retain_previous_payload(path);
             write_payload_file(path, payload);
         } catch (const std::exception& error) {
             return fail(err, EXIT_FAILURE_STATUS, "cannot write " + path.string() + ": " + error.what());
