@@ -224,7 +224,7 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
         const std::filesystem::path market_file = writable_data_path(market_payload_file_name(to_text(scanned.preset)));
         retain_previous_payload(market_file);
         write_json_atomic(market_file, payload);
-        const std::optional<std::string> changes = changes_since_previous_text(market_file, payload);
+        const QString changes = _publish_changes(market_file, payload, market, false);
         auto raw = std::make_shared<Json>(payload);
         provider().set_input_path(market_file);
         m_latest_raw_scan = raw;
@@ -232,7 +232,7 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
         const MorningIntelligenceData data = provider().load_raw(raw);
         _install_data_screens(data, QStringLiteral("live ") + market + QStringLiteral(" complete"));
         _show_results_window(raw, m_latest_export_folder, ResultsKind::FullScan);
-        const QString since = changes ? QString::fromStdString(*changes) + QStringLiteral(". ") : QString();
+        const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
         statusBar()->showMessage(QStringLiteral("Live scan complete. ") + since + QStringLiteral("Exports saved to ") +
                                      QString::fromStdString(m_latest_export_folder.string()), 10000);
         close_progress(m_scan_progress);
@@ -334,14 +334,14 @@ void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
     try {
         retain_previous_payload(m_favorites_input_path);
         write_json_atomic(m_favorites_input_path, payload);
-        const std::optional<std::string> changes = changes_since_previous_text(m_favorites_input_path, payload);
+        const QString changes = _publish_changes(m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
         m_latest_favorites_raw = std::make_shared<Json>(payload);
         m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
         _show_results_window(m_latest_favorites_raw, m_latest_favorites_export_folder, ResultsKind::CorvaneList);
         close_progress(m_favorites_progress);
         _stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
         const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;
-        const QString since = changes ? QString::fromStdString(*changes) + QStringLiteral(". ") : QString();
+        const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
         statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 symbols analyzed. %2Separate exports saved to %3")
                                      .arg(rows)
                                      .arg(since, QString::fromStdString(m_latest_favorites_export_folder.string())),

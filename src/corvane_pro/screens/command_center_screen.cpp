@@ -47,6 +47,10 @@ QWidget* CommandCenterScreen::_build_header(const MarketDataStatus& status) {
     options.refresh_text = QStringLiteral("Refresh Dashboard");
     options.scan_text = QStringLiteral("Run Live Scan");
     options.navigation_action = HeaderAction{QStringLiteral("Market Intelligence"), m_callbacks.on_back};
+    if (m_callbacks.on_view_changes) {
+        options.changes_action = HeaderAction{QStringLiteral("Since Last Scan"), m_callbacks.on_view_changes};
+        options.changes_count = m_callbacks.changes_count;
+    }
     // Without a status from the window the line names the data's feed and scan time.
     if (status.text.isEmpty())
         set_market_data_status(options,

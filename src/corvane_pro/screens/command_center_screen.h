@@ -31,6 +31,9 @@ struct CommandCenterCallbacks {
     std::function<bool(UniversePreset)> on_universe_changed;
     std::function<void()> on_view_results;                          // "Open Full Scan Results  →"
     std::function<void(const QString& view_key)> on_view_activity;  // an activity count
+    // The header's "Since Last Scan" exists only with on_view_changes; the badge only with a count.
+    std::function<void()> on_view_changes;
+    std::optional<int> changes_count;
 };
 
 class CommandCenterScreen final : public QWidget {

@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-#include "corvane_pro/services/scan_changes.h"
-
 namespace corvane {
 
 namespace fs = std::filesystem;
@@ -47,12 +45,6 @@ std::optional<Json> read_previous_payload(const fs::path& payload_file) {
     } catch (const std::exception&) {
     }
     return std::nullopt;
-}
-
-std::optional<std::string> changes_since_previous_text(const fs::path& payload_file, const Json& current) {
-    const std::optional<Json> previous = read_previous_payload(payload_file);
-    if (!previous) return std::nullopt;
-    return changes_status_text(compare_scans(*previous, current), *previous);
 }
 
 }  // namespace corvane

@@ -28,8 +28,4 @@ namespace corvane {
 // (a first scan has nothing to compare with; a damaged copy only costs the comparison).
 std::optional<Json> read_previous_payload(const std::filesystem::path& payload_file);
 
-// The text for the status line after a scan published `current` to `payload_file`
-// ("2 new Ready, 1 upgrade since …"), or nothing without a readable previous scan.
-std::optional<std::string> changes_since_previous_text(const std::filesystem::path& payload_file, const Json& current);
-
 }  // namespace corvane

@@ -138,6 +138,7 @@ Json ScheduledScanResult::to_json() const {
     value["succeeded"] = succeeded;
     value["message"] = message;
     value["market"] = market;
+    value["alerted"] = alerted;
     return value;
 }
 
@@ -149,7 +150,9 @@ std::optional<ScheduledScanResult> ScheduledScanResult::from_json(const Json& va
     };
     const auto succeeded = value.find("succeeded");
     if (succeeded == value.end() || !succeeded->is_boolean()) return std::nullopt;
-    return ScheduledScanResult{text("finished_at"), succeeded->get<bool>(), text("message"), text("market")};
+    const auto alerted = value.find("alerted");
+    return ScheduledScanResult{text("finished_at"), succeeded->get<bool>(), text("message"), text("market"),
+                               alerted != value.end() && alerted->is_boolean() && alerted->get<bool>()};
 }
 
 QDateTime next_scheduled_run(const QDateTime& now, int hour, int minute) {

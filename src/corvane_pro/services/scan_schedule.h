@@ -57,6 +57,7 @@ struct ScheduledScanResult {
     bool succeeded = false;
     std::string message;      // the payload written, or the failure
     std::string market;
+    bool alerted = false;     // the app has shown this run's changes
 
     bool operator==(const ScheduledScanResult&) const = default;
     Json to_json() const;
