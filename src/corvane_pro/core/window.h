@@ -152,6 +152,8 @@ public:
     // A scheduled scan that finished since its changes were last shown: its changes are
     // compared, alerted and announced once. Also called when its record changes.
     void _show_scheduled_scan_changes();
+    // What a click on the last alert opens: the changes that raised it.
+    void _open_alerted_changes();
     // The changes of the last scan of this run of each kind (nullptr when there was nothing to
     // compare with).
     const std::shared_ptr<const Json>& market_changes() const { return m_market_changes; }

@@ -68,14 +68,18 @@ void CorvaneMainWindow::_raise_alerts(const std::vector<ScanChange>& changes, co
     const AlertContext context{market.toStdString(), corvane_list_scan, list_symbols(favorites_store())};
     const std::vector<ScanAlert> alerts = scan_alerts(changes, context, settings);
     if (alerts.empty()) return;
-    if (m_notifier == nullptr)
-        m_notifier = std::make_unique<DesktopNotifier>([this] {
-            if (m_alerted_changes != nullptr) _open_changes_window(m_alerted_changes);
-        });
+    if (m_notifier == nullptr) m_notifier = std::make_unique<DesktopNotifier>([this] { _open_alerted_changes(); });
     m_alerted_changes = std::move(changes_payload);
     for (const ScanAlert& alert : alerts) {
         if (!m_notifier->show(alert)) log().info("No desktop notification service for the alert: {}", alert.title);
     }
+}
+
+void CorvaneMainWindow::_open_alerted_changes() {
+    if (m_alerted_changes == nullptr) return;
+    _open_changes_window(m_alerted_changes);
+    raise();
+    activateWindow();
 }
 
 void CorvaneMainWindow::_open_changes_window(std::shared_ptr<const Json> changes) {
@@ -165,6 +169,8 @@ void CorvaneMainWindow::_show_scheduled_scan_changes() {
     }
     const QString market = QString::fromStdString(result->market);
     const QString text = _publish_changes(payload_file, *payload, market, list_scan);
+    // The dashboards then show the scheduled scan and its count of changes.
+    if (!list_scan && payload_file == _market_cache_path()) _load_morning_screen();
     if (!text.isEmpty())
         statusBar()->showMessage(QStringLiteral("Scheduled scan of ") + market + QStringLiteral(": ") + text, 15000);
 }
