@@ -47,10 +47,6 @@ QWidget* CommandCenterScreen::_build_header(const MarketDataStatus& status) {
     options.refresh_text = QStringLiteral("Refresh Dashboard");
     options.scan_text = QStringLiteral("Run Live Scan");
     options.navigation_action = HeaderAction{QStringLiteral("Market Intelligence"), m_callbacks.on_back};
-    if (m_callbacks.on_view_changes) {
-        options.changes_action = HeaderAction{QStringLiteral("Since Last Scan"), m_callbacks.on_view_changes};
-        options.changes_count = m_callbacks.changes_count;
-    }
     // Without a status from the window the line names the data's feed and scan time.
     if (status.text.isEmpty())
         set_market_data_status(options,
@@ -120,7 +116,9 @@ QLayout* CommandCenterScreen::_build_lower_grid() {
         {build_market_structure(m_data, this), 5},
         {build_market_breadth(m_data, this), 5},
         {build_session_plan(m_data, this), 4},
-        {build_watchlist_activity(m_data, m_callbacks.on_view_activity, m_callbacks.on_view_results, this), 3},
+        {build_watchlist_activity(m_data, m_callbacks.on_view_activity, m_callbacks.on_view_results, this,
+                                  {m_callbacks.on_view_changes, m_callbacks.changes_count}),
+         3},
     };
     for (std::size_t i = 0; i < cards.size(); ++i) {
         cards[i].first->setMinimumHeight(270);
