@@ -16,6 +16,7 @@
 #include "corvane_pro/services/scan_schedule.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/widgets/app_header.h"
+#include "support/cli_process.h"
 #include "support/in_memory_vault.h"
 #include "support/temp_dir.h"
 
@@ -111,6 +112,33 @@ TEST_F(ScanChangesWindow, SinceLastScanComparesTheSavedScansWhenThisRunHasNone) 
     window._open_since_last_scan();
     ASSERT_NE(window.changes_results_dialog(), nullptr);
     EXPECT_EQ(window.changes_results_dialog()->table()->model()->rowCount(), 2);
+}
+
+// One comparison, two front ends: the command line lists the changes of the symbols the
+// window shows, for the same saved pair.
+TEST_F(ScanChangesWindow, TheCommandLineAndTheWindowAgreeOnTheSamePair) {
+    save_two_scans();
+    CorvaneMainWindow window(&store);
+    window._open_since_last_scan();
+    ASSERT_NE(window.changes_results_dialog(), nullptr);
+    const QAbstractItemModel& model = *window.changes_results_dialog()->table()->model();
+    std::vector<std::string> shown;
+    for (int row = 0; row < model.rowCount(); ++row) shown.push_back(model.index(row, 0).data().toString().toStdString());
+
+    const test::CliResult cli =
+        test::run_cli(CORVANE_CLI_PATH,
+                      {"changes", writable_data_path("vorncore.nasdaq.previous.json").string(),
+                       writable_data_path("vorncore.nasdaq.live.json").string(), "--format", "json"},
+                      dir.path());
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    std::vector<std::string> listed;
+    const Json document = parse_json(cli.out);
+    for (const Json& change : document["changes"]) {
+        const std::string symbol = change["symbol"].get<std::string>();
+        if (std::find(listed.begin(), listed.end(), symbol) == listed.end()) listed.push_back(symbol);
+    }
+    EXPECT_EQ(shown, listed);
+    EXPECT_EQ(listed, (std::vector<std::string>{"JROJ", "FUSOG"}));
 }
 
 }  // namespace
