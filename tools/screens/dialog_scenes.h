@@ -35,6 +35,11 @@ QWidget* full_scan_results(SceneContext& context);
 QWidget* activity_results(SceneContext& context, const char* view_key);
 QWidget* corvane_list_results(SceneContext& context);
 QWidget* empty_results(SceneContext& context);
+// "Since Last Scan" on a crafted earlier scan of the payload: a few symbols moved in and out
+// of Ready and the top tiers, one left the scan.
+QWidget* since_last_scan_results(SceneContext& context);
+// Settings > Alerts… with one kind switched off.
+QWidget* alert_settings(SceneContext& context);
 
 // The scan's progress window with a long history-download text; `stopping`: after Stop Scan.
 QWidget* scan_progress(SceneContext& context, bool stopping);

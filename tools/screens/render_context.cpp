@@ -47,6 +47,7 @@ CommandCenterCallbacks RenderContext::command_center_callbacks() {
     callbacks.active_universe = m_window->universe_manager().active();
     callbacks.on_universe_changed = [](UniversePreset) { return true; };
     callbacks.on_view_activity = [](const QString&) {};
+    callbacks.on_view_changes = [] {};
     return callbacks;
 }
 
@@ -58,6 +59,7 @@ MorningScreenCallbacks RenderContext::morning_callbacks() {
     callbacks.favorites_store = &m_window->favorites_store();
     callbacks.on_manage_favorites = callbacks.on_scan_favorites = [] {};
     callbacks.on_review = [](const QString&, const QString&, const std::vector<double>&, QWidget*) {};
+    callbacks.on_view_changes = [] {};
     return callbacks;
 }
 

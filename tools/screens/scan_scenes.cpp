@@ -7,7 +7,9 @@
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/dialogs/alert_settings_dialog.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/services/scan_changes.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/scan_progress_dialog.h"
@@ -71,6 +73,37 @@ QWidget* corvane_list_results(SceneContext& context) {
 }
 
 QWidget* empty_results(SceneContext& context) { return results_window(context, Json::object()); }
+
+QWidget* since_last_scan_results(SceneContext& context) {
+    const Json& current = context.payload();
+    Json previous = current;
+    previous["generated_at"] = "2026-12-17T16:58:03-05:00";
+    Json& rows = previous["scanner_results"];
+    // Before: the first two were on Watch a tier lower, the third scored 14 points less, and a
+    // symbol since delisted was Ready at A+.
+    const std::vector<std::pair<const char*, const char*>> lower{{"Elite", "A+"}, {"A+", "A"}, {"A", "B"}, {"B", "C"}};
+    for (std::size_t i = 0; i < rows.size() && i < 2; ++i) {
+        rows[i]["entry_status"] = "Watch";
+        for (const auto& [tier, below] : lower)
+            if (rows[i].value("opportunity_tier", "") == tier) {
+                rows[i]["opportunity_tier"] = below;
+                break;
+            }
+    }
+    if (rows.size() > 2 && rows[2].contains("vorn_score")) rows[2]["vorn_score"] = rows[2]["vorn_score"].get<double>() - 14;
+    if (!rows.empty()) {
+        Json gone = rows[0];
+        gone["symbol"] = "GONEQ";
+        gone["entry_status"] = "Ready";
+        gone["opportunity_tier"] = "A+";
+        rows.push_back(gone);
+    }
+    return results_window(context, changes_payload(previous, current, compare_scans(previous, current)));
+}
+
+QWidget* alert_settings(SceneContext& context) {
+    return new AlertSettingsDialog(AlertSettings{true, true, false}, &context.window());
+}
 
 QWidget* scan_progress(SceneContext& context, bool stopping) {
     auto* dialog = new ScanProgressDialog(QStringLiteral("Scanning ") + market_of(context),

@@ -215,6 +215,18 @@ const std::vector<Scene>& scene_table() {
     static const std::vector<Scene> table = {
         // Dashboards and their open help cards and popovers.
         {"morning", Kind::Screen, morning},
+        {"morning_since_last_scan", Kind::Screen,
+         [](Context& c) {
+             MorningScreenCallbacks callbacks = c.morning_callbacks();
+             callbacks.changes_count = 12;
+             return new MorningIntelligenceScreen(c.data(), std::move(callbacks), market_data_status(c.data(), false));
+         }},
+        {"command_center_since_last_scan", Kind::Screen,
+         [](Context& c) {
+             CommandCenterCallbacks callbacks = c.command_center_callbacks();
+             callbacks.changes_count = 3;
+             return new CommandCenterScreen(c.data(), std::move(callbacks), market_data_status(c.data(), false));
+         }},
         {"morning_sample", Kind::Screen,
          [](Context& c) {
              return new MorningIntelligenceScreen(c.data(), c.morning_callbacks(), market_data_status(c.data(), true));
@@ -305,6 +317,8 @@ const std::vector<Scene>& scene_table() {
         {"results_activity_ready", Kind::Window, [](Context& c) { return activity_results(c, "ready"); }},
         {"results_corvane_list", Kind::Window, corvane_list_results},
         {"results_empty_payload", Kind::Window, empty_results},
+        {"results_since_last_scan", Kind::Window, since_last_scan_results},
+        {"alert_settings", Kind::Window, alert_settings},
         {"box_full_scan_results_unavailable", Kind::Window,
          [](Context& c) {
              return box(c, QMessageBox::Critical, "Full Scan Results unavailable",

@@ -110,6 +110,7 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     _build_menus();
     _build_status_bar();
     _load_morning_screen();
+    _show_scheduled_scan_changes();
 }
 
 void CorvaneMainWindow::_build_status_bar() {
@@ -266,6 +267,8 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
     morning.on_scan = [this] { _run_live_scan(); };
     morning.active_universe = m_universe_manager->active();
     morning.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
+    morning.on_view_changes = [this] { _open_since_last_scan(); };
+    if (m_market_changes != nullptr) morning.changes_count = static_cast<int>((*m_market_changes)["scanner_results"].size());
     morning.favorites_store = m_favorites_store.get();
     morning.on_manage_favorites = [this] { _open_favorites_manager(); };
     morning.on_scan_favorites = [this] { _run_favorites_scan(); };
@@ -299,6 +302,9 @@ CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {
     callbacks.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
     callbacks.on_view_results = [this] { _open_full_scan_results(); };
     callbacks.on_view_activity = [this](const QString& view_key) { _open_watchlist_activity(view_key); };
+    callbacks.on_view_changes = [this] { _open_since_last_scan(); };
+    if (m_market_changes != nullptr)
+        callbacks.changes_count = static_cast<int>((*m_market_changes)["scanner_results"].size());
     return callbacks;
 }
 

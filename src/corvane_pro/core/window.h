@@ -15,12 +15,14 @@
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/security/credentials.h"
+#include "corvane_pro/services/scan_alerts.h"
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/services/window_state.h"
 #include "corvane_pro/universe/service.h"
 #include "corvane_pro/utils/json_io.h"
 
 class QDate;
+class QFileSystemWatcher;
 class QLabel;
 class QThread;
 
@@ -144,6 +146,24 @@ public:
         m_symbol_review = std::move(review);
     }
 
+    // Scan-to-scan changes. "Since Last Scan" opens the latest changes of the market on show
+    // (computed from the saved scans when this run has none) as a results window.
+    void _open_since_last_scan();
+    // Settings > Alerts…: which changes raise a desktop alert.
+    void _open_alert_settings();
+    // A scheduled scan that finished since its changes were last shown: its changes are
+    // compared, alerted and announced once. Also called when its record changes.
+    void _show_scheduled_scan_changes();
+    // What a click on the last alert opens: the changes that raised it.
+    void _open_alerted_changes();
+    // The changes of the last scan of this run of each kind (nullptr when there was nothing to
+    // compare with).
+    const std::shared_ptr<const Json>& market_changes() const { return m_market_changes; }
+    const std::shared_ptr<const Json>& corvane_list_changes() const { return m_list_changes; }
+    FullScanResultsDialog* changes_results_dialog() const { return m_changes_results_dialog; }
+    // Where alerts go (the desktop's notification service); tests give their own.
+    void set_alert_notifier(std::unique_ptr<AlertNotifier> notifier);
+
     // Hands a link to the desktop (mail, web); true when the desktop took it. Tests replace it.
     using UrlOpener = std::function<bool(const QUrl& url)>;
     void set_url_opener(UrlOpener opener) { m_open_url = std::move(opener); }
@@ -165,7 +185,15 @@ protected:
 private:
     void _restore_placement();
     void _save_placement();
-    enum class ResultsKind { FullScan, Activity, CorvaneList };
+    enum class ResultsKind { FullScan, Activity, CorvaneList, Changes };
+    // Compares the payload just written to `payload_file` with the previous scan kept beside
+    // it, keeps the changes, raises their alerts and returns the status line's text (empty
+    // without a previous scan).
+    QString _publish_changes(const std::filesystem::path& payload_file, const Json& payload, const QString& market,
+                             bool corvane_list_scan);
+    void _raise_alerts(const std::vector<ScanChange>& changes, const QString& market, bool corvane_list_scan,
+                       std::shared_ptr<const Json> changes_payload);
+    void _open_changes_window(std::shared_ptr<const Json> changes);
     FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
                                                 const std::filesystem::path& export_folder, ResultsKind kind);
     void _close_results_windows();
@@ -230,6 +258,12 @@ private:
     QPointer<FullScanResultsDialog> m_results_dialog;
     QPointer<FullScanResultsDialog> m_activity_results_dialog;
     QPointer<FullScanResultsDialog> m_favorites_results_dialog;
+    QPointer<FullScanResultsDialog> m_changes_results_dialog;
+    std::shared_ptr<const Json> m_market_changes;
+    std::shared_ptr<const Json> m_list_changes;
+    std::shared_ptr<const Json> m_alerted_changes;  // what a click on the last alert opens
+    std::unique_ptr<AlertNotifier> m_notifier;
+    QFileSystemWatcher* m_schedule_watcher = nullptr;
     std::function<void(QWidget* parent, const SymbolReviewRequest& request)> m_symbol_review;
 };
 

@@ -72,6 +72,9 @@ FullScanResultsDialog* CorvaneMainWindow::_show_results_window(std::shared_ptr<c
         case ResultsKind::CorvaneList:
             m_favorites_results_dialog = dialog;
             break;
+        case ResultsKind::Changes:
+            m_changes_results_dialog = dialog;
+            break;
     }
     return dialog;
 }

@@ -15,6 +15,7 @@
 #include "corvane_pro/security/vault_advice.h"
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/payload_history.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/services/scan_export.h"
 #include "corvane_pro/utils/error_name.h"
@@ -221,7 +222,9 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
     try {
         write_json_atomic(m_live_input_path, payload);
         const std::filesystem::path market_file = writable_data_path(market_payload_file_name(to_text(scanned.preset)));
+        retain_previous_payload(market_file);
         write_json_atomic(market_file, payload);
+        const QString changes = _publish_changes(market_file, payload, market, false);
         auto raw = std::make_shared<Json>(payload);
         provider().set_input_path(market_file);
         m_latest_raw_scan = raw;
@@ -229,7 +232,8 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
         const MorningIntelligenceData data = provider().load_raw(raw);
         _install_data_screens(data, QStringLiteral("live ") + market + QStringLiteral(" complete"));
         _show_results_window(raw, m_latest_export_folder, ResultsKind::FullScan);
-        statusBar()->showMessage(QStringLiteral("Live scan complete. Exports saved to ") +
+        const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
+        statusBar()->showMessage(QStringLiteral("Live scan complete. ") + since + QStringLiteral("Exports saved to ") +
                                      QString::fromStdString(m_latest_export_folder.string()), 10000);
         close_progress(m_scan_progress);
     } catch (const std::exception& error) {
@@ -328,16 +332,19 @@ void CorvaneMainWindow::_on_favorites_scan_progress(int percent, const QString& 
 void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
     if (stop_pressed(m_favorites_progress)) return _on_favorites_scan_stopped();
     try {
+        retain_previous_payload(m_favorites_input_path);
         write_json_atomic(m_favorites_input_path, payload);
+        const QString changes = _publish_changes(m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
         m_latest_favorites_raw = std::make_shared<Json>(payload);
         m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
         _show_results_window(m_latest_favorites_raw, m_latest_favorites_export_folder, ResultsKind::CorvaneList);
         close_progress(m_favorites_progress);
         _stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
         const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;
-        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 symbols analyzed. Separate exports saved to %2")
+        const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
+        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 symbols analyzed. %2Separate exports saved to %3")
                                      .arg(rows)
-                                     .arg(QString::fromStdString(m_latest_favorites_export_folder.string())),
+                                     .arg(since, QString::fromStdString(m_latest_favorites_export_folder.string())),
                                  10000);
     } catch (const std::exception& error) {
         log().exception("Unable to publish Corvane List scan", error);

@@ -113,7 +113,9 @@ QLayout* CommandCenterScreen::_build_lower_grid() {
         {build_market_structure(m_data, this), 5},
         {build_market_breadth(m_data, this), 5},
         {build_session_plan(m_data, this), 4},
-        {build_watchlist_activity(m_data, m_callbacks.on_view_activity, m_callbacks.on_view_results, this), 3},
+        {build_watchlist_activity(m_data, m_callbacks.on_view_activity, m_callbacks.on_view_results, this,
+                                  {m_callbacks.on_view_changes, m_callbacks.changes_count}),
+         3},
     };
     for (std::size_t i = 0; i < cards.size(); ++i) {
         cards[i].first->setMinimumHeight(270);

@@ -33,6 +33,10 @@ struct CommandCenterCallbacks {
     std::function<bool(UniversePreset)> on_universe_changed;
     std::function<void()> on_view_results;                          // "Open Full Scan Results  →"
     std::function<void(const QString& view_key)> on_view_activity;  // an activity count
+    // WATCHLIST ACTIVITY's "Since Last Scan" exists only with on_view_changes; its count only
+    // with changes_count.
+    std::function<void()> on_view_changes;
+    std::optional<int> changes_count;
 };
 
 class CommandCenterScreen final : public QWidget {

@@ -70,6 +70,10 @@ QWidget* MorningIntelligenceScreen::_build_header(const MarketDataStatus& status
     options.active_universe = m_callbacks.active_universe;
     options.on_universe_changed = m_callbacks.on_universe_changed;
     set_market_data_status(options, status);
+    if (m_callbacks.on_view_changes) {
+        options.changes_action = HeaderAction{QStringLiteral("Since Last Scan"), m_callbacks.on_view_changes};
+        options.changes_count = m_callbacks.changes_count;
+    }
     auto* header = new AppHeader(
         QStringLiteral("MARKET INTELLIGENCE\u2122"), QStringLiteral("Hello. Your latest market briefing is ready."),
         QString::fromStdString(m_data.generated_date), QString::fromStdString(m_data.generated_time),

@@ -155,6 +155,7 @@ QLayout* AppHeader::_build_button_row(const std::function<void()>& on_refresh, c
         m_scan_button->setMaximumWidth(190);
         row->addWidget(m_scan_button);
     }
+    if (options.changes_action) _add_changes_button(*row, options);
     if (options.navigation_action) {
         m_navigation_button = action_button(options.navigation_action->caption, "headerNavigationButton",
                                             QStringLiteral("Return to the Market Intelligence screen."),
@@ -165,6 +166,26 @@ QLayout* AppHeader::_build_button_row(const std::function<void()>& on_refresh, c
     }
     row->addStretch(1);
     return row;
+}
+
+void AppHeader::_add_changes_button(QHBoxLayout& row, const AppHeaderOptions& options) {
+    m_changes_button = action_button(QStringLiteral("Since Last Scan"), "headerChangesButton",
+                                     QStringLiteral("What changed since the previous scan of this market: new Ready "
+                                                    "setups, tier moves and large VornScore moves."),
+                                     options.changes_action->callback, this);
+    m_changes_button->setMinimumWidth(150);
+    m_changes_button->setMaximumWidth(200);
+    if (options.changes_count) {
+        auto* layout = new QHBoxLayout(m_changes_button);
+        layout->setContentsMargins(0, 0, 8, 0);
+        layout->addStretch(1);
+        m_changes_badge = named_label(QString::number(*options.changes_count), "changesBadge", m_changes_button);
+        m_changes_badge->setAlignment(Qt::AlignCenter);
+        m_changes_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_changes_badge->setAccessibleName(QStringLiteral("%1 changed since the last scan").arg(*options.changes_count));
+        layout->addWidget(m_changes_badge, 0, Qt::AlignVCenter);
+    }
+    row.addWidget(m_changes_button);
 }
 
 QLayout* AppHeader::_build_date_row(const QString& generated_date, const QString& generated_time) {

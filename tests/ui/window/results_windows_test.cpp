@@ -71,11 +71,10 @@ TEST_F(ResultsWindows, TheSettingsMenuListsTheResultsItemsInOrder) {
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
     EXPECT_TRUE(texts.contains(QStringLiteral("Full Scan Results\u2026")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Corvane List Results\u2026")));
-    // Whatever items the menu has so far stand in this order.
-    QStringList expected;
-    for (const QString& text : order)
-        if (texts.contains(text)) expected << text;
-    EXPECT_EQ(texts, expected);
+    // The market and list items stand first, in this order; the app's own additions follow
+    // after a separator.
+    EXPECT_EQ(texts.mid(0, order.size()), order);
+    EXPECT_EQ(texts.mid(order.size()), (QStringList{"---", "Alerts\u2026"}));
 }
 
 TEST_F(ResultsWindows, TheSampleDashboardHasNoFullScanResults) {
