@@ -32,7 +32,7 @@ QWidget* results_window(SceneContext& context, Json payload) {
     const std::filesystem::path folder = writable_data_path("exports/screens");
     std::filesystem::create_directories(folder);
     ResultsDialogActions actions;
-    actions.open_price_range = [] {};
+    actions.open_price_range = [] { return false; };
     actions.review_symbol = [](QWidget*, const SymbolReviewRequest&) {};
     actions.open_url = [](const QUrl&) { return true; };
     actions.choose_save_path = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };

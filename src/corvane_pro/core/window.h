@@ -164,8 +164,12 @@ private:
     void _restore_placement();
     void _save_placement();
     enum class ResultsKind { FullScan, Activity, CorvaneList };
+    // The figures are read from beside `figures_of` (the saved payload file).
     FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
-                                                const std::filesystem::path& export_folder, ResultsKind kind);
+                                                const std::filesystem::path& export_folder, ResultsKind kind,
+                                                ScreenerFigureTable figures = {});
+    // The open window of that kind when it shows this very payload (raised), else nullptr.
+    FullScanResultsDialog* _raise_results_window(ResultsKind kind, const Json* payload);
     void _close_results_windows();
     void _build_status_bar();
     void _build_menus();

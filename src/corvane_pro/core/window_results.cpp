@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/services/watchlist_activity.h"
 #include "corvane_pro/widgets/price_chart_widget.h"
 #include "corvane_pro/utils/logging_config.h"
@@ -38,6 +39,26 @@ std::size_t result_rows(const Json& payload) {
     return rows != payload.end() && rows->is_array() ? rows->size() : 0;
 }
 
+// Whether two payloads are one scan's results (one may have been read again from its file).
+bool same_scan(const Json& a, const Json& b) {
+    if (&a == &b) return true;
+    const auto stamp = [](const Json& payload) {
+        const auto found = payload.find("generated_at");
+        return found != payload.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    return !stamp(a).empty() && stamp(a) == stamp(b) && result_rows(a) == result_rows(b);
+}
+
+// The figures kept beside a payload file; none (logged) when they cannot be read.
+ScreenerFigureTable figures_beside(const std::filesystem::path& path, const Json& payload) {
+    try {
+        return read_screener_figures(path, payload);
+    } catch (const std::exception& error) {
+        log().exception("Unable to read the screener figures", error);
+        return {};
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const Json> CorvaneMainWindow::_load_full_scan_raw() {
@@ -47,10 +68,14 @@ std::shared_ptr<const Json> CorvaneMainWindow::_load_full_scan_raw() {
 
 FullScanResultsDialog* CorvaneMainWindow::_show_results_window(std::shared_ptr<const Json> payload,
                                                                const std::filesystem::path& export_folder,
-                                                               ResultsKind kind) {
+                                                               ResultsKind kind, ScreenerFigureTable figures) {
     // Only a plain full scan's window shows the price range button; the dialog decides.
     ResultsDialogActions actions;
-    actions.open_price_range = [this] { _open_scan_price_range(); };
+    actions.open_price_range = [this] {
+        const ScanPreferences before = m_scan_preferences;
+        _open_scan_price_range();
+        return !(m_scan_preferences == before);
+    };
     actions.review_symbol = m_symbol_review;
     if (!actions.review_symbol) {
         actions.review_symbol = [this](QWidget* parent, const SymbolReviewRequest& request) {
@@ -59,7 +84,9 @@ FullScanResultsDialog* CorvaneMainWindow::_show_results_window(std::shared_ptr<c
     }
     std::optional<std::filesystem::path> folder;
     if (!export_folder.empty()) folder = export_folder;
-    auto* dialog = new FullScanResultsDialog(std::move(payload), this, folder, std::move(actions));
+    ResultsDialogSources sources;
+    sources.figures = std::move(figures);
+    auto* dialog = new FullScanResultsDialog(std::move(payload), this, folder, std::move(actions), std::move(sources));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     switch (kind) {
@@ -76,6 +103,31 @@ FullScanResultsDialog* CorvaneMainWindow::_show_results_window(std::shared_ptr<c
     return dialog;
 }
 
+FullScanResultsDialog* CorvaneMainWindow::_raise_results_window(ResultsKind kind, const Json* payload) {
+    FullScanResultsDialog* open = nullptr;
+    switch (kind) {
+        case ResultsKind::FullScan:
+            open = m_results_dialog;
+            break;
+        case ResultsKind::Activity:
+            open = m_activity_results_dialog;
+            break;
+        case ResultsKind::CorvaneList:
+            open = m_favorites_results_dialog;
+            break;
+    }
+    if (open == nullptr || !open->isVisible()) return nullptr;
+    if (!same_scan(open->payload(), *payload)) {
+        // A newer scan: its window replaces the one showing the older results.
+        open->close();
+        return nullptr;
+    }
+    open->showNormal();
+    open->raise();
+    open->activateWindow();
+    return open;
+}
+
 void CorvaneMainWindow::_open_full_scan_results() {
     std::shared_ptr<const Json> payload = _load_full_scan_raw();
     if (!usable(payload)) {
@@ -83,7 +135,9 @@ void CorvaneMainWindow::_open_full_scan_results() {
                              QStringLiteral("Run a live scan first. No cached full scan results were found."));
         return;
     }
-    _show_results_window(std::move(payload), m_latest_export_folder, ResultsKind::FullScan);
+    if (_raise_results_window(ResultsKind::FullScan, payload.get()) != nullptr) return;
+    ScreenerFigureTable figures = figures_beside(m_live_input_path, *payload);
+    _show_results_window(std::move(payload), m_latest_export_folder, ResultsKind::FullScan, std::move(figures));
 }
 
 void CorvaneMainWindow::_open_watchlist_activity(const QString& view_key) {
@@ -110,7 +164,9 @@ void CorvaneMainWindow::_open_watchlist_activity(const QString& view_key) {
             QStringLiteral("No stocks currently match this activity category."));
         return;
     }
-    _show_results_window(std::move(filtered), m_latest_export_folder, ResultsKind::Activity);
+    // The figures belong to the whole scan; the view's rows find theirs by symbol.
+    _show_results_window(std::move(filtered), m_latest_export_folder, ResultsKind::Activity,
+                         figures_beside(m_live_input_path, *payload));
 }
 
 void CorvaneMainWindow::_open_favorites_results() {
@@ -123,7 +179,10 @@ void CorvaneMainWindow::_open_favorites_results() {
         return;
     }
     m_latest_favorites_raw = payload;
-    _show_results_window(std::move(payload), m_latest_favorites_export_folder, ResultsKind::CorvaneList);
+    if (_raise_results_window(ResultsKind::CorvaneList, payload.get()) != nullptr) return;
+    ScreenerFigureTable figures = figures_beside(m_favorites_input_path, *payload);
+    _show_results_window(std::move(payload), m_latest_favorites_export_folder, ResultsKind::CorvaneList,
+                         std::move(figures));
 }
 
 void CorvaneMainWindow::_close_results_windows() {
