@@ -113,7 +113,11 @@ protected:
 TEST_F(ResultsDialog, AFullScanShowsItsControlsHeadersAndRowsInRankedOrder) {
     int price_range_calls = 0;
     ResultsDialogActions actions = recording_actions();
-    actions.open_price_range = [&] { ++price_range_calls; };
+    bool range_saved = false;
+    actions.open_price_range = [&] {
+        ++price_range_calls;
+        return range_saved;
+    };
     FullScanResultsDialog dialog(shared(full_scan()), nullptr, std::nullopt, actions);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Full Scan Results"));
     EXPECT_EQ(dialog.size(), QSize(1180, 720));
@@ -132,6 +136,13 @@ TEST_F(ResultsDialog, AFullScanShowsItsControlsHeadersAndRowsInRankedOrder) {
               QStringLiteral("Set the minimum and maximum stock price for future scans"));
     dialog.price_range_button()->click();
     EXPECT_EQ(price_range_calls, 1);
+    EXPECT_TRUE(dialog.notice_label()->isHidden());  // cancelled: nothing changed
+    range_saved = true;
+    dialog.price_range_button()->click();
+    EXPECT_FALSE(dialog.notice_label()->isHidden());
+    EXPECT_EQ(dialog.notice_label()->text(),
+              QStringLiteral("The new price range applies to the next scan; these results keep the range they were "
+                             "scanned with."));
     EXPECT_FALSE(dialog.open_folder_button()->isEnabled());  // no export folder given
 
     QAbstractItemModel* model = dialog.table()->model();
@@ -188,12 +199,12 @@ TEST_F(ResultsDialog, ThePriceRangeButtonIsOffWithoutTheParentsCommandAndAbsentF
     ASSERT_NE(plain.price_range_button(), nullptr);
     EXPECT_FALSE(plain.price_range_button()->isEnabled());
 
-    FullScanResultsDialog view(shared(activity_view()), nullptr, std::nullopt, {[] {}, {}, {}, {}});
+    FullScanResultsDialog view(shared(activity_view()), nullptr, std::nullopt, {[] { return false; }, {}, {}, {}});
     EXPECT_EQ(view.price_range_button(), nullptr);
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Breakout-Ready Stocks \u2014 Full Scan Results"));
     EXPECT_EQ(view.summary_label()->text(), QStringLiteral("Filtered scan results"));
 
-    FullScanResultsDialog list(shared(corvane_list()), nullptr, std::nullopt, {[] {}, {}, {}, {}});
+    FullScanResultsDialog list(shared(corvane_list()), nullptr, std::nullopt, {[] { return false; }, {}, {}, {}});
     EXPECT_EQ(list.price_range_button(), nullptr);
     EXPECT_EQ(list.windowTitle(), QStringLiteral("Corvane List Scan Results"));
     ASSERT_NE(list.unavailable_label(), nullptr);

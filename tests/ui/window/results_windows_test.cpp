@@ -89,7 +89,7 @@ TEST_F(ResultsWindows, TheSampleDashboardHasNoFullScanResults) {
     EXPECT_EQ(window.results_dialog(), nullptr);
 }
 
-TEST_F(ResultsWindows, TwoOpensGiveTwoWindowsAndAllCloseWithTheMainWindow) {
+TEST_F(ResultsWindows, ASecondOpenRaisesTheOpenWindowAndAllCloseWithTheMainWindow) {
     save_full_scan();
     CorvaneMainWindow window(&store);
     window.show();
@@ -100,10 +100,9 @@ TEST_F(ResultsWindows, TwoOpensGiveTwoWindowsAndAllCloseWithTheMainWindow) {
     FullScanResultsDialog* second = window.results_dialog();
     window._open_watchlist_activity(QStringLiteral("all"));
     ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(first, second);
+    EXPECT_EQ(second, first);  // the open window of the same scan, raised, not a second copy
+    EXPECT_EQ(window.findChildren<FullScanResultsDialog*>().size(), 1);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_TRUE(second->isVisible());
     EXPECT_FALSE(first->isModal());
     EXPECT_EQ(first->parentWidget(), &window);
     EXPECT_EQ(first->table()->model()->rowCount(),
@@ -114,6 +113,7 @@ TEST_F(ResultsWindows, TwoOpensGiveTwoWindowsAndAllCloseWithTheMainWindow) {
 
     QPointer<FullScanResultsDialog> watched_first = first, watched_second = second,
                                     watched_activity = window.activity_results_dialog();
+    EXPECT_EQ(window.findChildren<FullScanResultsDialog*>().size(), 2);  // a view is a window of its own
     window.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& dialog : {watched_first, watched_second, watched_activity})
@@ -173,9 +173,15 @@ TEST_F(ResultsWindows, CorvaneListResultsComeFromTheSavedListScan) {
               QStringLiteral("Scan the Corvane List first. No saved list-scan results were found."));
 
     write_json_atomic(window.favorites_input_path(), corvane_list_scan());
-    item(*menu_named(window, QStringLiteral("Settings")), QStringLiteral("Corvane List Results\u2026"))->trigger();
+    QAction* open_list =
+        item(*menu_named(window, QStringLiteral("Settings")), QStringLiteral("Corvane List Results\u2026"));
+    open_list->trigger();
     FullScanResultsDialog* list = window.favorites_results_dialog();
     ASSERT_NE(list, nullptr);
+    list->show();
+    open_list->trigger();
+    EXPECT_EQ(window.favorites_results_dialog(), list);
+    EXPECT_EQ(window.findChildren<FullScanResultsDialog*>().size(), 1);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Corvane List Scan Results"));
     ASSERT_NE(list->unavailable_label(), nullptr);
     EXPECT_EQ(list->unavailable_label()->text(), QStringLiteral("No usable scan data: ZZZZ"));
