@@ -13,8 +13,9 @@
 //                       session (all cached sessions when it has none); needs 20 / 50 sessions
 //   relative_volume   = volume ÷ avg_volume_20, only when the snapshot and the cached bars
 //                       come from the same feed
-//   from_52w_high_pct = (price ÷ highest high of the last 252 sessions − 1) × 100; the
-//                       sessions are the cached ones up to and including the snapshot's
+//   from_52w_high_pct = (price ÷ highest high of the last 252 sessions − 1) × 100 (all of
+//                       them when fewer); the sessions are the cached ones before the
+//                       snapshot's session, then the snapshot's daily bar
 //   from_52w_low_pct  = (price ÷ lowest low of those sessions − 1) × 100
 //   atr_pct           = mean true range of the last 14 of those sessions ÷ price × 100; true
 //                       range = max(high − low, |high − previous close|, |low − previous close|);
