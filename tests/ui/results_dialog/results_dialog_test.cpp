@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/dialogs/results_filter_bar.h"
 #include "corvane_pro/dialogs/results_table_model.h"
 #include "corvane_pro/services/scan_export.h"
 #include "support/temp_dir.h"
@@ -180,7 +181,7 @@ TEST_F(ResultsDialog, OnANarrowWindowTheSummaryTakesItsOwnLineAboveTheControls) 
     dialog.show();
     QCoreApplication::processEvents();
     const auto summary = [&] { return dialog.summary_label()->geometry(); };
-    const auto filter = [&] { return dialog.filter_field()->geometry(); };
+    const auto filter = [&] { return dialog.filter_bar()->geometry(); };
     EXPECT_LT(summary().top(), filter().bottom());  // one row
     EXPECT_LT(summary().right(), filter().left());
 

@@ -98,10 +98,10 @@ TEST_F(ResultsWindows, ASecondOpenRaisesTheOpenWindowAndAllCloseWithTheMainWindo
     FullScanResultsDialog* first = window.results_dialog();
     results->trigger();
     FullScanResultsDialog* second = window.results_dialog();
-    window._open_watchlist_activity(QStringLiteral("all"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(second, first);  // the open window of the same scan, raised, not a second copy
     EXPECT_EQ(window.findChildren<FullScanResultsDialog*>().size(), 1);
+    window._open_watchlist_activity(QStringLiteral("all"));
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->isModal());
     EXPECT_EQ(first->parentWidget(), &window);
