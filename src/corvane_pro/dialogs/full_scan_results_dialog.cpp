@@ -414,15 +414,15 @@ void FullScanResultsDialog::_save_column_layout() {
 
 void FullScanResultsDialog::_choose_columns() {
     ResultsColumnChooser chooser(shown_columns(), this);
-    if (chooser.exec() != QDialog::Accepted) return;
-    set_columns(chooser.chosen());
+    if (chooser.exec() == QDialog::Accepted) apply_chosen_columns(chooser.chosen());
+}
+
+void FullScanResultsDialog::apply_chosen_columns(const std::vector<std::string>& keys) {
+    set_columns(keys);
     _save_column_layout();
 }
 
-void FullScanResultsDialog::_reset_columns() {
-    set_columns(default_display_columns());
-    _save_column_layout();
-}
+void FullScanResultsDialog::_reset_columns() { apply_chosen_columns(default_display_columns()); }
 
 void FullScanResultsDialog::_show_header_menu(const QPoint& position) {
     QMenu menu(this);
@@ -437,8 +437,7 @@ void FullScanResultsDialog::_show_header_menu(const QPoint& position) {
                 [this, key] {
                     std::vector<std::string> keys = shown_columns();
                     std::erase(keys, key);
-                    set_columns(keys);
-                    _save_column_layout();
+                    apply_chosen_columns(keys);
                 });
     }
     connect(menu.addAction(QStringLiteral("Reset Columns")), &QAction::triggered, this,

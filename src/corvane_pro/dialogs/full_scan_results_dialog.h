@@ -105,7 +105,10 @@ public:
     // The window's screen as it is now: filter text, shown columns, sort (no name).
     SavedScreen current_screen() const;
 
+    // Shows these columns (the display columns when none is known); set_columns leaves the
+    // remembered layout alone, apply_chosen_columns (the chooser's OK) also remembers it.
     void set_columns(const std::vector<std::string>& keys);
+    void apply_chosen_columns(const std::vector<std::string>& keys);
     void apply_screen(const SavedScreen& screen);
     void _choose_columns();
     void _reset_columns();
