@@ -25,6 +25,7 @@
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/scan_lock.h"
 #include "corvane_pro/services/scan_preferences.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/universe/service.h"
 #include "corvane_pro/utils/logging_config.h"
@@ -275,6 +276,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
 
     std::optional<QCoreApplication> application;
     Json payload;
+    ScreenerFigureTable figures;
     {
         ProgressPrinter printer(err, &err == &std::cerr && standard_error_is_terminal());
         try {
@@ -284,6 +286,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
             };
             payload =
                 job.universe ? scanner.scan(*job.universe, progress) : scanner.scan_favorites(job.symbols, progress);
+            figures = scanner.screener_figures();
         } catch (const std::exception& error) {
             printer.finish();
             get_logger("corvane_pro.cli")
@@ -294,7 +297,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
 
     for (const std::filesystem::path& path : payload_paths(arguments, job)) {
         try {
-            write_payload_file(path, payload);
+            write_payload_with_figures(path, payload, figures);
         } catch (const std::exception& error) {
             return fail(err, EXIT_FAILURE_STATUS, "cannot write " + path.string() + ": " + error.what());
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/engine/screener_figures.h"
 #include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/scan_preferences.h"
@@ -222,12 +223,15 @@ private:
     // them even when the user picks another market or range while it runs.
     std::optional<MarketUniverse> m_scan_universe;
     std::optional<ScanPreferences> m_scan_range;
+    // The running scan's screener figures, filled on its thread before it reports complete.
+    std::shared_ptr<ScreenerFigureTable> m_scan_figures;
 
     std::shared_ptr<Json> m_latest_favorites_raw;
     std::filesystem::path m_latest_favorites_export_folder;
     QThread* m_favorites_thread = nullptr;
     ScanWorker* m_favorites_worker = nullptr;
     ScanProgressDialog* m_favorites_progress = nullptr;
+    std::shared_ptr<ScreenerFigureTable> m_favorites_figures;
 
     QPointer<FullScanResultsDialog> m_results_dialog;
     QPointer<FullScanResultsDialog> m_activity_results_dialog;

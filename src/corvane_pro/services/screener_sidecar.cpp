@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/utils/logging_config.h"
 
 namespace corvane {
@@ -58,7 +59,7 @@ ScreenerFigureTable screener_figures_of(const Json& document, const Json& payloa
 
 void write_payload_with_figures(const fs::path& payload_path, const Json& payload, const ScreenerFigureTable& figures) {
     write_json_atomic(screener_sidecar_path(payload_path), screener_sidecar_document(payload, figures));
-    write_json_atomic(payload_path, payload);
+    write_payload_file(payload_path, payload);
 }
 
 ScreenerFigureTable read_screener_figures(const fs::path& payload_path, const Json& payload) {
