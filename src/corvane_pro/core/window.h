@@ -165,7 +165,8 @@ private:
     void _restore_placement();
     void _save_placement();
     enum class ResultsKind { FullScan, Activity, CorvaneList };
-    // The figures are read from beside `figures_of` (the saved payload file).
+    // Raises the open window of that kind when it shows the same results. Without figures
+    // given, a scan's are read from beside its saved payload file.
     FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
                                                 const std::filesystem::path& export_folder, ResultsKind kind,
                                                 ScreenerFigureTable figures = {});

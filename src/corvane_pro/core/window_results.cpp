@@ -46,7 +46,8 @@ bool same_scan(const Json& a, const Json& b) {
         const auto found = payload.find("generated_at");
         return found != payload.end() && found->is_string() ? found->get<std::string>() : std::string();
     };
-    return !stamp(a).empty() && stamp(a) == stamp(b) && result_rows(a) == result_rows(b);
+    const auto view = [](const Json& payload) { return payload.value("activity_view", Json()); };
+    return !stamp(a).empty() && stamp(a) == stamp(b) && result_rows(a) == result_rows(b) && view(a) == view(b);
 }
 
 // The figures kept beside a payload file; none (logged) when they cannot be read.
@@ -69,6 +70,11 @@ std::shared_ptr<const Json> CorvaneMainWindow::_load_full_scan_raw() {
 FullScanResultsDialog* CorvaneMainWindow::_show_results_window(std::shared_ptr<const Json> payload,
                                                                const std::filesystem::path& export_folder,
                                                                ResultsKind kind, ScreenerFigureTable figures) {
+    if (FullScanResultsDialog* open = _raise_results_window(kind, payload.get())) return open;
+    // A scan's own payload has its figures beside its file (an activity view's rows are a
+    // part of the full scan's, so its caller reads them for the whole scan).
+    if (figures.empty() && kind != ResultsKind::Activity)
+        figures = figures_beside(kind == ResultsKind::CorvaneList ? m_favorites_input_path : m_live_input_path, *payload);
     // Only a plain full scan's window shows the price range button; the dialog decides.
     ResultsDialogActions actions;
     actions.open_price_range = [this] {
@@ -116,12 +122,8 @@ FullScanResultsDialog* CorvaneMainWindow::_raise_results_window(ResultsKind kind
             open = m_favorites_results_dialog;
             break;
     }
-    if (open == nullptr || !open->isVisible()) return nullptr;
-    if (!same_scan(open->payload(), *payload)) {
-        // A newer scan: its window replaces the one showing the older results.
-        open->close();
-        return nullptr;
-    }
+    // A newer scan's results open beside the older window, as before.
+    if (open == nullptr || !open->isVisible() || !same_scan(open->payload(), *payload)) return nullptr;
     open->showNormal();
     open->raise();
     open->activateWindow();
@@ -135,9 +137,7 @@ void CorvaneMainWindow::_open_full_scan_results() {
                              QStringLiteral("Run a live scan first. No cached full scan results were found."));
         return;
     }
-    if (_raise_results_window(ResultsKind::FullScan, payload.get()) != nullptr) return;
-    ScreenerFigureTable figures = figures_beside(m_live_input_path, *payload);
-    _show_results_window(std::move(payload), m_latest_export_folder, ResultsKind::FullScan, std::move(figures));
+    _show_results_window(std::move(payload), m_latest_export_folder, ResultsKind::FullScan);
 }
 
 void CorvaneMainWindow::_open_watchlist_activity(const QString& view_key) {
@@ -179,10 +179,7 @@ void CorvaneMainWindow::_open_favorites_results() {
         return;
     }
     m_latest_favorites_raw = payload;
-    if (_raise_results_window(ResultsKind::CorvaneList, payload.get()) != nullptr) return;
-    ScreenerFigureTable figures = figures_beside(m_favorites_input_path, *payload);
-    _show_results_window(std::move(payload), m_latest_favorites_export_folder, ResultsKind::CorvaneList,
-                         std::move(figures));
+    _show_results_window(std::move(payload), m_latest_favorites_export_folder, ResultsKind::CorvaneList);
 }
 
 void CorvaneMainWindow::_close_results_windows() {

@@ -12,6 +12,7 @@
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/utils/paths.h"
 #include "support/in_memory_vault.h"
 #include "support/temp_dir.h"
@@ -203,6 +204,39 @@ TEST_F(ResultsWindows, AResultsWindowReviewsThroughTheWindowsReviewAndOffersItsP
     EXPECT_EQ(reviewed[0].second, dialog->cell_text(0, 0));
     ASSERT_NE(dialog->price_range_button(), nullptr);
     EXPECT_TRUE(dialog->price_range_button()->isEnabled());
+}
+
+TEST_F(ResultsWindows, TheFiguresBesideTheSavedScanFillTheirColumnsAndAnOlderScanLeavesThemEmpty) {
+    const Json payload = read_json_file(bundled_data_path("vorncore.sample.json"));
+    const std::string first = payload["scanner_results"][0]["symbol"].get<std::string>();
+    ScreenerFigures figures;
+    figures.relative_volume = 3.25;
+    figures.sector = "Technology";
+    write_payload_with_figures(writable_data_path("vorncore.live.json"), payload, {{first, figures}});
+    CorvaneMainWindow window(&store);
+    window._open_full_scan_results();
+    FullScanResultsDialog* dialog = window.results_dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->set_columns({"symbol", "relative_volume", "sector"});
+    EXPECT_EQ(dialog->cell_text(0, 0), QString::fromStdString(first));
+    EXPECT_EQ(dialog->cell_text(0, 1), QStringLiteral("3.25"));
+    EXPECT_EQ(dialog->cell_text(0, 2), QStringLiteral("Technology"));
+    EXPECT_EQ(dialog->cell_text(1, 1), QString());  // a row without figures
+    window._open_watchlist_activity(QStringLiteral("all"));
+    ASSERT_NE(window.activity_results_dialog(), nullptr);
+    window.activity_results_dialog()->set_columns({"symbol", "relative_volume"});
+    EXPECT_EQ(window.activity_results_dialog()->cell_text(0, 1), QStringLiteral("3.25"));
+
+    // Figures left from another scan are not this one's.
+    dialog->close();
+    Json newer = payload;
+    newer["generated_at"] = "2026-12-21T16:00:00-05:00";
+    write_json_atomic(writable_data_path("vorncore.live.json"), newer);
+    CorvaneMainWindow later(&store);
+    later._open_full_scan_results();
+    ASSERT_NE(later.results_dialog(), nullptr);
+    later.results_dialog()->set_columns({"symbol", "relative_volume"});
+    EXPECT_EQ(later.results_dialog()->cell_text(0, 1), QString());
 }
 
 }  // namespace
