@@ -39,6 +39,9 @@ namespace {
 constexpr int CHART_COLUMN_WIDTH = 112;
 constexpr int SUMMARY_MIN_WIDTH = 230;
 constexpr int SCREENS_PANEL_WIDTH = 210;
+// Company names run long; past this width they are cut with "…" (the cell's tool tip has it whole).
+constexpr int NAME_COLUMN_MAX_WIDTH = 240;
+constexpr std::string_view NAME_KEY = "company_name";
 
 // The window's own surface (the dialogs' dark background) and buttons compact enough that the
 // controls fit one row at the window's usual widths.
@@ -338,6 +341,8 @@ void FullScanResultsDialog::_size_columns_to_contents() {
         }
         // 112 px holds the link text in the design's fonts; a wider fallback font keeps it whole.
         if (m_model->is_chart_column(column)) hint = std::max(hint, CHART_COLUMN_WIDTH);
+        if (screener_fields()[m_model->fields()[static_cast<std::size_t>(column)]].key == NAME_KEY)
+            hint = std::min(hint, NAME_COLUMN_MAX_WIDTH);
         m_table->setColumnWidth(column, hint);
     }
 }
