@@ -53,10 +53,10 @@ FullScanResultsDialog& results_of(QWidget& widget) {
     return *dialog;
 }
 
-// The columns a screener user picks first: who, how it moved today, how it trades, the score.
+// The columns a screener user picks first: how it moved today, how it trades, the score, who.
 const std::vector<std::string> SCREENER_COLUMNS = {
-    "symbol", "company_name", "sector", "price", "change_pct", "gap_pct", "volume", "relative_volume",
-    "from_52w_high_pct", "atr_pct", "from_sma50_pct", "vorn_score", "opportunity_tier", "chart"};
+    "symbol", "price", "change_pct", "gap_pct", "volume", "relative_volume", "from_52w_high_pct", "atr_pct",
+    "from_sma50_pct", "vorn_score", "opportunity_tier", "sector", "company_name", "chart"};
 
 const Json& rows_of(const Json& payload) {
     static const Json NONE = Json::array();
@@ -78,7 +78,7 @@ void filter_results(QWidget& widget, SceneContext& context) {
     FullScanResultsDialog& results = results_of(widget);
     results.filter_field()->setText(QStringLiteral("vorn >= 50 rvol > 0.8"));
     // Sorted smallest first, so the picture shows the ascending arrow.
-    results.table()->sortByColumn(3, Qt::AscendingOrder);  // Price
+    results.table()->sortByColumn(1, Qt::AscendingOrder);  // Price
     settle();
 }
 

@@ -39,9 +39,6 @@ namespace {
 constexpr int CHART_COLUMN_WIDTH = 112;
 constexpr int SUMMARY_MIN_WIDTH = 230;
 constexpr int SCREENS_PANEL_WIDTH = 210;
-// Company names run long; past this width they are cut with "…" (the cell's tool tip has it whole).
-constexpr int NAME_COLUMN_MAX_WIDTH = 240;
-constexpr std::string_view NAME_KEY = "company_name";
 
 // The window's own surface (the dialogs' dark background) and buttons compact enough that the
 // controls fit one row at the window's usual widths.
@@ -49,7 +46,10 @@ constexpr const char* DIALOG_STYLE =
     "QDialog#fullScanResultsDialog { background: #050D15; }"
     "QDialog#fullScanResultsDialog QPushButton { padding: 7px 8px; font-size: 13px; }"
     "QDialog#fullScanResultsDialog QPushButton:disabled { background: #0A2033; border-color: #23445F; color: #6F8296; "
-    "}";
+    "}"
+    "QPushButton#exportViewButton { padding-right: 20px; }"
+    "QPushButton#exportViewButton::menu-indicator { subcontrol-origin: padding; subcontrol-position: right center; "
+    "right: 6px; }";
 
 constexpr const char* TABLE_STYLE =
     "QTableView { background: #f7f9fb; alternate-background-color: #edf2f6; color: #17202a; gridline-color: #8a99a8; }"
@@ -213,6 +213,7 @@ void FullScanResultsDialog::_build_tools(QVBoxLayout* layout) {
     connect(m_columns_button, &QPushButton::clicked, this, &FullScanResultsDialog::_choose_columns);
     row->addWidget(m_columns_button);
     m_export_view = new QPushButton(QStringLiteral("Export View\u2026"), this);
+    m_export_view->setObjectName(QStringLiteral("exportViewButton"));
     m_export_view->setAutoDefault(false);
     m_export_view->setToolTip(
         QStringLiteral("Save the rows and columns the table shows now, in their order, as CSV or Excel"));
@@ -341,8 +342,6 @@ void FullScanResultsDialog::_size_columns_to_contents() {
         }
         // 112 px holds the link text in the design's fonts; a wider fallback font keeps it whole.
         if (m_model->is_chart_column(column)) hint = std::max(hint, CHART_COLUMN_WIDTH);
-        if (screener_fields()[m_model->fields()[static_cast<std::size_t>(column)]].key == NAME_KEY)
-            hint = std::min(hint, NAME_COLUMN_MAX_WIDTH);
         m_table->setColumnWidth(column, hint);
     }
 }

@@ -40,7 +40,10 @@ void ResultsHeaderView::initStyleOptionForIndex(QStyleOptionHeader* option, int 
 }
 
 void ResultsHeaderView::paintSection(QPainter* painter, const QRect& rect, int logical_index) const {
+    // The style may leave the painter clipped or translated; the arrow draws on a clean state.
+    painter->save();
     QHeaderView::paintSection(painter, rect, logical_index);
+    painter->restore();
     if (!isSortIndicatorShown() || logical_index != sortIndicatorSection()) return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

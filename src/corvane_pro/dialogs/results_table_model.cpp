@@ -82,10 +82,7 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return text(index.row(), index.column());
         case Qt::ToolTipRole:
-            // A long text (a company name) may be cut in its column; the tip shows it whole.
-            if (chart) return QString::fromUtf8(CHART_CELL_TOOLTIP);
-            if (value(index.row(), index.column()).kind == ScreenerValue::Kind::Text) return text(index.row(), index.column());
-            return {};
+            return chart ? QVariant(QString::fromUtf8(CHART_CELL_TOOLTIP)) : QVariant();
         case Qt::ForegroundRole:
             return chart ? QVariant(QColor(QString::fromLatin1(CHART_CELL_COLOR))) : QVariant();
         case Qt::TextAlignmentRole:

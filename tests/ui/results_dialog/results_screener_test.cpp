@@ -200,6 +200,32 @@ TEST(ResultsSortArrow, PointsUpForAscendingAndDownForDescending) {
     for (const QPolygon& arrow : {up, down}) EXPECT_TRUE(section.contains(arrow.boundingRect()));
 }
 
+TEST_F(ResultsScreener, TheSortedColumnsHeaderShowsTheArrowOfItsOrder) {
+    auto dialog = open();
+    dialog->show();
+    QHeaderView* header = dialog->table()->horizontalHeader();
+    // The arrow's pixels in the upper and the lower half of the place it is drawn in.
+    const auto arrow_halves = [&](Qt::SortOrder order) {
+        dialog->table()->sortByColumn(4, order);
+        QCoreApplication::processEvents();
+        const QImage image = header->grab().toImage();
+        const QRect section(header->sectionViewportPosition(4), 0, header->sectionSize(4), header->height());
+        const QRect box = sort_arrow_points(section, order).boundingRect();
+        std::pair<int, int> lit{0, 0};
+        for (int x = box.left(); x <= box.right(); ++x)
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                if (image.pixelColor(x, y) == QColor(0x8F, 0xCB, 0xFF))
+                    ++(y <= box.center().y() ? lit.first : lit.second);
+        return lit;
+    };
+    const auto [up_top, up_bottom] = arrow_halves(Qt::AscendingOrder);
+    EXPECT_GT(up_top + up_bottom, 6);
+    EXPECT_LT(up_top, up_bottom);  // the tip points up: smallest first
+    const auto [down_top, down_bottom] = arrow_halves(Qt::DescendingOrder);
+    EXPECT_GT(down_top + down_bottom, 6);
+    EXPECT_GT(down_top, down_bottom);
+}
+
 TEST_F(ResultsScreener, ChosenColumnsAreRememberedPerKindOfWindowUntilReset) {
     {
         auto dialog = open();
