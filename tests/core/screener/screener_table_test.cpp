@@ -155,6 +155,18 @@ TEST(ScreenerTable, SortTextNamesAFieldAndADirection) {
     EXPECT_EQ(screen_sort_text({"vorn_score", true}), "-vorn_score");
 }
 
+TEST(ScreenerTable, ASharedPayloadIsReadInPlace) {
+    auto payload = std::make_shared<const Json>(
+        Json{{"generated_at", "x"}, {"scanner_results", Json::array({{{"symbol", "AAA"}}, {{"symbol", "BBB"}}})}});
+    const ScreenerTable table(payload, {});
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(&table.row(1), &(*payload)["scanner_results"][1]);
+    const auto rows = std::make_shared<const Json>((*payload)["scanner_results"]);
+    EXPECT_EQ(ScreenerTable(rows, {}).size(), 2u);
+    EXPECT_EQ(ScreenerTable(std::make_shared<const Json>(Json{{"market", {}}}), {}).size(), 0u);
+    EXPECT_EQ(ScreenerTable(std::shared_ptr<const Json>(), {}).size(), 0u);
+}
+
 TEST(ScreenerTable, AnythingButAListOfRowsIsAnEmptyTable) {
     EXPECT_EQ(ScreenerTable(Json::object(), {}).size(), 0u);
     const ScreenerTable odd(Json::array({1, "text", nullptr}), {});
