@@ -162,5 +162,43 @@ TEST(ScreenerFilter, AParsedFilterNamesItsFieldsOnceAndReadsBackNormalised) {
     EXPECT_EQ(parse_screener_filter("exchange = \"NYSE Arca\"").filter.text(), "exchange = \"NYSE Arca\"");
 }
 
+TEST(ScreenerFilter, AValueOfTheWrongKindNeverMatches) {
+    // A text where a number belongs, a number where a text belongs, a flag as a score.
+    Json rows = Json::array();
+    rows.push_back({{"symbol", "ODD"}, {"vorn_score", "abc"}, {"exchange", 0}, {"extended", 1}});
+    rows.push_back({{"symbol", "FLAG"}, {"vorn_score", true}, {"exchange", ""}, {"extended", true}});
+    const ScreenerTable table(rows, {});
+    struct Case {
+        const char* expression;
+        const char* kept;
+    };
+    const std::vector<Case> cases = {
+        {"vorn > -1", "FLAG"},     {"vorn:0..100", "FLAG"},  {"vorn = 0", ""},
+        {"exchange:0", ""},        {"exchange = 0", ""},     {"exchange != nyse", ""},
+        {"extended:yes", "ODD FLAG"}, {"extended:no", ""},
+        {"tier:\"\"", ""},
+    };
+    for (const Case& test : cases) {
+        const ScreenerFilterParse parsed = parse_screener_filter(test.expression);
+        ASSERT_TRUE(parsed.ok()) << test.expression << ": " << parsed.error;
+        EXPECT_EQ(kept_symbols(table, parsed.filter), test.kept) << test.expression;
+    }
+}
+
+TEST(ScreenerFilter, TheNormalisedTextQuotesWhatWouldOtherwiseReadDifferently) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\"and\" vorn > 1", "\"and\" and vorn_score > 1"},
+        {"\"\" tier:A", "\"\" and opportunity_tier:A"},
+        {"\"a(b\" or x", "\"a(b\" or x"},
+        {"tier:\"or\",\"A B\"", "opportunity_tier:\"or\",\"A B\""},
+    };
+    for (const auto& [expression, normalised] : cases) {
+        const ScreenerFilterParse parsed = parse_screener_filter(expression);
+        ASSERT_TRUE(parsed.ok()) << expression << ": " << parsed.error;
+        EXPECT_EQ(parsed.filter.text(), normalised) << expression;
+        EXPECT_EQ(parse_screener_filter(normalised).filter.text(), normalised) << expression;
+    }
+}
+
 }  // namespace
 }  // namespace corvane
