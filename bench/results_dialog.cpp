@@ -13,6 +13,8 @@
 #include <string>
 
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/engine/screener_filter.h"
+#include "corvane_pro/engine/screener_table.h"
 #include "corvane_pro/theme/theme.h"
 #include "corvane_pro/utils/paths.h"
 
@@ -114,10 +116,64 @@ void BM_SortByColumn(benchmark::State& state) {
     }
 }
 
+// The screener's filter language on the same rows, each with its figures: one keystroke is
+// one parse of the expression and one pass over the rows. The first keystroke on a new table
+// also reads the three fields' columns; later ones find them read.
+constexpr const char* THREE_CONDITIONS = "vorn >= 60 rvol > 1.5 tier:A+,A";
+
+corvane::ScreenerFigureTable figures_of(const Json& payload) {
+    corvane::ScreenerFigureTable figures;
+    std::size_t i = 0;
+    for (const Json& row : payload["scanner_results"]) {
+        corvane::ScreenerFigures entry;
+        entry.relative_volume = static_cast<double>(i++ % 40) / 10.0;
+        entry.change_pct = static_cast<double>(i % 21) - 10.0;
+        figures[row["symbol"].get<std::string>()] = entry;
+    }
+    return figures;
+}
+
+void BM_ScreenerFirstFilter(benchmark::State& state) {
+    const auto payload = payload_of(static_cast<int>(state.range(0)));
+    const corvane::ScreenerFigureTable figures = figures_of(*payload);
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<corvane::ScreenerTable>(payload, figures);
+        state.ResumeTiming();
+        kept = table->matching(corvane::parse_screener_filter(THREE_CONDITIONS).filter).size();
+        benchmark::DoNotOptimize(kept);
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows_kept"] = static_cast<double>(kept);
+}
+
+void BM_ScreenerFilterKeystroke(benchmark::State& state) {
+    const auto payload = payload_of(static_cast<int>(state.range(0)));
+    const corvane::ScreenerTable table(payload, figures_of(*payload));
+    table.matching(corvane::parse_screener_filter(THREE_CONDITIONS).filter);
+    for (auto _ : state) {
+        const corvane::ScreenerFilterParse parsed = corvane::parse_screener_filter(THREE_CONDITIONS);
+        benchmark::DoNotOptimize(table.matching(parsed.filter).size());
+    }
+}
+
+void BM_ScreenerWordKeystroke(benchmark::State& state) {
+    const auto payload = payload_of(static_cast<int>(state.range(0)));
+    const corvane::ScreenerTable table(payload, figures_of(*payload));
+    table.matching(corvane::parse_screener_filter("ready").filter);
+    for (auto _ : state) benchmark::DoNotOptimize(table.matching(corvane::parse_screener_filter("ready").filter).size());
+}
+
 BENCHMARK(BM_OpenResultsWindow)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilterKeystroke)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FilterThreeConditions)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortByColumn)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenerFirstFilter)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenerFilterKeystroke)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenerWordKeystroke)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QtMessageHandler default_handler = nullptr;
 

@@ -181,10 +181,14 @@ bool text_choice_matches(const std::string& text, const std::string& wanted) {
            is_word_character(lowered[wanted.size()]);
 }
 
+// The text as the language reads it back: quoted when it is empty, a keyword, or holds a
+// blank or a sign the lexer splits at.
 std::string quoted_if_needed(const std::string& text) {
+    const std::string lowered = to_lower_ascii(text);
+    bool plain = !text.empty() && lowered != "and" && lowered != "or" && lowered != "not";
     for (const char c : text)
-        if (is_space(c) || is_special(c)) return "\"" + text + "\"";
-    return text;
+        if (is_space(c) || is_special(c)) plain = false;
+    return plain ? text : "\"" + text + "\"";
 }
 
 }  // namespace
@@ -437,13 +441,14 @@ bool evaluate(const Node& node, const ScreenerTable& table, std::size_t row) {
             return false;
         }
         case Node::Type::AnyOf: {
+            // The choices are of the field's kind; a value of another kind never matches them.
             const ScreenerValue& value = table.value(row, node.field);
+            const bool text_field = screener_fields()[node.field].kind == ScreenerFieldKind::Text;
+            const bool numeric = value.kind == ScreenerValue::Kind::Number || value.kind == ScreenerValue::Kind::Flag;
             for (const Node::Choice& choice : node.choices) {
-                if (value.kind == ScreenerValue::Kind::Text) {
-                    if (!choice.text.empty() && text_choice_matches(value.text, choice.text)) return true;
-                } else if (value.kind != ScreenerValue::Kind::Missing && choice.text.empty()) {
-                    if (value.number >= choice.low && value.number <= choice.high) return true;
-                }
+                if (text_field ? value.kind == ScreenerValue::Kind::Text && text_choice_matches(value.text, choice.text)
+                               : numeric && value.number >= choice.low && value.number <= choice.high)
+                    return true;
             }
             return false;
         }

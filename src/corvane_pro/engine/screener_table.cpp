@@ -112,11 +112,34 @@ std::optional<ScreenSort> parse_screen_sort(std::string_view text) {
 
 std::string screen_sort_text(const ScreenSort& sort) { return (sort.descending ? "-" : "") + sort.column; }
 
+namespace {
+
+const Json& no_rows() {
+    static const Json empty = Json::array();
+    return empty;
+}
+
+// The list of rows: the value itself, or a payload's "scanner_results".
+const Json* rows_of(const Json* value) {
+    if (value == nullptr) return &no_rows();
+    if (value->is_array()) return value;
+    if (value->is_object()) {
+        const auto found = value->find("scanner_results");
+        if (found != value->end() && found->is_array()) return &*found;
+    }
+    return &no_rows();
+}
+
+}  // namespace
+
 ScreenerTable::ScreenerTable(Json rows, ScreenerFigureTable figures)
-    : m_rows(rows.is_array() ? std::move(rows) : Json::array()), m_size(m_rows.size()),
+    : ScreenerTable(std::make_shared<const Json>(rows.is_array() ? std::move(rows) : Json::array()), std::move(figures)) {}
+
+ScreenerTable::ScreenerTable(std::shared_ptr<const Json> rows, ScreenerFigureTable figures)
+    : m_owner(std::move(rows)), m_rows(rows_of(m_owner.get())), m_size(m_rows->size()),
       m_figure_table(std::move(figures)), m_columns(screener_fields().size()), m_texts(screener_fields().size()) {
     m_figures.reserve(m_size);
-    for (const Json& row : m_rows) {
+    for (const Json& row : *m_rows) {
         const ScreenerFigures* found = nullptr;
         if (row.is_object()) {
             const auto symbol = row.find("symbol");
@@ -129,7 +152,7 @@ ScreenerTable::ScreenerTable(Json rows, ScreenerFigureTable figures)
     }
 }
 
-const Json& ScreenerTable::row(std::size_t index) const { return m_rows.at(index); }
+const Json& ScreenerTable::row(std::size_t index) const { return m_rows->at(index); }
 
 const ScreenerFigures* ScreenerTable::figures(std::size_t index) const { return m_figures.at(index); }
 
@@ -186,7 +209,7 @@ const std::vector<ScreenerValue>& ScreenerTable::_column(std::size_t field) cons
     std::vector<ScreenerValue> values(m_size);
     for (std::size_t row = 0; row < m_size; ++row) {
         if (info.source == ScreenerFieldSource::Row) {
-            const Json& stored = m_rows[row];
+            const Json& stored = (*m_rows)[row];
             if (!stored.is_object()) continue;
             const auto found = stored.find(info.key);
             if (found != stored.end()) values[row] = value_of(*found);
@@ -206,9 +229,10 @@ const std::vector<std::string>& ScreenerTable::_texts(std::size_t field) const {
     std::vector<std::string> texts(m_size);
     for (std::size_t row = 0; row < m_size; ++row) {
         const Json* stored = nullptr;
-        if (info.source == ScreenerFieldSource::Row && m_rows[row].is_object()) {
-            const auto found = m_rows[row].find(info.key);
-            if (found != m_rows[row].end()) stored = &*found;
+        const Json& entry = (*m_rows)[row];
+        if (info.source == ScreenerFieldSource::Row && entry.is_object()) {
+            const auto found = entry.find(info.key);
+            if (found != entry.end()) stored = &*found;
         }
         texts[row] = cell_text(info, stored, values[row]);
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ public:
     // `rows` is the payload's "scanner_results" (anything but a list gives no rows); a row's
     // figures are found by its symbol, and a row without any has those fields missing.
     ScreenerTable(Json rows, ScreenerFigureTable figures);
+    // The same over rows shared with their owner (a payload's "scanner_results", or the whole
+    // payload, whose "scanner_results" is then used), without copying them.
+    ScreenerTable(std::shared_ptr<const Json> rows, ScreenerFigureTable figures);
 
     std::size_t size() const { return m_size; }
     const Json& row(std::size_t index) const;
@@ -75,7 +79,8 @@ private:
     const std::vector<std::string>& _texts(std::size_t field) const;
     const std::vector<std::string>& _search_texts() const;
 
-    Json m_rows;
+    std::shared_ptr<const Json> m_owner;  // what keeps the rows alive
+    const Json* m_rows = nullptr;         // a list
     std::size_t m_size = 0;
     ScreenerFigureTable m_figure_table;
     std::vector<const ScreenerFigures*> m_figures;  // per row

@@ -1,6 +1,8 @@
 #include "corvane_pro/services/view_export.h"
 
+#include "corvane_pro/services/chart_links.h"
 #include "corvane_pro/services/scan_export.h"
+#include "corvane_pro/utils/text.h"
 
 namespace corvane {
 
@@ -41,8 +43,13 @@ ExportSheet sheet_over(const ViewCells& cells) {
 Json view_cell_value(const ScreenerTable& table, std::size_t row, std::size_t field) {
     const ScreenerField& info = screener_fields().at(field);
     switch (info.source) {
-        case ScreenerFieldSource::Chart:
-            return table.display_text(row, field);
+        case ScreenerFieldSource::Chart: {
+            const ScreenerValue& symbol = table.value(row, *screener_field_index("symbol"));
+            const std::string trimmed = trim_whitespace(symbol.text);
+            if (symbol.kind != ScreenerValue::Kind::Text || trimmed.empty()) return nullptr;
+            const std::string exchange = trim_whitespace(table.value(row, *screener_field_index("exchange")).text);
+            return chart_page_url(trimmed, exchange).toString().toStdString();
+        }
         case ScreenerFieldSource::Figure: {
             const ScreenerFigures* figures = table.figures(row);
             if (figures == nullptr) return nullptr;

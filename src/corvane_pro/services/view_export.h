@@ -17,7 +17,7 @@
 namespace corvane {
 
 // What to write: the rows (table indices, in view order) and the columns (field indices of
-// screener_fields(), in view order). The chart column is written as the chart link's text.
+// screener_fields(), in view order). The chart column is written as the chart page's address.
 struct ViewSelection {
     std::vector<std::size_t> rows;
     std::vector<std::size_t> columns;
@@ -25,8 +25,8 @@ struct ViewSelection {
     bool operator==(const ViewSelection&) const = default;
 };
 
-// The cell value written for a field of a row: the stored value (null when missing);
-// the chart column's link text.
+// The cell value written for a field of a row: the stored value (null when missing, or a
+// list or object); for the chart column, the row's chart page address.
 Json view_cell_value(const ScreenerTable& table, std::size_t row, std::size_t field);
 
 // Writes the CSV file (no information file: the view is a copy of what the window shows);
