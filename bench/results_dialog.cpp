@@ -23,21 +23,6 @@ namespace {
 using corvane::FullScanResultsDialog;
 using corvane::Json;
 
-// Figures for every row of payload_of(rows): relative volume and change spread over the rows.
-corvane::ScreenerFigureTable figures_of(const Json& payload) {
-    corvane::ScreenerFigureTable figures;
-    std::size_t i = 0;
-    for (const Json& row : payload["scanner_results"]) {
-        corvane::ScreenerFigures figure;
-        figure.relative_volume = 0.5 + static_cast<double>(i % 40) / 10.0;
-        figure.change_pct = -5.0 + static_cast<double>(i % 100) / 10.0;
-        figure.sector = i % 3 == 0 ? "Technology" : "Energy";
-        figures.emplace(row["symbol"].get<std::string>(), figure);
-        ++i;
-    }
-    return figures;
-}
-
 std::shared_ptr<const Json> payload_of(int rows) {
     Json payload = corvane::read_json_file(corvane::bundled_data_path("vorncore.sample.json"));
     const Json sample_rows = payload["scanner_results"];
@@ -51,6 +36,19 @@ std::shared_ptr<const Json> payload_of(int rows) {
     }
     payload["market"]["universe_symbols_checked"] = rows + rows / 4;
     return std::make_shared<const Json>(std::move(payload));
+}
+
+// Figures for every row: relative volume and change spread over the rows.
+corvane::ScreenerFigureTable figures_of(const Json& payload) {
+    corvane::ScreenerFigureTable figures;
+    std::size_t i = 0;
+    for (const Json& row : payload["scanner_results"]) {
+        corvane::ScreenerFigures entry;
+        entry.relative_volume = static_cast<double>(i++ % 40) / 10.0;
+        entry.change_pct = static_cast<double>(i % 21) - 10.0;
+        figures[row["symbol"].get<std::string>()] = entry;
+    }
+    return figures;
 }
 
 // Lets the window system show the window and paints the table now, as the screen would.
@@ -92,7 +90,7 @@ void BM_FilterThreeConditions(benchmark::State& state) {
     dialog.show();
     settle(dialog);
     // Two expressions in turn, so that every iteration parses, matches and repaints anew.
-    const QStringList texts = {"vorn >= 60 rvol > 1.5 change% > 0", "vorn >= 50 rvol > 2 sector:tech"};
+    const QStringList texts = {"vorn >= 60 rvol > 1.5 change% > 0", "vorn >= 50 rvol > 2 tier:A+,A"};
     qsizetype next = 0;
     for (auto _ : state) {
         dialog.filter_field()->setText(texts[next]);
@@ -121,17 +119,6 @@ void BM_SortByColumn(benchmark::State& state) {
 // also reads the three fields' columns; later ones find them read.
 constexpr const char* THREE_CONDITIONS = "vorn >= 60 rvol > 1.5 tier:A+,A";
 
-corvane::ScreenerFigureTable figures_of(const Json& payload) {
-    corvane::ScreenerFigureTable figures;
-    std::size_t i = 0;
-    for (const Json& row : payload["scanner_results"]) {
-        corvane::ScreenerFigures entry;
-        entry.relative_volume = static_cast<double>(i++ % 40) / 10.0;
-        entry.change_pct = static_cast<double>(i % 21) - 10.0;
-        figures[row["symbol"].get<std::string>()] = entry;
-    }
-    return figures;
-}
 
 void BM_ScreenerFirstFilter(benchmark::State& state) {
     const auto payload = payload_of(static_cast<int>(state.range(0)));

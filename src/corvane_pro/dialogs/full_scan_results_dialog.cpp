@@ -27,7 +27,6 @@
 #include "corvane_pro/engine/screener_fields.h"
 #include "corvane_pro/services/chart_links.h"
 #include "corvane_pro/services/results_column_layout.h"
-#include "corvane_pro/utils/json_lookup.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/numeric.h"
 #include "corvane_pro/utils/paths.h"
@@ -84,11 +83,6 @@ std::filesystem::path or_settings_file(const std::filesystem::path& path, const 
     return path.empty() ? settings_dir() / name : path;
 }
 
-Json scanner_rows(const Json& payload) {
-    const Json* rows = optional_member(payload, "scanner_results");
-    return rows != nullptr && rows->is_array() ? *rows : Json::array();
-}
-
 // The row of the column's widest text, or -1 for a table without rows. Only the longest
 // distinct texts are measured: on a scan of thousands of rows, measuring every cell would take
 // longer than everything else the window does to open.
@@ -132,7 +126,8 @@ FullScanResultsDialog::FullScanResultsDialog(std::shared_ptr<const Json> payload
       m_actions(std::move(actions)),
       m_sources(std::move(sources)),
       m_kind(ResultsPayloadKind::of(*m_payload)),
-      m_rows(scanner_rows(*m_payload), std::move(m_sources.figures)) {
+      // The rows are read in place: a scan of thousands of rows is never copied.
+      m_rows(m_payload, std::move(m_sources.figures)) {
     setObjectName(QStringLiteral("fullScanResultsDialog"));
     setStyleSheet(QString::fromLatin1(DIALOG_STYLE));
     setWindowTitle(results_window_title(*m_payload));
