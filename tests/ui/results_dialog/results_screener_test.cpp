@@ -238,6 +238,13 @@ TEST_F(ResultsScreener, ChosenColumnsAreRememberedPerKindOfWindowUntilReset) {
     }
     auto again = open();
     EXPECT_EQ(again->shown_columns(), (std::vector<std::string>{"relative_volume", "symbol", "vorn_score"}));
+    // Applying a screen shows its columns without changing the remembered ones.
+    const std::string remembered = test::read_file(dir / "results_columns.json");
+    again->apply_screen(SavedScreen{"Symbols", "", {"symbol", "price"}, std::nullopt});
+    EXPECT_EQ(headers(*again), (QStringList{"Symbol", "Price"}));
+    EXPECT_EQ(test::read_file(dir / "results_columns.json"), remembered);
+    again->apply_screen(SavedScreen{"Default", "", {}, std::nullopt});
+    EXPECT_EQ(again->table()->model()->columnCount(), 17);
     Json list = scan();
     list["scan_type"] = "portfolio_favorites";
     auto other_kind = open(list);
@@ -246,6 +253,28 @@ TEST_F(ResultsScreener, ChosenColumnsAreRememberedPerKindOfWindowUntilReset) {
     again->_reset_columns();
     EXPECT_EQ(again->table()->model()->columnCount(), 17);
     EXPECT_EQ(open()->shown_columns(), default_display_columns());
+}
+
+TEST_F(ResultsScreener, TheColumnsButtonOpensTheChooserAndItsChoiceIsShownAndKept) {
+    auto dialog = open();
+    dialog->show();
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<ResultsColumnChooser*>(QApplication::activeModalWidget());
+        if (chooser == nullptr) return;
+        for (int i = 0; i < chooser->list()->count(); ++i) {
+            QListWidgetItem* item = chooser->list()->item(i);
+            if (item->checkState() == Qt::Checked) offered << item->text();
+            const QString key = item->data(Qt::UserRole).toString();
+            item->setCheckState(key == QStringLiteral("symbol") || key == QStringLiteral("change_pct") ? Qt::Checked
+                                                                                                       : Qt::Unchecked);
+        }
+        chooser->ok_button()->click();
+    });
+    dialog->columns_button()->click();
+    EXPECT_EQ(offered.size(), 17);
+    EXPECT_EQ(headers(*dialog), (QStringList{"Symbol", "Change %"}));
+    EXPECT_EQ(open()->shown_columns(), (std::vector<std::string>{"symbol", "change_pct"}));
 }
 
 TEST(ResultsColumnChooserTest, ListsEveryFieldShownFirstAndResetsToTheDisplayColumns) {
