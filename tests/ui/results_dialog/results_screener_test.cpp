@@ -347,6 +347,29 @@ TEST_F(ResultsScreener, SavedScreensStartWithThePresetsAndSaveRenameDeleteAndApp
     EXPECT_FALSE(SavedScreenStore(dir / "saved_screens.json").find("Leaders").has_value());
 }
 
+TEST_F(ResultsScreener, ARefusedScreenNameIsExplainedAndChangesNothing) {
+    auto dialog = open();
+    SavedScreensPanel* panel = dialog->saved_screens();
+    test::MessageBoxAnswerer boxes;
+    answer = QStringLiteral("   ");
+    panel->save_button()->click();
+    panel->select(QStringLiteral("Unusual volume"));
+    answer = QStringLiteral("breakout-READY leaders");  // another screen's name in other letters
+    panel->rename_button()->click();
+    answer.reset();  // cancelled
+    panel->save_button()->click();
+    ASSERT_EQ(boxes.seen().size(), 2U);
+    for (const auto& box : boxes.seen()) {
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        EXPECT_EQ(box.title, QStringLiteral("Saved screens"));
+        EXPECT_FALSE(box.text.isEmpty());
+    }
+    QStringList names;
+    for (int i = 0; i < panel->list()->count(); ++i) names << panel->list()->item(i)->text();
+    EXPECT_EQ(names, (QStringList{"Breakout-ready leaders", "Pullbacks in uptrends", "Unusual volume"}));
+    EXPECT_FALSE(fs::exists(dir / "saved_screens.json"));
+}
+
 TEST_F(ResultsScreener, ADamagedScreensFileIsReportedAndKeptAside) {
     test::write_file(dir / "saved_screens.json", "{ not json");
     auto dialog = open();
