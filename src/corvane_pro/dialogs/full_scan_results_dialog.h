@@ -21,6 +21,7 @@
 #include "corvane_pro/dialogs/full_scan_results_texts.h"
 #include "corvane_pro/dialogs/saved_screens_panel.h"
 #include "corvane_pro/engine/screener_table.h"
+#include "corvane_pro/services/results_column_layout.h"
 #include "corvane_pro/utils/json_io.h"
 
 class QHBoxLayout;
@@ -134,6 +135,9 @@ private:
     void _build_tools(QVBoxLayout* layout);
     void _build_body(QVBoxLayout* layout);
     void _build_table(QWidget* parent);
+    ResultsColumnLayoutStore _columns_store() const;
+    // The columns this kind of window showed last, or the display columns.
+    std::vector<std::size_t> _remembered_fields() const;
     void _size_columns_to_contents();
     void _on_filter_changed();
     void _update_summary();
