@@ -264,6 +264,13 @@ void FullScanResultsDialog::_build_table(QWidget* parent) {
     connect(m_header, &QHeaderView::customContextMenuRequested, this, &FullScanResultsDialog::_show_header_menu);
     connect(m_header, &QHeaderView::sectionMoved, this, [this] { _save_column_layout(); });
     m_table->installEventFilter(this);
+    m_no_match = new QLabel(QStringLiteral("No rows match this filter."), m_table->viewport());
+    m_no_match->setObjectName(QStringLiteral("resultsNoMatch"));
+    m_no_match->setAlignment(Qt::AlignCenter);
+    m_no_match->setWordWrap(true);
+    m_no_match->setStyleSheet(QStringLiteral("color: #536575; font-size: 14px; font-weight: 700; background: transparent;"));
+    m_no_match->hide();
+    m_table->viewport()->installEventFilter(this);
 }
 
 int FullScanResultsDialog::_source_row(int row) const {
@@ -294,6 +301,8 @@ void FullScanResultsDialog::_on_filter_changed() {
 }
 
 void FullScanResultsDialog::_update_summary() {
+    m_no_match->setVisible(m_filter_bar->active() && m_filter_model->rowCount() == 0 && m_rows.size() > 0);
+    if (m_no_match->isVisible()) m_no_match->setGeometry(m_table->viewport()->rect());
     if (!m_filter_bar->active()) {
         m_summary->setText(results_summary_text(*m_payload));
         return;
@@ -322,6 +331,8 @@ void FullScanResultsDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool FullScanResultsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        m_no_match->setGeometry(m_table->viewport()->rect());
     if (watched == m_table && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {

@@ -87,6 +87,7 @@ public:
     QPushButton* export_view_button() const { return m_export_view; }
     SavedScreensPanel* saved_screens() const { return m_screens; }
     QLabel* notice_label() const { return m_notice; }  // hidden until a price range is saved
+    QLabel* no_match_label() const { return m_no_match; }  // shown while a filter keeps no row
     QPushButton* price_range_button() const { return m_price_range; }  // nullptr unless a plain full scan
     QPushButton* save_excel_button() const { return m_save_excel; }
     QPushButton* save_csv_button() const { return m_save_csv; }
@@ -169,6 +170,7 @@ private:
     QPushButton* m_columns_button = nullptr;
     QPushButton* m_export_view = nullptr;
     QLabel* m_notice = nullptr;
+    QLabel* m_no_match = nullptr;
     SavedScreensPanel* m_screens = nullptr;
     ResultsHeaderView* m_header = nullptr;
     QPushButton* m_price_range = nullptr;

@@ -132,9 +132,15 @@ TEST_F(ResultsScreener, ConditionsFilterTheRowsAndTheSummarySaysHowManyAreShown)
     EXPECT_EQ(dialog->summary_label()->text(), QStringLiteral("1 of 4 shown"));
     dialog->filter_field()->setText(QStringLiteral("watch"));  // a plain word: the text search
     EXPECT_EQ(visible_symbols(*dialog), (QStringList{"LOW", "AREA"}));
+    EXPECT_TRUE(dialog->no_match_label()->isHidden());
+    dialog->filter_field()->setText(QStringLiteral("vorn > 100"));
+    EXPECT_EQ(dialog->summary_label()->text(), QStringLiteral("0 of 4 shown"));
+    EXPECT_FALSE(dialog->no_match_label()->isHidden());
+    EXPECT_EQ(dialog->no_match_label()->text(), QStringLiteral("No rows match this filter."));
     dialog->filter_field()->clear();
     EXPECT_EQ(visible_symbols(*dialog).size(), 4);
     EXPECT_EQ(dialog->summary_label()->text(), whole);
+    EXPECT_TRUE(dialog->no_match_label()->isHidden());
 }
 
 TEST_F(ResultsScreener, AWrongConditionIsExplainedUnderTheFieldAndKeepsThePreviousRows) {
