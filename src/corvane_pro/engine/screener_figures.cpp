@@ -41,9 +41,10 @@ std::optional<double> percent_from(std::optional<double> value, std::optional<do
 std::string session_date(const std::string& time) { return time.substr(0, 10); }
 
 // The sessions the figures look back over: the cached bars before the snapshot's session,
-// then the snapshot's daily bar (when it has one).
+// then the snapshot's daily bar (when it has one). No figure looks back further than 52
+// weeks, so only that many cached sessions are kept.
 struct Sessions {
-    std::vector<DailyBar> before;  // cached sessions before today
+    std::vector<DailyBar> before;  // cached sessions before today, the latest 252
     std::vector<DailyBar> all;     // `before` and today's bar
 };
 
@@ -53,10 +54,13 @@ Sessions sessions_of(const ScreenerFigureInputs& inputs, const Json* daily) {
     if (daily != nullptr && daily->contains("t") && (*daily)["t"].is_string())
         today = session_date((*daily)["t"].get<std::string>());
     if (inputs.bars != nullptr) {
-        for (const DailyBar& bar : *inputs.bars) {
-            if (!today.empty() && session_date(bar.t.text()) >= today) continue;
-            sessions.before.push_back(bar);
-        }
+        // The bars are in time order: a cached bar of today's session (or later) is at the end.
+        const BarSeries& bars = *inputs.bars;
+        std::size_t end = bars.size();
+        while (end > 0 && !today.empty() && session_date(bars[end - 1].t.text()) >= today) --end;
+        const std::size_t begin = end > FIGURE_52W_SESSIONS ? end - FIGURE_52W_SESSIONS : 0;
+        sessions.before.assign(bars.begin() + static_cast<std::ptrdiff_t>(begin),
+                               bars.begin() + static_cast<std::ptrdiff_t>(end));
     }
     sessions.all = sessions.before;
     if (daily != nullptr) {
