@@ -98,18 +98,21 @@ std::string unknown_name(const std::string& what, const std::string& name) {
     return "unknown " + what + " '" + name + "'" + (nearest ? " \u2014 did you mean " + *nearest + "?" : "");
 }
 
-// The field indices of the named columns; a message for the first unknown one.
-std::optional<std::vector<std::size_t>> column_fields(const std::vector<std::string>& names, std::string& problem) {
+// The field indices of the named columns; a message for the first unknown one, unless
+// unknown names are to be skipped (a saved screen may name a column this release lacks).
+std::optional<std::vector<std::size_t>> column_fields(const std::vector<std::string>& names, bool skip_unknown,
+                                                      std::string& problem) {
     std::vector<std::size_t> fields;
     for (const std::string& raw : names) {
         const std::string name = trim_whitespace(raw);
         if (name.empty()) continue;
         const std::optional<std::size_t> field = find_screener_field(name);
-        if (!field) {
+        if (field) {
+            fields.push_back(*field);
+        } else if (!skip_unknown) {
             problem = unknown_name("column", name);
             return std::nullopt;
         }
-        fields.push_back(*field);
     }
     return fields;
 }
@@ -197,7 +200,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
         return cli::EXIT_USAGE;
     }
     std::string problem;
-    const std::optional<std::vector<std::size_t>> fields = column_fields(columns, problem);
+    const std::optional<std::vector<std::size_t>> fields = column_fields(columns, !options->columns, problem);
     if (!fields) return usage_error(err, problem);
 
     const Json payload = read_json_file(options->payload);

@@ -41,10 +41,16 @@ std::optional<double> percent_from(std::optional<double> value, std::optional<do
 std::string session_date(const std::string& time) { return time.substr(0, 10); }
 
 // The sessions the figures look back over: the cached bars before the snapshot's session,
-// then the snapshot's daily bar (when it has one).
+// then the snapshot's daily bar (when it has one). No figure looks back further than 52
+// weeks, so only that many cached sessions are kept.
 struct Sessions {
-    std::vector<DailyBar> before;  // cached sessions before today
-    std::vector<DailyBar> all;     // `before` and today's bar
+    std::vector<DailyBar> all;  // the latest 252 cached sessions before today, then today's bar
+    bool has_today = false;
+
+    // The cached sessions alone.
+    std::span<const DailyBar> before() const {
+        return std::span<const DailyBar>(all).first(all.size() - (has_today ? 1 : 0));
+    }
 };
 
 Sessions sessions_of(const ScreenerFigureInputs& inputs, const Json* daily) {
@@ -53,12 +59,15 @@ Sessions sessions_of(const ScreenerFigureInputs& inputs, const Json* daily) {
     if (daily != nullptr && daily->contains("t") && (*daily)["t"].is_string())
         today = session_date((*daily)["t"].get<std::string>());
     if (inputs.bars != nullptr) {
-        for (const DailyBar& bar : *inputs.bars) {
-            if (!today.empty() && session_date(bar.t.text()) >= today) continue;
-            sessions.before.push_back(bar);
-        }
+        // The bars are in time order: a cached bar of today's session (or later) is at the end.
+        const BarSeries& bars = *inputs.bars;
+        std::size_t end = bars.size();
+        while (end > 0 && !today.empty() && session_date(bars[end - 1].t.text()) >= today) --end;
+        const std::size_t begin = end > FIGURE_52W_SESSIONS ? end - FIGURE_52W_SESSIONS : 0;
+        sessions.all.reserve(end - begin + 1);
+        sessions.all.assign(bars.begin() + static_cast<std::ptrdiff_t>(begin),
+                            bars.begin() + static_cast<std::ptrdiff_t>(end));
     }
-    sessions.all = sessions.before;
     if (daily != nullptr) {
         DailyBar bar;
         bar.o = number_member(*daily, "o").value_or(MISSING_VALUE);
@@ -67,16 +76,17 @@ Sessions sessions_of(const ScreenerFigureInputs& inputs, const Json* daily) {
         bar.c = number_member(*daily, "c").value_or(MISSING_VALUE);
         bar.v = number_member(*daily, "v").value_or(MISSING_VALUE);
         sessions.all.push_back(bar);
+        sessions.has_today = true;
     }
     return sessions;
 }
 
-std::span<const DailyBar> last(const std::vector<DailyBar>& bars, std::size_t count) {
+std::span<const DailyBar> last(std::span<const DailyBar> bars, std::size_t count) {
     const std::size_t from = bars.size() > count ? bars.size() - count : 0;
-    return std::span<const DailyBar>(bars).subspan(from);
+    return bars.subspan(from);
 }
 
-std::optional<double> average_volume(const std::vector<DailyBar>& before, std::size_t count) {
+std::optional<double> average_volume(std::span<const DailyBar> before, std::size_t count) {
     if (before.size() < count) return std::nullopt;
     std::vector<double> volumes;
     for (const DailyBar& bar : last(before, count)) {
@@ -86,7 +96,7 @@ std::optional<double> average_volume(const std::vector<DailyBar>& before, std::s
     return mean(volumes);
 }
 
-std::optional<double> moving_average(const std::vector<DailyBar>& all, std::size_t count) {
+std::optional<double> moving_average(std::span<const DailyBar> all, std::size_t count) {
     if (all.size() < count) return std::nullopt;
     std::vector<double> closes;
     for (const DailyBar& bar : last(all, count)) {
@@ -97,7 +107,7 @@ std::optional<double> moving_average(const std::vector<DailyBar>& all, std::size
 }
 
 // Highest high and lowest low of the last 252 sessions.
-std::optional<std::pair<double, double>> yearly_range(const std::vector<DailyBar>& all) {
+std::optional<std::pair<double, double>> yearly_range(std::span<const DailyBar> all) {
     if (all.empty()) return std::nullopt;
     double high = 0.0;
     double low = 0.0;
@@ -111,7 +121,7 @@ std::optional<std::pair<double, double>> yearly_range(const std::vector<DailyBar
     return std::pair{high, low};
 }
 
-std::optional<double> average_true_range(const std::vector<DailyBar>& all) {
+std::optional<double> average_true_range(std::span<const DailyBar> all) {
     if (all.size() < FIGURE_ATR_SESSIONS + 1) return std::nullopt;
     const std::span<const DailyBar> window = last(all, FIGURE_ATR_SESSIONS + 1);
     std::vector<double> ranges;
@@ -171,8 +181,8 @@ ScreenerFigures ScreenerFigureEngine::analyze(const ScreenerFigureInputs& inputs
     }
 
     const Sessions sessions = sessions_of(inputs, daily);
-    figures.avg_volume_20 = average_volume(sessions.before, 20);
-    figures.avg_volume_50 = average_volume(sessions.before, 50);
+    figures.avg_volume_20 = average_volume(sessions.before(), 20);
+    figures.avg_volume_50 = average_volume(sessions.before(), 50);
     if (inputs.same_volume_feed && figures.volume && figures.avg_volume_20 && *figures.avg_volume_20 > 0.0)
         figures.relative_volume = *figures.volume / *figures.avg_volume_20;
 

@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What ties a sidecar to its payload: the payload's time and its row count.
+// What a sidecar records of its payload: the scan's time (which ties the two together) and
+// the row count (for a reader's information).
 Json payload_identity(const Json& payload) {
     Json identity = Json::object();
     const bool object = payload.is_object();
@@ -47,8 +48,9 @@ ScreenerFigureTable screener_figures_of(const Json& document, const Json& payloa
         document.value("version", Json()) != SCREENER_SIDECAR_VERSION)
         return {};
     const Json identity = payload_identity(payload);
-    if (identity["generated_at"].is_null() || document.value("generated_at", Json()) != identity["generated_at"] ||
-        document.value("row_count", Json()) != identity["row_count"])
+    // One scan, one time: a Watchlist Activity view of the scan (fewer rows, the same time)
+    // finds its rows' figures by symbol.
+    if (identity["generated_at"].is_null() || document.value("generated_at", Json()) != identity["generated_at"])
         return {};
     const auto symbols = document.find("symbols");
     if (symbols == document.end() || !symbols->is_object()) return {};

@@ -1,7 +1,8 @@
 // The screener figures' file beside a payload file: "vorncore.live.json" has its figures in
 // "vorncore.live.screener.json". The payload itself is never changed. The sidecar names the
-// payload's `generated_at` and row count, so figures left from another scan are never shown
+// payload's `generated_at` (and row count), so figures left from another scan are never shown
 // for this one: a missing, damaged or mismatched sidecar reads as no figures (empty columns).
+// A view of the same scan (a Watchlist Activity copy with fewer rows) reads its rows' figures.
 // Pure functions and file operations; any one thread.
 #pragma once
 
@@ -21,7 +22,8 @@ std::filesystem::path screener_sidecar_path(const std::filesystem::path& payload
 // The sidecar document: format, version, the payload's generated_at and row count, then
 // "symbols": {symbol: figures}.
 Json screener_sidecar_document(const Json& payload, const ScreenerFigureTable& figures);
-// The figures of a sidecar document if it belongs to this payload; empty otherwise.
+// The figures of a sidecar document if it belongs to this payload's scan (the same
+// generated_at); empty otherwise.
 ScreenerFigureTable screener_figures_of(const Json& document, const Json& payload);
 
 // Writes the sidecar, then the payload, each atomically (the payload last, so a payload on

@@ -38,6 +38,18 @@ ExportSheet sheet_over(const ViewCells& cells) {
     return sheet;
 }
 
+// A sheet name the workbook accepts, from any title (a saved screen's name, say): the
+// characters a sheet name may not hold become "-", apostrophes at either end go, and an empty
+// result is "Screen".
+std::string usable_sheet_name(const std::string& title) {
+    std::string name;
+    for (const char c : title) name += std::string_view("[]:*?/\\").find(c) == std::string_view::npos ? c : '-';
+    while (!name.empty() && name.front() == '\'') name.erase(0, 1);
+    while (!name.empty() && name.back() == '\'') name.pop_back();
+    name = trim_whitespace(name);
+    return name.empty() ? std::string("Screen") : name;
+}
+
 }  // namespace
 
 Json view_cell_value(const ScreenerTable& table, std::size_t row, std::size_t field) {
@@ -74,7 +86,7 @@ fs::path write_view_csv(const ScreenerTable& table, const ViewSelection& view, c
 fs::path write_view_xlsx(const ScreenerTable& table, const ViewSelection& view, const Json& payload,
                          const std::string& sheet_name, const fs::path& path) {
     const ViewCells cells = view_cells(table, view);
-    return write_sheet_xlsx(sheet_over(cells), sheet_name, payload, path);
+    return write_sheet_xlsx(sheet_over(cells), usable_sheet_name(sheet_name), payload, path);
 }
 
 }  // namespace corvane

@@ -33,8 +33,10 @@ Json view_cell_value(const ScreenerTable& table, std::size_t row, std::size_t fi
 // returns its path. Throws std::filesystem::filesystem_error.
 std::filesystem::path write_view_csv(const ScreenerTable& table, const ViewSelection& view,
                                      const std::filesystem::path& path);
-// Writes the workbook, its first sheet named `sheet_name` (cut to 31 characters), the second
-// the payload's scan information; returns its path. Throws ScanExportError or the file error.
+// Writes the workbook, its first sheet named `sheet_name` (cut to 31 characters, with the
+// characters a sheet name may not hold, []:*?/\, as "-"; "Screen" when nothing is left), the
+// second the payload's scan information; returns its path. Throws ScanExportError or the file
+// error.
 std::filesystem::path write_view_xlsx(const ScreenerTable& table, const ViewSelection& view, const Json& payload,
                                       const std::string& sheet_name, const std::filesystem::path& path);
 

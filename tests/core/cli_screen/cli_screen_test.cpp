@@ -129,7 +129,8 @@ TEST_F(CliScreen, APlainWordSearchesTheCellsAsTheFilterBoxAlwaysDid) {
 TEST_F(CliScreen, ASavedScreenGivesItsFilterColumnsAndSortUnlessReplaced) {
     const fs::path payload = sample_with_figures();
     SavedScreenStore(settings_dir() / SAVED_SCREENS_FILE)
-        .save({"Movers", "rvol >= 3", {"symbol", "relative_volume"}, ScreenSort{"relative_volume", true}});
+        .save({"Movers", "rvol >= 3", {"symbol", "a_column_of_a_later_release", "relative_volume"},
+               ScreenSort{"relative_volume", true}});
     const test::CliResult preset = run({payload.string(), "--preset", "movers"});
     ASSERT_EQ(preset.status, 0) << preset.err;
     std::vector<std::string> expected = expected_symbols(payload, "rvol >= 3", "-rvol");

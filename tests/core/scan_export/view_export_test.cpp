@@ -98,6 +98,24 @@ TEST(ViewExport, WorkbookHasTypedCellsAFrozenFilteredHeaderAndTheScanInformation
     EXPECT_EQ(std::floor(sheet.column_widths.at(2)), 8);   // "Symbol" + 2
 }
 
+TEST(ViewExport, AnyTitleGivesASheetNameTheWorkbookAccepts) {
+    test::TempDir dir;
+    const Json payload = view_payload();
+    const ScreenerTable table(payload["scanner_results"], {});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Price < 5 / rvol: [hot]?", "Price < 5 - rvol- -hot--"},
+        {"'quoted'", "quoted"},
+        {"", "Screen"},
+        {"***", "---"},
+        {"A saved screen with a rather long name", "A saved screen with a rather lo"},
+    };
+    for (const auto& [title, sheet] : cases) {
+        const fs::path path = dir / "view.xlsx";
+        ASSERT_NO_THROW(write_view_xlsx(table, {{0}, {field("symbol")}}, payload, title, path)) << title;
+        EXPECT_EQ(test::read_workbook(path).at(0).name, sheet) << title;
+    }
+}
+
 TEST(ViewExport, ListsAndObjectsAreNotCellValues) {
     const ScreenerTable table(view_payload()["scanner_results"], {});
     EXPECT_TRUE(view_cell_value(table, 0, field("symbol")) == "AAA");

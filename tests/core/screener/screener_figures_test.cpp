@@ -101,6 +101,23 @@ TEST(ScreenerFigures, TwoHundredSessionFixtureGivesTheLongAverages) {
     EXPECT_EQ(figures.sector, "Broad Market");  // no name
 }
 
+TEST(ScreenerFigures, FiftyTwoWeeksAreTheLast252SessionsWithToday) {
+    // 300 cached sessions; with today's the year is cached sessions 49..299.
+    BarSeries bars;
+    for (int n = 0; n < 300; ++n) bars.push_back(bar(n, 100, n == 48 ? 1000 : n == 49 ? 200 : 104, n == 48 ? 1 : 96, 100, 1000));
+    const Json snapshot = {{"dailyBar", snapshot_bar(300, 103, 111, 101, 110, 5000)},
+                           {"prevDailyBar", snapshot_bar(299, 100, 104, 96, 100, 1000)}};
+    ScreenerFigureInputs inputs;
+    inputs.bars = &bars;
+    inputs.snapshot = &snapshot;
+    inputs.price = 110.0;
+    const ScreenerFigures figures = ScreenerFigureEngine().analyze(inputs);
+    EXPECT_NEAR(*figures.from_52w_high_pct, (110.0 / 200.0 - 1.0) * 100.0, 1e-9);  // session 49, not 48
+    EXPECT_NEAR(*figures.from_52w_low_pct, (110.0 / 96.0 - 1.0) * 100.0, 1e-9);
+    // SMA 200: 199 cached closes of 100 and today's 110.
+    EXPECT_NEAR(*figures.from_sma200_pct, (110.0 / (199.0 * 100.0 + 110.0) * 200.0 - 1.0) * 100.0, 1e-9);
+}
+
 TEST(ScreenerFigures, ACachedBarOfTodaysSessionIsNotCountedTwice) {
     TwentySessions fixture;
     const ScreenerFigures before = ScreenerFigureEngine().analyze(fixture.inputs());

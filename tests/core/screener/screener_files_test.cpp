@@ -63,9 +63,10 @@ TEST(ScreenerSidecar, FiguresThatDoNotBelongToThePayloadAreNeverShown) {
     Json newer = payload;
     newer["generated_at"] = "2026-01-06T09:30:12-05:00";
     EXPECT_TRUE(read_screener_figures(payload_path, newer).empty());  // another scan's figures
-    Json fewer = payload;
-    fewer["scanner_results"].erase(1);
-    EXPECT_TRUE(read_screener_figures(payload_path, fewer).empty());
+    Json view = payload;  // a Watchlist Activity view of the same scan: fewer rows, the same time
+    view["scanner_results"].erase(1);
+    view["activity_view"] = "ready";
+    EXPECT_EQ(read_screener_figures(payload_path, view), two_figures());
     Json timeless = payload;
     timeless.erase("generated_at");
     EXPECT_TRUE(screener_figures_of(screener_sidecar_document(timeless, two_figures()), timeless).empty());
