@@ -28,6 +28,7 @@
 #include "corvane_pro/services/scan_lock.h"
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/services/scan_schedule.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/universe/service.h"
 #include "corvane_pro/utils/logging_config.h"
@@ -296,6 +297,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
 
     std::optional<QCoreApplication> application;
     Json payload;
+    ScreenerFigureTable figures;
     {
         ProgressPrinter printer(err, &err == &std::cerr && standard_error_is_terminal());
         try {
@@ -305,6 +307,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
             };
             payload =
                 job.universe ? scanner.scan(*job.universe, progress) : scanner.scan_favorites(job.symbols, progress);
+            figures = scanner.screener_figures();
         } catch (const std::exception& error) {
             printer.finish();
             get_logger("corvane_pro.cli")
@@ -319,7 +322,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
         try {
             // The market's (or the list's) own file keeps its previous scan for `changes`.
             if (!arguments.output && path.filename() != "vorncore.live.json") retain_previous_payload(path);
-            write_payload_file(path, payload);
+            write_payload_with_figures(path, payload, figures);
         } catch (const std::exception& error) {
             record_scheduled_result(arguments, job, false, "cannot write " + path.string() + ": " + error.what());
             return fail(err, EXIT_FAILURE_STATUS, "cannot write " + path.string() + ": " + error.what());

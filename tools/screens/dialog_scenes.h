@@ -40,6 +40,15 @@ QWidget* empty_results(SceneContext& context);
 QWidget* since_last_scan_results(SceneContext& context);
 // Settings > Alerts… with one kind switched off.
 QWidget* alert_settings(SceneContext& context);
+// Open states of a results window: the screener's figure columns; those columns filtered by a
+// condition (the "shown" summary); a mistyped field after that (the error line, the rows kept);
+// the last saved screen (a preset) applied from the list.
+void show_screener_columns(QWidget& results, SceneContext& context);
+void filter_results(QWidget& results, SceneContext& context);
+void mistype_filter(QWidget& results, SceneContext& context);
+void apply_preset_screen(QWidget& results, SceneContext& context);
+// The column chooser over the screener columns.
+QWidget* results_column_chooser(SceneContext& context);
 
 // The scan's progress window with a long history-download text; `stopping`: after Stop Scan.
 QWidget* scan_progress(SceneContext& context, bool stopping);

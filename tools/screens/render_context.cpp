@@ -6,6 +6,7 @@
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/security/secret_vault.h"
 #include "corvane_pro/services/portfolio_favorites.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/utils/paths.h"
 #include "scene_actions.h"
 
@@ -30,6 +31,9 @@ RenderContext::RenderContext(const std::filesystem::path& payload, QSize size) :
                                      writable_data_path("screens.morning_intelligence.json"));
     m_data = provider.load();
     m_payload = provider.latest_raw();
+    // The figures travel with the payload, as a scan leaves them beside its file.
+    m_figures = read_screener_figures(payload, read_json_file(payload));
+    if (!m_figures.empty()) write_payload_with_figures(saved, read_json_file(payload), m_figures);
 
     m_credentials = std::make_unique<CredentialStore>(std::make_shared<EmptyVault>());
     m_window = std::make_unique<CorvaneMainWindow>(m_credentials.get());

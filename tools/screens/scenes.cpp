@@ -319,6 +319,11 @@ const std::vector<Scene>& scene_table() {
         {"results_empty_payload", Kind::Window, empty_results},
         {"results_since_last_scan", Kind::Window, since_last_scan_results},
         {"alert_settings", Kind::Window, alert_settings},
+        {"results_screener_columns", Kind::Window, full_scan_results, show_screener_columns},
+        {"results_filtered", Kind::Window, full_scan_results, filter_results},
+        {"results_filter_error", Kind::Window, full_scan_results, mistype_filter},
+        {"results_saved_screen_applied", Kind::Window, full_scan_results, apply_preset_screen},
+        {"results_column_chooser", Kind::Window, results_column_chooser},
         {"box_full_scan_results_unavailable", Kind::Window,
          [](Context& c) {
              return box(c, QMessageBox::Critical, "Full Scan Results unavailable",

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/engine/screener_figures.h"
 #include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/scan_alerts.h"
@@ -194,8 +195,13 @@ private:
     void _raise_alerts(const std::vector<ScanChange>& changes, const QString& market, bool corvane_list_scan,
                        std::shared_ptr<const Json> changes_payload);
     void _open_changes_window(std::shared_ptr<const Json> changes);
+    // Raises the open window of that kind when it shows the same results. Without figures
+    // given, a scan's are read from beside its saved payload file.
     FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
-                                                const std::filesystem::path& export_folder, ResultsKind kind);
+                                                const std::filesystem::path& export_folder, ResultsKind kind,
+                                                ScreenerFigureTable figures = {});
+    // The open window of that kind when it shows this very payload (raised), else nullptr.
+    FullScanResultsDialog* _raise_results_window(ResultsKind kind, const Json* payload);
     void _close_results_windows();
     void _build_status_bar();
     void _build_menus();
@@ -248,12 +254,15 @@ private:
     // them even when the user picks another market or range while it runs.
     std::optional<MarketUniverse> m_scan_universe;
     std::optional<ScanPreferences> m_scan_range;
+    // The running scan's screener figures, filled on its thread before it reports complete.
+    std::shared_ptr<ScreenerFigureTable> m_scan_figures;
 
     std::shared_ptr<Json> m_latest_favorites_raw;
     std::filesystem::path m_latest_favorites_export_folder;
     QThread* m_favorites_thread = nullptr;
     ScanWorker* m_favorites_worker = nullptr;
     ScanProgressDialog* m_favorites_progress = nullptr;
+    std::shared_ptr<ScreenerFigureTable> m_favorites_figures;
 
     QPointer<FullScanResultsDialog> m_results_dialog;
     QPointer<FullScanResultsDialog> m_activity_results_dialog;

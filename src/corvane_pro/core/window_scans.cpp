@@ -18,6 +18,7 @@
 #include "corvane_pro/services/payload_history.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/services/scan_export.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/numeric.h"
@@ -205,8 +206,14 @@ void CorvaneMainWindow::_run_live_scan() {
     m_scan_range = m_scan_preferences;
     m_scan_progress = _open_progress(QStringLiteral("Starting live scan\u2026"), QStringLiteral("Scanning ") + market);
     _stamp_status(QStringLiteral("live scan running"));
-    m_scan_worker = new ScanWorker([scanner, universe](const ScanProgress& progress) { return scanner->scan(universe, progress); },
-                                   QStringLiteral("Live scan failed"), [scanner] { scanner->request_stop(); });
+    m_scan_figures = std::make_shared<ScreenerFigureTable>();
+    m_scan_worker = new ScanWorker(
+        [scanner, universe, figures = m_scan_figures](const ScanProgress& progress) {
+            Json payload = scanner->scan(universe, progress);
+            *figures = scanner->screener_figures();
+            return payload;
+        },
+        QStringLiteral("Live scan failed"), [scanner] { scanner->request_stop(); });
     m_scan_thread = _start_worker(m_scan_worker, m_scan_progress,
                                   {&CorvaneMainWindow::_on_scan_progress, &CorvaneMainWindow::_on_scan_complete,
                                    &CorvaneMainWindow::_on_scan_failed, &CorvaneMainWindow::_on_scan_found_nothing,
@@ -220,10 +227,11 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
     const MarketUniverse scanned = m_scan_universe.value_or(universe_manager().active());
     const QString market = QString::fromStdString(scanned.display_name());
     try {
-        write_json_atomic(m_live_input_path, payload);
+        const ScreenerFigureTable& figures = m_scan_figures ? *m_scan_figures : ScreenerFigureTable();
+        write_payload_with_figures(m_live_input_path, payload, figures);
         const std::filesystem::path market_file = writable_data_path(market_payload_file_name(to_text(scanned.preset)));
         retain_previous_payload(market_file);
-        write_json_atomic(market_file, payload);
+        write_payload_with_figures(market_file, payload, figures);
         const QString changes = _publish_changes(market_file, payload, market, false);
         auto raw = std::make_shared<Json>(payload);
         provider().set_input_path(market_file);
@@ -314,8 +322,13 @@ void CorvaneMainWindow::_run_favorites_scan() {
                                                                                   : QStringLiteral(" Corvane List symbols"));
     m_favorites_progress = _open_progress(QStringLiteral("Starting Corvane List scan\u2026"), QStringLiteral("Scanning ") + count);
     scan_chip()->setText(QStringLiteral("Scan: Corvane List running"));
+    m_favorites_figures = std::make_shared<ScreenerFigureTable>();
     m_favorites_worker = new ScanWorker(
-        [scanner, symbols](const ScanProgress& progress) { return scanner->scan_favorites(symbols, progress); },
+        [scanner, symbols, figures = m_favorites_figures](const ScanProgress& progress) {
+            Json payload = scanner->scan_favorites(symbols, progress);
+            *figures = scanner->screener_figures();
+            return payload;
+        },
         QStringLiteral("Corvane List scan failed"), [scanner] { scanner->request_stop(); });
     // A list scan has no price range, so "nothing found" can only be a failure here.
     m_favorites_thread = _start_worker(
@@ -333,7 +346,8 @@ void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
     if (stop_pressed(m_favorites_progress)) return _on_favorites_scan_stopped();
     try {
         retain_previous_payload(m_favorites_input_path);
-        write_json_atomic(m_favorites_input_path, payload);
+        write_payload_with_figures(m_favorites_input_path, payload,
+                                   m_favorites_figures ? *m_favorites_figures : ScreenerFigureTable());
         const QString changes = _publish_changes(m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
         m_latest_favorites_raw = std::make_shared<Json>(payload);
         m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
