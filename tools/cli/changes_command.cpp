@@ -178,7 +178,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
             err << "Changes need two saved scans of the same market: run the scan again after the next one.\n";
         return EXIT_USAGE;
     }
-    print(arguments, previous, current, compare_scans(previous, current), out);
+    print(arguments, previous, current, compare_saved_scans(older, previous, newer, current), out);
     return EXIT_OK;
 }
 

@@ -268,7 +268,8 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
     morning.active_universe = m_universe_manager->active();
     morning.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
     morning.on_view_changes = [this] { _open_since_last_scan(); };
-    if (m_market_changes != nullptr) morning.changes_count = static_cast<int>((*m_market_changes)["scanner_results"].size());
+    if (m_market_changes.payload != nullptr)
+        morning.changes_count = static_cast<int>((*m_market_changes.payload)["scanner_results"].size());
     morning.favorites_store = m_favorites_store.get();
     morning.on_manage_favorites = [this] { _open_favorites_manager(); };
     morning.on_scan_favorites = [this] { _run_favorites_scan(); };
@@ -303,8 +304,8 @@ CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {
     callbacks.on_view_results = [this] { _open_full_scan_results(); };
     callbacks.on_view_activity = [this](const QString& view_key) { _open_watchlist_activity(view_key); };
     callbacks.on_view_changes = [this] { _open_since_last_scan(); };
-    if (m_market_changes != nullptr)
-        callbacks.changes_count = static_cast<int>((*m_market_changes)["scanner_results"].size());
+    if (m_market_changes.payload != nullptr)
+        callbacks.changes_count = static_cast<int>((*m_market_changes.payload)["scanner_results"].size());
     return callbacks;
 }
 

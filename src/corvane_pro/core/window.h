@@ -159,8 +159,8 @@ public:
     void _open_alerted_changes();
     // The changes of the last scan of this run of each kind (nullptr when there was nothing to
     // compare with).
-    const std::shared_ptr<const Json>& market_changes() const { return m_market_changes; }
-    const std::shared_ptr<const Json>& corvane_list_changes() const { return m_list_changes; }
+    const std::shared_ptr<const Json>& market_changes() const { return m_market_changes.payload; }
+    const std::shared_ptr<const Json>& corvane_list_changes() const { return m_list_changes.payload; }
     FullScanResultsDialog* changes_results_dialog() const { return m_changes_results_dialog; }
     // Where alerts go (the desktop's notification service); tests give their own.
     void set_alert_notifier(std::unique_ptr<AlertNotifier> notifier);
@@ -192,9 +192,14 @@ private:
     // without a previous scan).
     QString _publish_changes(const std::filesystem::path& payload_file, const Json& payload, const QString& market,
                              bool corvane_list_scan);
+    // A changes payload and the screener figures of its rows.
+    struct ChangesView {
+        std::shared_ptr<const Json> payload;
+        ScreenerFigureTable figures;
+    };
     void _raise_alerts(const std::vector<ScanChange>& changes, const QString& market, bool corvane_list_scan,
-                       std::shared_ptr<const Json> changes_payload);
-    void _open_changes_window(std::shared_ptr<const Json> changes);
+                       ChangesView view);
+    void _open_changes_window(ChangesView view);
     // Raises the open window of that kind when it shows the same results. Without figures
     // given, a scan's are read from beside its saved payload file.
     FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
@@ -268,9 +273,9 @@ private:
     QPointer<FullScanResultsDialog> m_activity_results_dialog;
     QPointer<FullScanResultsDialog> m_favorites_results_dialog;
     QPointer<FullScanResultsDialog> m_changes_results_dialog;
-    std::shared_ptr<const Json> m_market_changes;
-    std::shared_ptr<const Json> m_list_changes;
-    std::shared_ptr<const Json> m_alerted_changes;  // what a click on the last alert opens
+    ChangesView m_market_changes;
+    ChangesView m_list_changes;
+    ChangesView m_alerted_changes;  // what a click on the last alert opens
     std::unique_ptr<AlertNotifier> m_notifier;
     QFileSystemWatcher* m_schedule_watcher = nullptr;
     std::function<void(QWidget* parent, const SymbolReviewRequest& request)> m_symbol_review;

@@ -12,6 +12,7 @@
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/services/scan_changes.h"
 #include "corvane_pro/services/scan_schedule.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/universe/models.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
@@ -52,47 +53,49 @@ void CorvaneMainWindow::set_alert_notifier(std::unique_ptr<AlertNotifier> notifi
 
 QString CorvaneMainWindow::_publish_changes(const std::filesystem::path& payload_file, const Json& payload,
                                             const QString& market, bool corvane_list_scan) {
-    std::shared_ptr<const Json>& kept = corvane_list_scan ? m_list_changes : m_market_changes;
-    kept.reset();
+    ChangesView& kept = corvane_list_scan ? m_list_changes : m_market_changes;
+    kept = {};
     const std::optional<Json> previous = read_previous_payload(payload_file);
     if (!previous) return {};
-    const std::vector<ScanChange> changes = compare_scans(*previous, payload);
-    kept = std::make_shared<const Json>(changes_payload(*previous, payload, changes));
+    const std::vector<ScanChange> changes =
+        compare_saved_scans(previous_payload_path(payload_file), *previous, payload_file, payload);
+    kept = {std::make_shared<const Json>(changes_payload(*previous, payload, changes)),
+            read_screener_figures(payload_file, payload)};
     _raise_alerts(changes, market, corvane_list_scan, kept);
     return QString::fromStdString(changes_status_text(changes, *previous));
 }
 
 void CorvaneMainWindow::_raise_alerts(const std::vector<ScanChange>& changes, const QString& market,
-                                      bool corvane_list_scan, std::shared_ptr<const Json> changes_payload) {
+                                      bool corvane_list_scan, ChangesView view) {
     const AlertSettings settings = AlertSettingsStore(settings_dir() / ALERT_SETTINGS_FILE).load();
     const AlertContext context{market.toStdString(), corvane_list_scan, list_symbols(favorites_store())};
     const std::vector<ScanAlert> alerts = scan_alerts(changes, context, settings);
     if (alerts.empty()) return;
     if (m_notifier == nullptr) m_notifier = std::make_unique<DesktopNotifier>([this] { _open_alerted_changes(); });
-    m_alerted_changes = std::move(changes_payload);
+    m_alerted_changes = std::move(view);
     for (const ScanAlert& alert : alerts) {
         if (!m_notifier->show(alert)) log().info("No desktop notification service for the alert: {}", alert.title);
     }
 }
 
 void CorvaneMainWindow::_open_alerted_changes() {
-    if (m_alerted_changes == nullptr) return;
+    if (m_alerted_changes.payload == nullptr) return;
     _open_changes_window(m_alerted_changes);
     raise();
     activateWindow();
 }
 
-void CorvaneMainWindow::_open_changes_window(std::shared_ptr<const Json> changes) {
+void CorvaneMainWindow::_open_changes_window(ChangesView view) {
     if (m_changes_results_dialog != nullptr) m_changes_results_dialog->close();
-    _show_results_window(std::move(changes), {}, ResultsKind::Changes);
+    _show_results_window(std::move(view.payload), {}, ResultsKind::Changes, std::move(view.figures));
 }
 
 void CorvaneMainWindow::_open_since_last_scan() {
     const QString title = QStringLiteral("Since Last Scan");
     const std::filesystem::path market_file = _market_cache_path();
     const QString market = QString::fromStdString(universe_manager().active().display_name());
-    std::shared_ptr<const Json> changes = m_market_changes;
-    if (changes == nullptr) {
+    ChangesView view = m_market_changes;
+    if (view.payload == nullptr) {
         const std::optional<Json> previous = read_previous_payload(market_file);
         std::optional<Json> current;
         try {
@@ -105,19 +108,23 @@ void CorvaneMainWindow::_open_since_last_scan() {
                                            QStringLiteral(": run a live scan, and again in a later session."));
             return;
         }
-        changes = std::make_shared<const Json>(changes_payload(*previous, *current, compare_scans(*previous, *current)));
+        const std::vector<ScanChange> changes =
+            compare_saved_scans(previous_payload_path(market_file), *previous, market_file, *current);
+        view = {std::make_shared<const Json>(changes_payload(*previous, *current, changes)),
+                read_screener_figures(market_file, *current)};
     }
-    if (changed_rows(*changes) == 0) {
-        const auto summary = changes->find("activity_view_summary");
+    const Json& changes = *view.payload;
+    if (changed_rows(changes) == 0) {
+        const auto summary = changes.find("activity_view_summary");
         _show_readable_info(title, QStringLiteral("Nothing changed since the previous scan of ") + market +
                                        QStringLiteral(" (") +
-                                       QString::fromStdString(summary != changes->end() && summary->is_string()
+                                       QString::fromStdString(summary != changes.end() && summary->is_string()
                                                                   ? summary->get<std::string>()
                                                                   : std::string("no new Ready setups or tier moves")) +
                                        QStringLiteral(")."));
         return;
     }
-    _open_changes_window(std::move(changes));
+    _open_changes_window(std::move(view));
 }
 
 void CorvaneMainWindow::_open_alert_settings() {

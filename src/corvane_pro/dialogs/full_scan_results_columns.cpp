@@ -32,6 +32,7 @@ const Logger& log() {
 
 std::string window_kind(const ResultsPayloadKind& kind) {
     if (kind.corvane_list) return "corvane_list";
+    if (kind.since_last_scan) return "since_last_scan";
     if (kind.activity_view) return "activity_view";
     return "full_scan";
 }
@@ -74,7 +75,15 @@ ResultsColumnLayoutStore FullScanResultsDialog::_columns_store() const {
 std::vector<std::size_t> FullScanResultsDialog::_remembered_fields() const {
     std::vector<std::size_t> fields;
     if (const auto saved = _columns_store().load(window_kind(m_kind))) fields = field_indices(*saved);
-    return fields.empty() ? field_indices(default_display_columns()) : fields;
+    return fields.empty() ? field_indices(_default_columns()) : fields;
+}
+
+std::vector<std::string> FullScanResultsDialog::_default_columns() const {
+    if (!m_kind.since_last_scan) return default_display_columns();
+    // The changes window leads with what changed.
+    std::vector<std::string> columns = default_display_columns();
+    columns.insert(columns.begin() + 1, "scan_change");
+    return columns;
 }
 
 void FullScanResultsDialog::_size_columns_to_contents() {
@@ -119,7 +128,7 @@ SavedScreen FullScanResultsDialog::current_screen() const {
 
 void FullScanResultsDialog::set_columns(const std::vector<std::string>& keys) {
     std::vector<std::size_t> fields = field_indices(keys);
-    if (fields.empty()) fields = field_indices(default_display_columns());
+    if (fields.empty()) fields = field_indices(_default_columns());
     // The sort follows its column if that stays; otherwise the rows go back to scan order.
     const int sorted = m_header->sortIndicatorSection();
     const std::string sort_key =
@@ -155,7 +164,7 @@ void FullScanResultsDialog::_choose_columns() {
     if (chooser.exec() == QDialog::Accepted) apply_chosen_columns(chooser.chosen());
 }
 
-void FullScanResultsDialog::_reset_columns() { apply_chosen_columns(default_display_columns()); }
+void FullScanResultsDialog::_reset_columns() { apply_chosen_columns(_default_columns()); }
 
 void FullScanResultsDialog::_show_header_menu(const QPoint& position) {
     QMenu menu(this);
@@ -179,7 +188,7 @@ void FullScanResultsDialog::_show_header_menu(const QPoint& position) {
 }
 
 void FullScanResultsDialog::apply_screen(const SavedScreen& screen) {
-    set_columns(screen.columns.empty() ? default_display_columns() : screen.columns);
+    set_columns(screen.columns.empty() ? _default_columns() : screen.columns);
     filter_field()->setText(QString::fromStdString(screen.filter));
     const int column = screen.sort ? m_model->column_of(screen.sort->column) : -1;
     if (column >= 0) {

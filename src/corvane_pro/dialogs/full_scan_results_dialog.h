@@ -139,6 +139,8 @@ private:
     ResultsColumnLayoutStore _columns_store() const;
     // The columns this kind of window showed last, or the display columns.
     std::vector<std::size_t> _remembered_fields() const;
+    // The columns "Reset Columns" restores for this kind of window.
+    std::vector<std::string> _default_columns() const;
     void _size_columns_to_contents();
     void _on_filter_changed();
     void _update_summary();

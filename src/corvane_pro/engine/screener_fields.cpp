@@ -49,7 +49,7 @@ const std::vector<ScreenerField> FIELDS = {
 
     {"return_20_session_pct", "Return 20 %", "ret20 r20", "Return over the last 20 sessions, in percent.", K::Number, S::Row},
     {"return_60_session_pct", "Return 60 %", "ret60 r60", "Return over the last 60 sessions, in percent.", K::Number, S::Row},
-    {"opportunity_tier", "Tier", "tier", "Opportunity tier (A+, A, B, C, D).", K::Text, S::Row},
+    {"opportunity_tier", "Tier", "tier", "Opportunity tier (Elite, A+, A, B, C or Watch).", K::Text, S::Row},
     {"trade_readiness", "Trade Readiness", "readiness ready%", "Trade readiness, 0 to 100.", K::Number, S::Row},
     {"risk_score", "Risk Score", "", "Risk score, 0 to 100 (higher is riskier).", K::Number, S::Row},
     {"risk_level", "Risk Level", "", "Risk level (Low, Moderate, High).", K::Text, S::Row},
@@ -98,6 +98,7 @@ const std::vector<ScreenerField> FIELDS = {
     {"traders_verdict", "Trader's Verdict", "verdict", "The written verdict on the setup.", K::Text, S::Row},
     {"vorn_score_source", "Score Source", "", "Which engine produced the stored score.", K::Text, S::Row},
     {"rank", "Rank", "", "Position in a Corvane List scan (1 is the highest VornScore).", K::Number, S::Row},
+    {"scan_change", "Change Since Last Scan", "changed", "What changed since the previous scan of the market: entered or left Ready or the top tiers, tier moves, VornScore moves of 10 points or more.", K::Text, S::Row},
 };
 
 // Lower case without blanks, "_" and "-", so "Vorn Score", "vorn_score" and "vornscore" meet.

@@ -4,6 +4,7 @@
 
 #include "corvane_pro/services/payload_history.h"
 #include "corvane_pro/services/scan_changes.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -139,6 +140,51 @@ TEST(PayloadHistory, TheCurrentFileBecomesThePreviousOneAndNothingIsMadeWithoutO
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 2U) << "no temporary file is left behind";
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+ScreenerFigures at_high(double from_high) {
+    ScreenerFigures figures;
+    figures.from_52w_high_pct = from_high;
+    return figures;
+}
+
+TEST(PayloadHistory, TheScreenerFiguresGoWithThePreviousCopyAndAreRemovedWithoutAny) {
+    test::TempDir dir;
+    const std::filesystem::path current = dir / "vorncore.nyse.live.json";
+    const Json first = payload("2027-01-02T16:57:12-05:00", {row("AAA", 70, "B", "Watch")});
+    write_payload_with_figures(current, first, {{"AAA", at_high(-3.0)}});
+    retain_previous_payload(current);
+    const std::filesystem::path previous = previous_payload_path(current);
+    EXPECT_EQ(read_screener_figures(previous, first).at("AAA"), at_high(-3.0));
+
+    // A scan saved without figures: the next previous copy has none either.
+    write_json_atomic(current, first);
+    std::filesystem::remove(screener_sidecar_path(current));
+    retain_previous_payload(current);
+    EXPECT_FALSE(std::filesystem::exists(screener_sidecar_path(previous)));
+}
+
+TEST(CompareSavedScans, NewFiftyTwoWeekHighsComeFromTheFiguresBesideBothScans) {
+    test::TempDir dir;
+    const Json before = payload("2027-01-02T16:57:12-05:00", {row("AAA", 70, "B", "Watch"), row("BBB", 70, "B", "Watch")});
+    const Json after = payload("2027-01-03T16:57:12-05:00", {row("AAA", 71, "B", "Watch"), row("BBB", 71, "B", "Watch")});
+    const std::filesystem::path old_file = dir / "old.json";
+    const std::filesystem::path new_file = dir / "new.json";
+    write_payload_with_figures(new_file, after, {{"AAA", at_high(0.0)}, {"BBB", at_high(0.0)}});
+    // Without figures for the previous scan, no high counts as new.
+    write_json_atomic(old_file, before);
+    EXPECT_TRUE(compare_saved_scans(old_file, before, new_file, after).empty());
+    write_payload_with_figures(old_file, before, {{"AAA", at_high(-0.4)}, {"BBB", at_high(0.0)}});
+    const std::vector<ScanChange> changes = compare_saved_scans(old_file, before, new_file, after);
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_EQ(changes[0].kind, ScanChangeKind::NEW_52_WEEK_HIGH);
+    EXPECT_EQ(changes[0].symbol, "AAA");
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(ScreenerFields, EveryScalarRowFieldAndEveryFigureIsAColumn) {
     for (const Json& row : sample["scanner_results"])
         for (const auto& [key, value] : row.items())
             if (!value.is_array() && !value.is_object()) keys.insert(key);
-    keys.insert("rank");  // Corvane List rows
+    keys.insert("rank");         // Corvane List rows
+    keys.insert("scan_change");  // rows of the changes since the last scan
     for (const std::string& key : keys) EXPECT_TRUE(screener_field_index(key)) << key;
     for (const std::string_view key : SCREENER_FIGURE_KEYS) {
         ASSERT_TRUE(screener_field_index(key)) << key;
