@@ -132,6 +132,32 @@ int sort_score(const ScanChange& change) {
     return change.previous_vorn_score.value_or(-1);
 }
 
+bool left_the_scan(const ScanChange& change) { return change.tier.empty() && !change.vorn_score; }
+bool new_to_the_scan(const ScanChange& change) { return change.previous_tier.empty() && !change.previous_vorn_score; }
+
+std::string tier_text(const std::string& tier);
+std::string score_text(const std::optional<int>& score);
+
+// The short form of a change in a row's "scan_change" text.
+std::string row_fragment(const ScanChange& change) {
+    if (left_the_scan(change))
+        return fmt::format("Left the scan (was tier {}, VornScore {})", tier_text(change.previous_tier),
+                           score_text(change.previous_vorn_score));
+    switch (change.kind) {
+        case ScanChangeKind::ENTERED_READY:
+            return "Now Ready";
+        case ScanChangeKind::LEFT_READY:
+            return "No longer Ready";
+        case ScanChangeKind::SCORE_UP:
+        case ScanChangeKind::SCORE_DOWN:
+        case ScanChangeKind::NEW_52_WEEK_HIGH:
+            return describe(change);
+        default:
+            if (new_to_the_scan(change)) return "New to the scan at tier " + tier_text(change.tier);
+            return fmt::format("Tier {} \u2192 {}", tier_text(change.previous_tier), tier_text(change.tier));
+    }
+}
+
 std::string tier_text(const std::string& tier) { return tier.empty() ? std::string("none") : tier; }
 
 std::string score_text(const std::optional<int>& score) { return score ? std::to_string(*score) : std::string("?"); }
@@ -176,7 +202,7 @@ std::string describe(const ScanChange& change) {
                                score_text(change.vorn_score), move);
         }
         case ScanChangeKind::NEW_52_WEEK_HIGH:
-            return fmt::format("At a new 52-week high, VornScore {}", score_text(change.vorn_score));
+            return fmt::format("New 52-week high, VornScore {}", score_text(change.vorn_score));
     }
     return {};
 }
@@ -235,8 +261,9 @@ Json changes_payload(const Json& previous, const Json& current, const std::vecto
     for (const ScanChange& change : changes) {
         std::string& text = texts[change.symbol];
         if (text.empty()) order.push_back(change.symbol);
-        else text += "; ";
-        text += std::string(to_text(change.kind)) + ": " + describe(change);
+        const std::string fragment = row_fragment(change);
+        if (text.find(fragment) != std::string::npos) continue;
+        text += (text.empty() ? "" : "; ") + fragment;
     }
     Json rows = Json::array();
     for (const std::string& symbol : order) {

@@ -75,7 +75,8 @@ std::string changes_status_text(const std::vector<ScanChange>& changes, const Js
 
 // A copy of `current` for the results window and the exports: its rows are the changed
 // symbols' rows (the previous scan's row for a symbol that left), one per symbol in the order of
-// its first change, each with "scan_change" (its changes' texts joined by "; ") added, and the
+// its first change, each with "scan_change" (its changes in short: "Now Ready; Tier B → A")
+// added, and the
 // activity-view keys of a derived copy ("since_last_scan", "Since Last Scan").
 Json changes_payload(const Json& previous, const Json& current, const std::vector<ScanChange>& changes);
 

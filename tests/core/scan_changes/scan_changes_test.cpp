@@ -92,7 +92,7 @@ TEST(DescribeChange, TextsSayWhatMovedAndFromWhere) {
         {{K::TIER_DOWNGRADE, "A", 60, 61, "C", "B"}, "Tier B \u2192 C"},
         {{K::LEFT_READY, "A", std::nullopt, 88, "", "A+"}, "No longer in the scan (was tier A+, VornScore 88)"},
         {{K::LEFT_TOP_TIER, "A", 70, 82, "B", "A"}, "Tier A \u2192 B, VornScore 70"},
-        {{K::NEW_52_WEEK_HIGH, "A", 77, 70, "B", "B"}, "At a new 52-week high, VornScore 77"},
+        {{K::NEW_52_WEEK_HIGH, "A", 77, 70, "B", "B"}, "New 52-week high, VornScore 77"},
     };
     for (const Case& c : cases) EXPECT_EQ(describe(c.change), c.text) << to_text(c.change.kind);
 }
@@ -110,8 +110,8 @@ TEST(ChangesPayload, OneRowPerChangedSymbolWithItsChangesAndTheLeftRowFromThePre
     const Json copy = changes_payload(before, after, compare_scans(before, after));
     ASSERT_EQ(copy["scanner_results"].size(), 2U);
     EXPECT_EQ(copy["scanner_results"][0]["symbol"], "AAA");
-    EXPECT_EQ(copy["scanner_results"][0]["scan_change"],
-              "Entered Ready: Tier B \u2192 A, VornScore 81; Entered Top Tiers: Tier B \u2192 A, VornScore 81");
+    EXPECT_EQ(copy["scanner_results"][0]["scan_change"], "Now Ready; Tier B \u2192 A");
+    EXPECT_EQ(copy["scanner_results"][1]["scan_change"], "Left the scan (was tier A+, VornScore 88)");
     EXPECT_EQ(copy["scanner_results"][1]["symbol"], "EEE");
     EXPECT_EQ(copy["scanner_results"][1]["vorn_score"], 88);
     EXPECT_EQ(copy["activity_view"], "since_last_scan");
