@@ -258,6 +258,8 @@ void record_scheduled_result(const Arguments& arguments, const ScanJob& job, boo
     if (!arguments.scheduled) return;
     const ScheduledScanResult result{QDateTime::currentDateTime().toString(Qt::ISODate).toStdString(), succeeded,
                                      message, job.universe ? job.universe->display_name() : "Corvane List"};
+    get_logger("corvane_pro.cli").info("Scheduled scan of {} {}: {}", result.market, succeeded ? "completed" : "failed",
+                                       message);
     try {
         write_json_atomic(settings_dir() / SCHEDULED_SCAN_RESULT_FILE, result.to_json());
     } catch (const std::exception& error) {
