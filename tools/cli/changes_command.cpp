@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "arguments.h"
 #include "command.h"
 #include "corvane_pro/engine/payload_scoring.h"
 #include "corvane_pro/services/payload_history.h"
@@ -46,25 +47,16 @@ struct Arguments {
     std::string format = "text";
 };
 
-class UsageError final : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
-
 Arguments parse_arguments(const std::vector<std::string>& args) {
     Arguments parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
-            return args[++i];
-        };
         if (option == "--market") {
-            parsed.market = value();
+            parsed.market = option_value(args, i);
         } else if (option == "--corvane-list") {
             parsed.corvane_list = true;
         } else if (option == "--format") {
-            parsed.format = value();
+            parsed.format = option_value(args, i);
             if (parsed.format != "text" && parsed.format != "json" && parsed.format != "csv")
                 throw UsageError("--format needs text, json or csv, not '" + parsed.format + "'");
         } else if (!option.empty() && option[0] == '-') {
@@ -86,14 +78,9 @@ std::pair<fs::path, fs::path> saved_scans(const Arguments& arguments) {
     if (arguments.corvane_list) {
         current = writable_data_path("portfolio_favorites_scan.json");
     } else {
-        MarketUniverse universe;
-        try {
-            universe = arguments.market ? MarketUniverse::from_preset(*arguments.market)
-                                        : MarketUniverseManager(settings_dir() / MARKET_UNIVERSE_FILE).active();
-        } catch (const std::invalid_argument&) {
-            throw UsageError("--market needs NASDAQ, NYSE, \"NASDAQ + NYSE\" or \"All US Listed\", not '" +
-                             arguments.market.value_or("") + "'");
-        }
+        const MarketUniverse universe = arguments.market
+                                            ? market_argument(*arguments.market)
+                                            : MarketUniverseManager(settings_dir() / MARKET_UNIVERSE_FILE).active();
         current = writable_data_path(market_payload_file_name(universe.display_name()));
     }
     return {previous_payload_path(current), current};

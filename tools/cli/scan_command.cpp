@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "command.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/security/keychain_vault.h"
@@ -82,34 +83,17 @@ struct Arguments {
     bool scheduled = false;
 };
 
-class UsageError final : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
-
-double price_value(const std::string& option, const std::string& text) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !(value >= 0.0))
-        throw UsageError(option + " needs a price such as 2.50, not '" + text + "'");
-    return value;
-}
-
 Arguments parse_arguments(const std::vector<std::string>& args) {
     Arguments parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
-            return args[++i];
-        };
+        const auto value = [&]() -> const std::string& { return option_value(args, i); };
         if (option == "--market") {
             parsed.market = value();
         } else if (option == "--min-price") {
-            parsed.min_price = price_value(option, value());
+            parsed.min_price = price_argument(option, value());
         } else if (option == "--max-price") {
-            const std::string& text = value();
-            parsed.max_price = to_lower_ascii(text) == "none" ? std::optional<double>() : price_value(option, text);
+            parsed.max_price = maximum_price_argument(option, value());
         } else if (option == "--symbols") {
             parsed.symbols = split(value(), ',');
         } else if (option == "--wait") {
@@ -230,12 +214,7 @@ ScanJob scan_job(const Arguments& arguments) {
         return job;
     }
     if (arguments.market) {
-        try {
-            job.universe = MarketUniverse::from_preset(*arguments.market);
-        } catch (const std::invalid_argument&) {
-            throw UsageError("--market needs NASDAQ, NYSE, \"NASDAQ + NYSE\" or \"All US Listed\", not '" +
-                             *arguments.market + "'");
-        }
+        job.universe = market_argument(*arguments.market);
     } else {
         job.universe = MarketUniverseManager(settings_dir() / MARKET_UNIVERSE_FILE).active();
     }

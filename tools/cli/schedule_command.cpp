@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "arguments.h"
 #include "command.h"
 #include "corvane_pro/services/scan_schedule.h"
 #include "corvane_pro/utils/datetime_format.h"
@@ -43,21 +44,6 @@ const char* const USAGE =
     "  --max-price Y   highest price, or \"none\"\n"
     "  --dry-run       print the unit files (or what would be removed) and change nothing\n";
 
-class UsageError final : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
-
-double price_value(const std::string& option, const std::string& text) {
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(text, &used);
-        if (used == text.size()) return value;
-    } catch (const std::exception&) {
-    }
-    throw UsageError(option + " needs a price such as 2.50, not '" + text + "'");
-}
-
 struct Arguments {
     std::string action;
     ScanSchedule schedule;
@@ -79,10 +65,7 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
         throw UsageError("unknown action '" + parsed.action + "': say install, status or remove");
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& option = args[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
-            return args[++i];
-        };
+        const auto value = [&]() -> const std::string& { return option_value(args, i); };
         const bool install = parsed.action == "install";
         if (install && option == "--at") {
             std::tie(parsed.schedule.hour, parsed.schedule.minute) = parse_schedule_time(value());
@@ -90,11 +73,9 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
         } else if (install && option == "--market") {
             parsed.schedule.market = value();
         } else if (install && option == "--min-price") {
-            parsed.schedule.min_price = price_value(option, value());
+            parsed.schedule.min_price = price_argument(option, value());
         } else if (install && option == "--max-price") {
-            const std::string& text = value();
-            parsed.schedule.max_price =
-                to_lower_ascii(text) == "none" ? std::optional<double>() : price_value(option, text);
+            parsed.schedule.max_price = maximum_price_argument(option, value());
         } else if (option == "--dry-run" && parsed.action != "status") {
             parsed.dry_run = true;
         } else {
