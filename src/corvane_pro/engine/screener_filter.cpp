@@ -170,12 +170,14 @@ bool compare(double left, Node::Op op, double right) {
     return false;
 }
 
-bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == ' '; }
+bool is_word_character(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || std::isalnum(byte) != 0 || c == ' ';  // a byte of a UTF-8 letter counts as one
+}
 
-// `wanted` (lower-cased) is the whole text, or its start where the text goes on with a letter,
-// a digit or a blank: "tech" finds Technology, "a" finds A but not A+.
-bool text_choice_matches(const std::string& text, const std::string& wanted) {
-    const std::string lowered = to_lower_ascii(text);
+// `wanted` is the whole text, or its start where the text goes on with a letter, a digit or
+// a blank: "tech" finds Technology, "a" finds A but not A+. Both are lower-cased already.
+bool text_choice_matches(const std::string& lowered, const std::string& wanted) {
     if (lowered == wanted) return true;
     return !wanted.empty() && lowered.size() > wanted.size() && lowered.compare(0, wanted.size(), wanted) == 0 &&
            is_word_character(lowered[wanted.size()]);
@@ -204,7 +206,7 @@ public:
             auto word = std::make_shared<Node>();
             word->type = Node::Type::Word;
             word->shown = trim_whitespace(m_text);
-            word->text = to_lower_ascii(word->shown);
+            word->text = screener_lowered(word->shown);
             filter.m_root = word;
             return filter;
         }
@@ -299,7 +301,7 @@ private:
         auto word = std::make_shared<Node>();
         word->type = Node::Type::Word;
         word->shown = token.text;
-        word->text = to_lower_ascii(token.text);
+        word->text = screener_lowered(token.text);
         return word;
     }
 
@@ -359,7 +361,7 @@ private:
                 if (!equality)
                     throw Failure{"'" + name.text + "' is a text field: use " + name.text + ":VALUE, = or !=",
                                   op.position};
-                node->text = to_lower_ascii(value.text);
+                node->text = screener_lowered(value.text);
                 break;
         }
         return node;
@@ -388,7 +390,7 @@ private:
                 choice.low = *flag ? 1.0 : 0.0;
                 choice.high = choice.low;
             } else {
-                choice.text = to_lower_ascii(value.text);
+                choice.text = screener_lowered(value.text);
             }
             node.shown += (node.choices.empty() ? "" : ",") + quoted_if_needed(value.text);
             node.choices.push_back(std::move(choice));
@@ -435,7 +437,7 @@ bool evaluate(const Node& node, const ScreenerTable& table, std::size_t row) {
             }
             if (value.kind == ScreenerValue::Kind::Text &&
                 screener_fields()[node.field].kind == ScreenerFieldKind::Text) {
-                const bool equal = to_lower_ascii(value.text) == node.text;
+                const bool equal = table.lowered_text(row, node.field) == node.text;
                 return node.op == Node::Op::Equal ? equal : !equal;
             }
             return false;
@@ -446,7 +448,8 @@ bool evaluate(const Node& node, const ScreenerTable& table, std::size_t row) {
             const bool text_field = screener_fields()[node.field].kind == ScreenerFieldKind::Text;
             const bool numeric = value.kind == ScreenerValue::Kind::Number || value.kind == ScreenerValue::Kind::Flag;
             for (const Node::Choice& choice : node.choices) {
-                if (text_field ? value.kind == ScreenerValue::Kind::Text && text_choice_matches(value.text, choice.text)
+                if (text_field ? value.kind == ScreenerValue::Kind::Text &&
+                                     text_choice_matches(table.lowered_text(row, node.field), choice.text)
                                : numeric && value.number >= choice.low && value.number <= choice.high)
                     return true;
             }

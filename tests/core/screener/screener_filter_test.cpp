@@ -162,6 +162,20 @@ TEST(ScreenerFilter, AParsedFilterNamesItsFieldsOnceAndReadsBackNormalised) {
     EXPECT_EQ(parse_screener_filter("exchange = \"NYSE Arca\"").filter.text(), "exchange = \"NYSE Arca\"");
 }
 
+TEST(ScreenerFilter, LettersBeyondAsciiMatchInEitherCase) {
+    Json rows = Json::array();
+    rows.push_back({{"symbol", "NAN"}, {"exchange", "B\u00D6RSE \u00D1and\u00FA"}});
+    rows.push_back({{"symbol", "OTH"}, {"exchange", "NYSE"}});
+    const ScreenerTable table(rows, {});
+    for (const char* expression : {"b\u00F6rse", "exchange:b\u00F6rse", "exchange:b\u00F6rs", "exchange = \"b\u00F6rse \u00F1and\u00FA\"",
+                                   "\u00F1AND\u00DA"}) {
+        const ScreenerFilterParse parsed = parse_screener_filter(expression);
+        ASSERT_TRUE(parsed.ok()) << expression << ": " << parsed.error;
+        EXPECT_EQ(kept_symbols(table, parsed.filter), "NAN") << expression;
+    }
+    EXPECT_EQ(screener_lowered("\u00C9TAT Ab"), "\u00E9tat ab");
+}
+
 TEST(ScreenerFilter, AValueOfTheWrongKindNeverMatches) {
     // A text where a number belongs, a number where a text belongs, a flag as a score.
     Json rows = Json::array();
