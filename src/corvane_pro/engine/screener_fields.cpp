@@ -13,6 +13,7 @@ using K = ScreenerFieldKind;
 using S = ScreenerFieldSource;
 
 // Order: the default display columns, the screener figures, then the other scalar row fields.
+// clang-format off
 const std::vector<ScreenerField> FIELDS = {
     {"symbol", "Symbol", "sym ticker", "The stock's ticker symbol.", K::Text, S::Row},
     {"price", "Price", "px last", "The scanned price in US dollars (latest trade, minute bar or daily close, whichever is newest).", K::Number, S::Row},
@@ -99,6 +100,7 @@ const std::vector<ScreenerField> FIELDS = {
     {"vorn_score_source", "Score Source", "", "Which engine produced the stored score.", K::Text, S::Row},
     {"rank", "Rank", "", "Position in a Corvane List scan (1 is the highest VornScore).", K::Number, S::Row},
 };
+// clang-format on
 
 // Lower case without blanks, "_" and "-", so "Vorn Score", "vorn_score" and "vornscore" meet.
 std::string folded(std::string_view name) {

@@ -28,9 +28,9 @@ struct ScreenerFilterNode {
     std::vector<std::shared_ptr<const ScreenerFilterNode>> children;
     std::size_t field = 0;
     Op op = Op::Equal;
-    double number = 0.0;      // Compare on a number or flag field
-    std::string text;         // Compare on a text field, or the Word (lower-cased)
-    std::string shown;        // the value as typed, for text()
+    double number = 0.0;  // Compare on a number or flag field
+    std::string text;     // Compare on a text field, or the Word (lower-cased)
+    std::string shown;    // the value as typed, for text()
     std::vector<Choice> choices;
 };
 
@@ -74,10 +74,10 @@ std::vector<Token> tokenize(std::string_view text) {
             tokens.push_back({Token::Kind::Quoted, std::string(text.substr(i + 1, end - i - 1)), start});
             i = end + 1;
         } else if (c == '(' || c == ')' || c == ':' || c == ',') {
-            const Token::Kind kind = c == '(' ? Token::Kind::Open
-                                   : c == ')' ? Token::Kind::Close
-                                   : c == ':' ? Token::Kind::Colon
-                                              : Token::Kind::Comma;
+            const Token::Kind kind = c == '('   ? Token::Kind::Open
+                                     : c == ')' ? Token::Kind::Close
+                                     : c == ':' ? Token::Kind::Colon
+                                                : Token::Kind::Comma;
             tokens.push_back({kind, std::string(1, c), start});
             ++i;
         } else if (c == '<' || c == '>' || c == '=' || c == '!') {
@@ -228,9 +228,7 @@ private:
         return true;
     }
 
-    const Token& _peek(std::size_t ahead = 0) const {
-        return m_tokens[std::min(m_next + ahead, m_tokens.size() - 1)];
-    }
+    const Token& _peek(std::size_t ahead = 0) const { return m_tokens[std::min(m_next + ahead, m_tokens.size() - 1)]; }
     const Token& _take() {
         const Token& token = _peek();
         if (m_next < m_tokens.size() - 1) ++m_next;
@@ -309,8 +307,9 @@ private:
         const std::optional<std::size_t> field = find_screener_field(name.text);
         if (!field) {
             const std::optional<std::string> nearest = nearest_field_name(name.text);
-            throw Failure{"unknown field '" + name.text + "'" + (nearest ? " \u2014 did you mean " + *nearest + "?" : ""),
-                          name.position};
+            throw Failure{
+                "unknown field '" + name.text + "'" + (nearest ? " \u2014 did you mean " + *nearest + "?" : ""),
+                name.position};
         }
         if (screener_fields()[*field].source == ScreenerFieldSource::Chart)
             throw Failure{"the chart column has no value to filter on", name.position};
@@ -321,7 +320,8 @@ private:
     const Token& _value(const Token& after, const std::string& what) {
         const Token& value = _peek();
         if (value.kind != Token::Kind::Word && value.kind != Token::Kind::Quoted)
-            throw Failure{"a value is missing after '" + what + "'", value.kind == Token::Kind::End ? after.position : value.position};
+            throw Failure{"a value is missing after '" + what + "'",
+                          value.kind == Token::Kind::End ? after.position : value.position};
         return _take();
     }
 
@@ -351,9 +351,9 @@ private:
             case ScreenerFieldKind::Flag: {
                 const std::optional<bool> flag = parse_flag(value.text);
                 if (!equality || !flag)
-                    throw Failure{"'" + name.text + "' is a yes/no field: use " + name.text + ":yes or " + name.text +
-                                      ":no",
-                                  op.position};
+                    throw Failure{
+                        "'" + name.text + "' is a yes/no field: use " + name.text + ":yes or " + name.text + ":no",
+                        op.position};
                 node->number = *flag ? 1.0 : 0.0;
                 break;
             }

@@ -1,7 +1,7 @@
 #include "corvane_pro/engine/screener_table.h"
 
-#include <algorithm>
 #include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -100,7 +100,8 @@ int kind_rank(const ScreenerValue& value) {
 }  // namespace
 
 std::string screener_lowered(std::string_view text) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return to_lower_ascii(text);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
 }
@@ -140,11 +141,16 @@ const Json* rows_of(const Json* value) {
 }  // namespace
 
 ScreenerTable::ScreenerTable(Json rows, ScreenerFigureTable figures)
-    : ScreenerTable(std::make_shared<const Json>(rows.is_array() ? std::move(rows) : Json::array()), std::move(figures)) {}
+    : ScreenerTable(std::make_shared<const Json>(rows.is_array() ? std::move(rows) : Json::array()),
+                    std::move(figures)) {}
 
 ScreenerTable::ScreenerTable(std::shared_ptr<const Json> rows, ScreenerFigureTable figures)
-    : m_owner(std::move(rows)), m_rows(rows_of(m_owner.get())), m_size(m_rows->size()),
-      m_figure_table(std::move(figures)), m_columns(screener_fields().size()), m_texts(screener_fields().size()),
+    : m_owner(std::move(rows)),
+      m_rows(rows_of(m_owner.get())),
+      m_size(m_rows->size()),
+      m_figure_table(std::move(figures)),
+      m_columns(screener_fields().size()),
+      m_texts(screener_fields().size()),
       m_lowered(screener_fields().size()) {
     m_figures.reserve(m_size);
     for (const Json& row : *m_rows) {
@@ -200,7 +206,8 @@ std::vector<std::size_t> ScreenerTable::sorted(std::vector<std::size_t> indices,
         const int right_rank = kind_rank(right);
         if (left_rank == 3 || right_rank == 3) return left_rank < right_rank;  // missing last either way
         if (left_rank != right_rank) return descending ? left_rank > right_rank : left_rank < right_rank;
-        if (left.kind == ScreenerValue::Kind::Text) return descending ? lowered[b] < lowered[a] : lowered[a] < lowered[b];
+        if (left.kind == ScreenerValue::Kind::Text)
+            return descending ? lowered[b] < lowered[a] : lowered[a] < lowered[b];
         return descending ? right.number < left.number : left.number < right.number;
     });
     return indices;

@@ -71,8 +71,8 @@ ScreenerFigureTable read_screener_figures(const fs::path& payload_path, const Js
     try {
         return screener_figures_of(read_json_file(sidecar), payload);
     } catch (const std::exception& failure) {
-        get_logger("corvane_pro.screener").warning("Screener figures unreadable, columns left empty: {}",
-                                                   std::string(failure.what()));
+        get_logger("corvane_pro.screener")
+            .warning("Screener figures unreadable, columns left empty: {}", std::string(failure.what()));
         return {};
     }
 }
