@@ -27,8 +27,9 @@ Json screener_sidecar_document(const Json& payload, const ScreenerFigureTable& f
 ScreenerFigureTable screener_figures_of(const Json& document, const Json& payload);
 
 // Writes the sidecar, then the payload, each atomically (the payload last, so a payload on
-// disk never has an older scan's figures taken for its own: they would not match). Throws
-// the file errors.
+// disk never has an older scan's figures taken for its own: they would not match). A sidecar
+// that cannot be written is logged and the payload saved all the same; the payload's own
+// file errors are thrown.
 void write_payload_with_figures(const std::filesystem::path& payload_path, const Json& payload,
                                 const ScreenerFigureTable& figures);
 

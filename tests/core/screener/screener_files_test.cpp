@@ -53,6 +53,18 @@ TEST(ScreenerSidecar, FiguresAreSavedBesideThePayloadWhichStaysByteForByteAsItWa
         EXPECT_EQ(entry.path().extension(), ".json") << "left behind: " << entry.path();
 }
 
+TEST(ScreenerSidecar, ASidecarThatCannotBeWrittenNeverCostsThePayload) {
+    test::TempDir dir;
+    const fs::path payload_path = dir / "vorncore.live.json";
+    fs::create_directories(screener_sidecar_path(payload_path) / "in-the-way");  // a folder in its place
+    const Json payload = two_row_payload();
+    ASSERT_NO_THROW(write_payload_with_figures(payload_path, payload, two_figures()));
+    EXPECT_EQ(read_json_file(payload_path), payload);
+    EXPECT_TRUE(read_screener_figures(payload_path, payload).empty());
+
+    EXPECT_THROW(write_payload_with_figures(dir / "no-such-folder" / "x.json", payload, {}), std::exception);
+}
+
 TEST(ScreenerSidecar, FiguresThatDoNotBelongToThePayloadAreNeverShown) {
     test::TempDir dir;
     const fs::path payload_path = dir / "vorncore.live.json";
