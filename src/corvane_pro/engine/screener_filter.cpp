@@ -87,7 +87,20 @@ std::vector<Token> tokenize(std::string_view text) {
             tokens.push_back({Token::Kind::Op, op, start});
             i += op.size();
         } else {
-            while (i < text.size() && !is_space(text[i]) && !is_special(text[i])) ++i;
+            // A time of day ("09:30:12") is one word: a ':' after digits alone, before a digit.
+            const auto digits_only = [&] {
+                return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                   text.begin() + static_cast<std::ptrdiff_t>(i),
+                                   [](char d) { return d == ':' || std::isdigit(static_cast<unsigned char>(d)); });
+            };
+            while (i < text.size() && !is_space(text[i])) {
+                if (is_special(text[i])) {
+                    const bool time_colon = text[i] == ':' && i > start && i + 1 < text.size() &&
+                                            std::isdigit(static_cast<unsigned char>(text[i + 1])) && digits_only();
+                    if (!time_colon) break;
+                }
+                ++i;
+            }
             tokens.push_back({Token::Kind::Word, std::string(text.substr(start, i - start)), start});
         }
     }

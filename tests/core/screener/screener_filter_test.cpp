@@ -13,6 +13,7 @@ ScreenerTable three_rows() {
     Json rows = Json::array();
     rows.push_back({{"symbol", "AAA"},
                     {"price", 12.5},
+                    {"price_as_of", "2026-01-05T14:30:12Z"},
                     {"exchange", "NYSE"},
                     {"vorn_score", 85},
                     {"opportunity_tier", "A+"},
@@ -110,6 +111,8 @@ TEST(ScreenerFilter, GoodExpressionsKeepTheRowsTheySay) {
         {"ready vorn > 0", "AAA"},
         {"\"strong accumulation\" tier:A+", "AAA"},
         {"not ready", "BBB CCC"},
+        {"09:30", "AAA"},            // a time of day is a word, not a field named 09
+        {"09:30 vorn > 1", "AAA"},
     };
     const ScreenerTable table = three_rows();
     for (const Case& test : cases) {
