@@ -76,6 +76,20 @@ TEST(ScreenerFigures, TwentySessionFixtureGivesTheHandWorkedFigures) {
     EXPECT_FALSE(figures.from_sma200_pct);
 }
 
+TEST(ScreenerFigures, AGapDownTakesItsTrueRangeFromThePreviousClose) {
+    TwentySessions fixture;
+    fixture.snapshot["dailyBar"] = snapshot_bar(20, 90, 92, 85, 88, 5000);  // opens 10 % below 100
+    ScreenerFigureInputs inputs = fixture.inputs();
+    inputs.price = 88.0;
+    const ScreenerFigures figures = ScreenerFigureEngine().analyze(inputs);
+    EXPECT_NEAR(*figures.gap_pct, -10.0, 1e-9);
+    EXPECT_NEAR(*figures.change_pct, -12.0, 1e-9);
+    // Today's true range is |85 - 100| = 15, not 92 - 85 = 7: (13 x 8 + 15) / 14.
+    EXPECT_NEAR(*figures.atr_pct, 119.0 / 14.0 / 88.0 * 100.0, 1e-9);
+    EXPECT_NEAR(*figures.from_52w_low_pct, (88.0 / 85.0 - 1.0) * 100.0, 1e-9);  // today's low is the year's
+    EXPECT_NEAR(*figures.from_52w_high_pct, (88.0 / 104.0 - 1.0) * 100.0, 1e-9);
+}
+
 TEST(ScreenerFigures, TwoHundredSessionFixtureGivesTheLongAverages) {
     // 150 sessions at 40 on 100 shares, then 50 at 50 on 200 shares; today 60 (low 55).
     BarSeries bars;
