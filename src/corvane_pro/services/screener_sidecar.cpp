@@ -59,16 +59,22 @@ ScreenerFigureTable screener_figures_of(const Json& document, const Json& payloa
     return figures;
 }
 
-void write_payload_with_figures(const fs::path& payload_path, const Json& payload, const ScreenerFigureTable& figures) {
+bool write_screener_sidecar(const fs::path& payload_path, const Json& payload, const ScreenerFigureTable& figures) {
     try {
         write_json_atomic(screener_sidecar_path(payload_path), screener_sidecar_document(payload, figures));
+        return true;
     } catch (const std::exception& failure) {
-        // The figures are an extra: the scan is still saved, and its figure columns stay empty
-        // (a sidecar left from an earlier scan does not match this payload's time).
+        // The scan is still saved; its figure columns stay empty (a sidecar left from an
+        // earlier scan does not match this payload's time).
         get_logger("corvane_pro.screener")
             .warning("Screener figures could not be saved beside {}: {}", payload_path.string(),
                      std::string(failure.what()));
+        return false;
     }
+}
+
+void write_payload_with_figures(const fs::path& payload_path, const Json& payload, const ScreenerFigureTable& figures) {
+    write_screener_sidecar(payload_path, payload, figures);
     write_payload_file(payload_path, payload);
 }
 

@@ -63,6 +63,9 @@ TEST(ScreenerSidecar, ASidecarThatCannotBeWrittenNeverCostsThePayload) {
     EXPECT_TRUE(read_screener_figures(payload_path, payload).empty());
 
     EXPECT_THROW(write_payload_with_figures(dir / "no-such-folder" / "x.json", payload, {}), std::exception);
+    EXPECT_FALSE(write_screener_sidecar(payload_path, payload, two_figures()));
+    EXPECT_TRUE(write_screener_sidecar(dir / "other.json", payload, two_figures()));
+    EXPECT_EQ(read_screener_figures(dir / "other.json", payload), two_figures());  // no payload file needed
 }
 
 TEST(ScreenerSidecar, FiguresThatDoNotBelongToThePayloadAreNeverShown) {
