@@ -15,6 +15,7 @@
 #include "corvane_pro/security/vault_advice.h"
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/payload_history.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/services/scan_export.h"
 #include "corvane_pro/services/screener_sidecar.h"
@@ -229,7 +230,9 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
         const ScreenerFigureTable& figures = m_scan_figures ? *m_scan_figures : ScreenerFigureTable();
         write_payload_with_figures(m_live_input_path, payload, figures);
         const std::filesystem::path market_file = writable_data_path(market_payload_file_name(to_text(scanned.preset)));
+        retain_previous_payload(market_file);
         write_payload_with_figures(market_file, payload, figures);
+        const QString changes = _publish_changes(market_file, payload, market, false);
         auto raw = std::make_shared<Json>(payload);
         provider().set_input_path(market_file);
         m_latest_raw_scan = raw;
@@ -237,7 +240,8 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
         const MorningIntelligenceData data = provider().load_raw(raw);
         _install_data_screens(data, QStringLiteral("live ") + market + QStringLiteral(" complete"));
         _show_results_window(raw, m_latest_export_folder, ResultsKind::FullScan);
-        statusBar()->showMessage(QStringLiteral("Live scan complete. Exports saved to ") +
+        const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
+        statusBar()->showMessage(QStringLiteral("Live scan complete. ") + since + QStringLiteral("Exports saved to ") +
                                      QString::fromStdString(m_latest_export_folder.string()), 10000);
         close_progress(m_scan_progress);
     } catch (const std::exception& error) {
@@ -341,17 +345,20 @@ void CorvaneMainWindow::_on_favorites_scan_progress(int percent, const QString& 
 void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
     if (stop_pressed(m_favorites_progress)) return _on_favorites_scan_stopped();
     try {
+        retain_previous_payload(m_favorites_input_path);
         write_payload_with_figures(m_favorites_input_path, payload,
                                    m_favorites_figures ? *m_favorites_figures : ScreenerFigureTable());
+        const QString changes = _publish_changes(m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
         m_latest_favorites_raw = std::make_shared<Json>(payload);
         m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
         _show_results_window(m_latest_favorites_raw, m_latest_favorites_export_folder, ResultsKind::CorvaneList);
         close_progress(m_favorites_progress);
         _stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
         const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;
-        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 symbols analyzed. Separate exports saved to %2")
+        const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
+        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 symbols analyzed. %2Separate exports saved to %3")
                                      .arg(rows)
-                                     .arg(QString::fromStdString(m_latest_favorites_export_folder.string())),
+                                     .arg(since, QString::fromStdString(m_latest_favorites_export_folder.string())),
                                  10000);
     } catch (const std::exception& error) {
         log().exception("Unable to publish Corvane List scan", error);
@@ -398,7 +405,6 @@ void CorvaneMainWindow::_refresh_market_data() {
             const QString current = router()->current_screen_name();
             const QString target = current == QStringLiteral("command_center") ? current : QStringLiteral("morning");
             _install_data_screens(data, QStringLiteral("saved ") + name + QStringLiteral(" intelligence refreshed"), target);
-            _show_data_time(data);
             statusBar()->showMessage(QStringLiteral("Dashboard refreshed from the latest saved ") + name + QStringLiteral(" scan."), 6000);
             return;
         } catch (const std::exception& error) {
