@@ -60,8 +60,12 @@ ScreenerFigureTable screener_figures_of(const Json& document, const Json& payloa
 }
 
 bool write_screener_sidecar(const fs::path& payload_path, const Json& payload, const ScreenerFigureTable& figures) {
+    return write_screener_sidecar_document(payload_path, screener_sidecar_document(payload, figures));
+}
+
+bool write_screener_sidecar_document(const fs::path& payload_path, const Json& document) {
     try {
-        write_json_atomic(screener_sidecar_path(payload_path), screener_sidecar_document(payload, figures));
+        write_json_atomic(screener_sidecar_path(payload_path), document);
         return true;
     } catch (const std::exception& failure) {
         // The scan is still saved; its figure columns stay empty (a sidecar left from an

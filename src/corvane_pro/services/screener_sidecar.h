@@ -32,6 +32,9 @@ ScreenerFigureTable screener_figures_of(const Json& document, const Json& payloa
 // its own time.
 bool write_screener_sidecar(const std::filesystem::path& payload_path, const Json& payload,
                             const ScreenerFigureTable& figures);
+// The same with the sidecar document already made (screener_sidecar_document), for a caller
+// that no longer holds the payload when it writes.
+bool write_screener_sidecar_document(const std::filesystem::path& payload_path, const Json& document);
 
 // Writes the sidecar, then the payload, each atomically (the payload last, so a payload on
 // disk never has an older scan's figures taken for its own: they would not match). A sidecar
