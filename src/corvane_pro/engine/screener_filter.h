@@ -10,6 +10,7 @@
 //                                  letter, digit or blank (tech: Technology, nyse: NYSE Arca;
 //                                  A: not A+)
 //   exchange = "NYSE Arca"         text = / != : the whole text, case-insensitive
+//   price:5..20  vorn:80,90        numbers: any listed value or inclusive range
 //   breakout:yes                   flags: yes/no, true/false, y/n, 1/0
 //   (rvol > 2 or gap% > 3) not extended:yes
 //   ready  09:30                   a plain word: the text search over the displayed cells;
