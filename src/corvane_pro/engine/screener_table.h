@@ -70,8 +70,9 @@ public:
     const std::string& display_text(std::size_t row, std::size_t field) const;
     // The value's text lower-cased (screener_lowered); empty unless the value is a text.
     const std::string& lowered_text(std::size_t row, std::size_t field) const;
-    // The plain-word search: whether any default display column's text, lower-cased,
-    // contains `lowered_needle` (already lower-cased).
+    // The plain-word search: whether the text of any default display column, or of the
+    // company name or sector, lower-cased (screener_lowered), contains `lowered_needle`
+    // (already lower-cased). Cells are searched one by one: no needle spans two of them.
     bool row_contains(std::size_t row, std::string_view lowered_needle) const;
 
     // The indices of the rows the filter keeps, in table order.
