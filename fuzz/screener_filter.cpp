@@ -2,9 +2,10 @@
 // field: parsing never throws, an error always has a message and a place inside the text, and
 // a good filter's normalised text parses to the same filter again. Matching never fails on
 // rows of any shape.
+#include "corvane_pro/engine/screener_filter.h"
+
 #include <exception>
 
-#include "corvane_pro/engine/screener_filter.h"
 #include "corvane_pro/engine/screener_table.h"
 #include "fuzz_support.h"
 
@@ -15,8 +16,12 @@ namespace {
 const ScreenerTable& rows() {
     static const ScreenerTable table = [] {
         Json list = Json::array();
-        list.push_back({{"symbol", "AAA"}, {"vorn_score", 85}, {"opportunity_tier", "A+"}, {"breakout_ready", true},
-                        {"price", 12.5}, {"exchange", "NYSE Arca"}});
+        list.push_back({{"symbol", "AAA"},
+                        {"vorn_score", 85},
+                        {"opportunity_tier", "A+"},
+                        {"breakout_ready", true},
+                        {"price", 12.5},
+                        {"exchange", "NYSE Arca"}});
         list.push_back({{"symbol", 7}, {"vorn_score", "high"}, {"opportunity_tier", nullptr}, {"price", {1, 2}}});
         list.push_back(Json::array());
         ScreenerFigures figures;

@@ -278,7 +278,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
 
     std::optional<QCoreApplication> application;
     Json payload;
-    ScreenerFigureTable figures;
+    Json screener_sidecar;
     {
         ProgressPrinter printer(err, &err == &std::cerr && standard_error_is_terminal());
         try {
@@ -288,7 +288,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
             };
             payload =
                 job.universe ? scanner.scan(*job.universe, progress) : scanner.scan_favorites(job.symbols, progress);
-            figures = scanner.screener_figures();
+            screener_sidecar = screener_sidecar_document(payload, scanner.screener_figures());
         } catch (const std::exception& error) {
             printer.finish();
             get_logger("corvane_pro.cli")
@@ -303,7 +303,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
         try {
             // The market's (or the list's) own file keeps its previous scan for `changes`.
             if (!arguments.output && path.filename() != "vorncore.live.json") retain_previous_payload(path);
-            write_payload_with_figures(path, payload, figures);
+            write_payload_file(path, payload);
         } catch (const std::exception& error) {
             record_scheduled_result(arguments, job, false, "cannot write " + path.string() + ": " + error.what());
             return fail(err, EXIT_FAILURE_STATUS, "cannot write " + path.string() + ": " + error.what());
@@ -311,6 +311,9 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
         out << path.string() << "\n";
         written = path.string();
     }
+    // The scan's screener figures beside every file (an extra: a failure is only logged).
+    for (const std::filesystem::path& path : payload_paths(arguments, job))
+        write_screener_sidecar_document(path, screener_sidecar);
     record_scheduled_result(arguments, job, true, "saved " + written);
     return EXIT_OK;
 }

@@ -13,6 +13,7 @@ using K = ScreenerFieldKind;
 using S = ScreenerFieldSource;
 
 // Order: the default display columns, the screener figures, then the other scalar row fields.
+// clang-format off
 const std::vector<ScreenerField> FIELDS = {
     {"symbol", "Symbol", "sym ticker", "The stock's ticker symbol.", K::Text, S::Row},
     {"price", "Price", "px last", "The scanned price in US dollars (latest trade, minute bar or daily close, whichever is newest).", K::Number, S::Row},
@@ -92,14 +93,15 @@ const std::vector<ScreenerField> FIELDS = {
     {"volatility_expansion_score", "Volatility Expansion Score", "vex", "Volatility expansion score, 0 to 100.", K::Number, S::Row},
     {"volatility_expansion_confidence", "Volatility Expansion Confidence", "vexconf", "Confidence of the volatility expansion score, 0 to 100.", K::Number, S::Row},
     {"volatility_expansion_label", "Volatility Expansion", "vexl", "The volatility expansion reading in words.", K::Text, S::Row},
-    {"sprint3_phase_one_score", "Phase One Score", "p1", "Combined score of the first analytics phase, 0 to 100.", K::Number, S::Row},
-    {"sprint3_phase_two_score", "Phase Two Score", "p2", "Combined score of the second analytics phase, 0 to 100.", K::Number, S::Row},
+    {"sprint3_phase_one_score", "Phase One Score", "phase1", "Combined score of the first analytics phase, 0 to 100.", K::Number, S::Row},
+    {"sprint3_phase_two_score", "Phase Two Score", "phase2", "Combined score of the second analytics phase, 0 to 100.", K::Number, S::Row},
     {"risk", "Risk", "", "The main risk in words.", K::Text, S::Row},
     {"traders_verdict", "Trader's Verdict", "verdict", "The written verdict on the setup.", K::Text, S::Row},
     {"vorn_score_source", "Score Source", "", "Which engine produced the stored score.", K::Text, S::Row},
     {"rank", "Rank", "", "Position in a Corvane List scan (1 is the highest VornScore).", K::Number, S::Row},
     {"scan_change", "Change Since Last Scan", "changed", "What changed since the previous scan of the market: entered or left Ready or the top tiers, tier moves, VornScore moves of 10 points or more.", K::Text, S::Row},
 };
+// clang-format on
 
 // Lower case without blanks, "_" and "-", so "Vorn Score", "vorn_score" and "vornscore" meet.
 std::string folded(std::string_view name) {

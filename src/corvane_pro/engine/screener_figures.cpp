@@ -27,9 +27,7 @@ const Json* object_member(const Json* object, const char* key) {
     return found != object->end() && found->is_object() ? &*found : nullptr;
 }
 
-std::optional<double> positive(std::optional<double> value) {
-    return value && *value > 0.0 ? value : std::nullopt;
-}
+std::optional<double> positive(std::optional<double> value) { return value && *value > 0.0 ? value : std::nullopt; }
 
 bool present_positive(double value) { return !is_missing(value) && std::isfinite(value) && value > 0.0; }
 

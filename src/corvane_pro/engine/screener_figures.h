@@ -58,9 +58,9 @@ struct ScreenerFigures {
 
 // The figures' keys, in their order (also their JSON keys).
 inline constexpr std::string_view SCREENER_FIGURE_KEYS[] = {
-    "company_name",     "sector",           "change_pct",        "gap_pct",          "volume",
-    "avg_volume_20",    "avg_volume_50",    "relative_volume",   "from_52w_high_pct", "from_52w_low_pct",
-    "atr_pct",          "from_sma20_pct",   "from_sma50_pct",    "from_sma200_pct",
+    "company_name",  "sector",         "change_pct",      "gap_pct",           "volume",
+    "avg_volume_20", "avg_volume_50",  "relative_volume", "from_52w_high_pct", "from_52w_low_pct",
+    "atr_pct",       "from_sma20_pct", "from_sma50_pct",  "from_sma200_pct",
 };
 
 inline constexpr std::size_t FIGURE_52W_SESSIONS = 252;
@@ -71,11 +71,11 @@ using ScreenerFigureTable = std::map<std::string, ScreenerFigures, std::less<>>;
 
 // What one symbol's figures are worked out from.
 struct ScreenerFigureInputs {
-    std::string company_name;              // the asset list's name (empty when unknown)
-    const BarSeries* bars = nullptr;       // the cached window in time order (nullptr: none)
-    const Json* snapshot = nullptr;        // the symbol's snapshot object (nullptr: none)
-    std::optional<double> price;           // the scanner row's price
-    bool same_volume_feed = true;          // the snapshot's feed is the cached bars' feed
+    std::string company_name;         // the asset list's name (empty when unknown)
+    const BarSeries* bars = nullptr;  // the cached window in time order (nullptr: none)
+    const Json* snapshot = nullptr;   // the symbol's snapshot object (nullptr: none)
+    std::optional<double> price;      // the scanner row's price
+    bool same_volume_feed = true;     // the snapshot's feed is the cached bars' feed
 };
 
 class ScreenerFigureEngine final {

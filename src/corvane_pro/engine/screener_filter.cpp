@@ -28,9 +28,9 @@ struct ScreenerFilterNode {
     std::vector<std::shared_ptr<const ScreenerFilterNode>> children;
     std::size_t field = 0;
     Op op = Op::Equal;
-    double number = 0.0;      // Compare on a number or flag field
-    std::string text;         // Compare on a text field, or the Word (lower-cased)
-    std::string shown;        // the value as typed, for text()
+    double number = 0.0;  // Compare on a number or flag field
+    std::string text;     // Compare on a text field, or the Word (lower-cased)
+    std::string shown;    // the value as typed, for text()
     std::vector<Choice> choices;
 };
 
@@ -74,10 +74,10 @@ std::vector<Token> tokenize(std::string_view text) {
             tokens.push_back({Token::Kind::Quoted, std::string(text.substr(i + 1, end - i - 1)), start});
             i = end + 1;
         } else if (c == '(' || c == ')' || c == ':' || c == ',') {
-            const Token::Kind kind = c == '(' ? Token::Kind::Open
-                                   : c == ')' ? Token::Kind::Close
-                                   : c == ':' ? Token::Kind::Colon
-                                              : Token::Kind::Comma;
+            const Token::Kind kind = c == '('   ? Token::Kind::Open
+                                     : c == ')' ? Token::Kind::Close
+                                     : c == ':' ? Token::Kind::Colon
+                                                : Token::Kind::Comma;
             tokens.push_back({kind, std::string(1, c), start});
             ++i;
         } else if (c == '<' || c == '>' || c == '=' || c == '!') {
@@ -87,7 +87,20 @@ std::vector<Token> tokenize(std::string_view text) {
             tokens.push_back({Token::Kind::Op, op, start});
             i += op.size();
         } else {
-            while (i < text.size() && !is_space(text[i]) && !is_special(text[i])) ++i;
+            // A time of day ("09:30:12") is one word: a ':' after digits alone, before a digit.
+            const auto digits_only = [&] {
+                return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                   text.begin() + static_cast<std::ptrdiff_t>(i),
+                                   [](char d) { return d == ':' || std::isdigit(static_cast<unsigned char>(d)); });
+            };
+            while (i < text.size() && !is_space(text[i])) {
+                if (is_special(text[i])) {
+                    const bool time_colon = text[i] == ':' && i > start && i + 1 < text.size() &&
+                                            std::isdigit(static_cast<unsigned char>(text[i + 1])) && digits_only();
+                    if (!time_colon) break;
+                }
+                ++i;
+            }
             tokens.push_back({Token::Kind::Word, std::string(text.substr(start, i - start)), start});
         }
     }
@@ -170,12 +183,14 @@ bool compare(double left, Node::Op op, double right) {
     return false;
 }
 
-bool is_word_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == ' '; }
+bool is_word_character(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || std::isalnum(byte) != 0 || c == ' ';  // a byte of a UTF-8 letter counts as one
+}
 
-// `wanted` (lower-cased) is the whole text, or its start where the text goes on with a letter,
-// a digit or a blank: "tech" finds Technology, "a" finds A but not A+.
-bool text_choice_matches(const std::string& text, const std::string& wanted) {
-    const std::string lowered = to_lower_ascii(text);
+// `wanted` is the whole text, or its start where the text goes on with a letter, a digit or
+// a blank: "tech" finds Technology, "a" finds A but not A+. Both are lower-cased already.
+bool text_choice_matches(const std::string& lowered, const std::string& wanted) {
     if (lowered == wanted) return true;
     return !wanted.empty() && lowered.size() > wanted.size() && lowered.compare(0, wanted.size(), wanted) == 0 &&
            is_word_character(lowered[wanted.size()]);
@@ -204,7 +219,7 @@ public:
             auto word = std::make_shared<Node>();
             word->type = Node::Type::Word;
             word->shown = trim_whitespace(m_text);
-            word->text = to_lower_ascii(word->shown);
+            word->text = screener_lowered(word->shown);
             filter.m_root = word;
             return filter;
         }
@@ -226,9 +241,7 @@ private:
         return true;
     }
 
-    const Token& _peek(std::size_t ahead = 0) const {
-        return m_tokens[std::min(m_next + ahead, m_tokens.size() - 1)];
-    }
+    const Token& _peek(std::size_t ahead = 0) const { return m_tokens[std::min(m_next + ahead, m_tokens.size() - 1)]; }
     const Token& _take() {
         const Token& token = _peek();
         if (m_next < m_tokens.size() - 1) ++m_next;
@@ -299,7 +312,7 @@ private:
         auto word = std::make_shared<Node>();
         word->type = Node::Type::Word;
         word->shown = token.text;
-        word->text = to_lower_ascii(token.text);
+        word->text = screener_lowered(token.text);
         return word;
     }
 
@@ -307,8 +320,9 @@ private:
         const std::optional<std::size_t> field = find_screener_field(name.text);
         if (!field) {
             const std::optional<std::string> nearest = nearest_field_name(name.text);
-            throw Failure{"unknown field '" + name.text + "'" + (nearest ? " \u2014 did you mean " + *nearest + "?" : ""),
-                          name.position};
+            throw Failure{
+                "unknown field '" + name.text + "'" + (nearest ? " \u2014 did you mean " + *nearest + "?" : ""),
+                name.position};
         }
         if (screener_fields()[*field].source == ScreenerFieldSource::Chart)
             throw Failure{"the chart column has no value to filter on", name.position};
@@ -319,7 +333,8 @@ private:
     const Token& _value(const Token& after, const std::string& what) {
         const Token& value = _peek();
         if (value.kind != Token::Kind::Word && value.kind != Token::Kind::Quoted)
-            throw Failure{"a value is missing after '" + what + "'", value.kind == Token::Kind::End ? after.position : value.position};
+            throw Failure{"a value is missing after '" + what + "'",
+                          value.kind == Token::Kind::End ? after.position : value.position};
         return _take();
     }
 
@@ -349,9 +364,9 @@ private:
             case ScreenerFieldKind::Flag: {
                 const std::optional<bool> flag = parse_flag(value.text);
                 if (!equality || !flag)
-                    throw Failure{"'" + name.text + "' is a yes/no field: use " + name.text + ":yes or " + name.text +
-                                      ":no",
-                                  op.position};
+                    throw Failure{
+                        "'" + name.text + "' is a yes/no field: use " + name.text + ":yes or " + name.text + ":no",
+                        op.position};
                 node->number = *flag ? 1.0 : 0.0;
                 break;
             }
@@ -359,7 +374,7 @@ private:
                 if (!equality)
                     throw Failure{"'" + name.text + "' is a text field: use " + name.text + ":VALUE, = or !=",
                                   op.position};
-                node->text = to_lower_ascii(value.text);
+                node->text = screener_lowered(value.text);
                 break;
         }
         return node;
@@ -388,7 +403,7 @@ private:
                 choice.low = *flag ? 1.0 : 0.0;
                 choice.high = choice.low;
             } else {
-                choice.text = to_lower_ascii(value.text);
+                choice.text = screener_lowered(value.text);
             }
             node.shown += (node.choices.empty() ? "" : ",") + quoted_if_needed(value.text);
             node.choices.push_back(std::move(choice));
@@ -435,7 +450,7 @@ bool evaluate(const Node& node, const ScreenerTable& table, std::size_t row) {
             }
             if (value.kind == ScreenerValue::Kind::Text &&
                 screener_fields()[node.field].kind == ScreenerFieldKind::Text) {
-                const bool equal = to_lower_ascii(value.text) == node.text;
+                const bool equal = table.lowered_text(row, node.field) == node.text;
                 return node.op == Node::Op::Equal ? equal : !equal;
             }
             return false;
@@ -446,7 +461,8 @@ bool evaluate(const Node& node, const ScreenerTable& table, std::size_t row) {
             const bool text_field = screener_fields()[node.field].kind == ScreenerFieldKind::Text;
             const bool numeric = value.kind == ScreenerValue::Kind::Number || value.kind == ScreenerValue::Kind::Flag;
             for (const Node::Choice& choice : node.choices) {
-                if (text_field ? value.kind == ScreenerValue::Kind::Text && text_choice_matches(value.text, choice.text)
+                if (text_field ? value.kind == ScreenerValue::Kind::Text &&
+                                     text_choice_matches(table.lowered_text(row, node.field), choice.text)
                                : numeric && value.number >= choice.low && value.number <= choice.high)
                     return true;
             }

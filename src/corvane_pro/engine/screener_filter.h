@@ -10,9 +10,10 @@
 //                                  letter, digit or blank (tech: Technology, nyse: NYSE Arca;
 //                                  A: not A+)
 //   exchange = "NYSE Arca"         text = / != : the whole text, case-insensitive
+//   price:5..20  vorn:80,90        numbers: any listed value or inclusive range
 //   breakout:yes                   flags: yes/no, true/false, y/n, 1/0
 //   (rvol > 2 or gap% > 3) not extended:yes
-//   ready                          a plain word: the text search over the displayed cells;
+//   ready  09:30                   a plain word: the text search over the displayed cells;
 //                                  a filter of plain words only searches for the whole text,
 //                                  as the text box always did ("strong accumulation")
 // A condition on a missing value is false (so `not` of it is true).

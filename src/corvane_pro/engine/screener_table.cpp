@@ -1,5 +1,6 @@
 #include "corvane_pro/engine/screener_table.h"
 
+#include <QString>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -98,6 +99,13 @@ int kind_rank(const ScreenerValue& value) {
 
 }  // namespace
 
+std::string screener_lowered(std::string_view text) {
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return to_lower_ascii(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+}
+
 std::optional<ScreenSort> parse_screen_sort(std::string_view text) {
     std::string trimmed = trim_whitespace(text);
     bool descending = false;
@@ -133,11 +141,17 @@ const Json* rows_of(const Json* value) {
 }  // namespace
 
 ScreenerTable::ScreenerTable(Json rows, ScreenerFigureTable figures)
-    : ScreenerTable(std::make_shared<const Json>(rows.is_array() ? std::move(rows) : Json::array()), std::move(figures)) {}
+    : ScreenerTable(std::make_shared<const Json>(rows.is_array() ? std::move(rows) : Json::array()),
+                    std::move(figures)) {}
 
 ScreenerTable::ScreenerTable(std::shared_ptr<const Json> rows, ScreenerFigureTable figures)
-    : m_owner(std::move(rows)), m_rows(rows_of(m_owner.get())), m_size(m_rows->size()),
-      m_figure_table(std::move(figures)), m_columns(screener_fields().size()), m_texts(screener_fields().size()) {
+    : m_owner(std::move(rows)),
+      m_rows(rows_of(m_owner.get())),
+      m_size(m_rows->size()),
+      m_figure_table(std::move(figures)),
+      m_columns(screener_fields().size()),
+      m_texts(screener_fields().size()),
+      m_lowered(screener_fields().size()) {
     m_figures.reserve(m_size);
     for (const Json& row : *m_rows) {
         const ScreenerFigures* found = nullptr;
@@ -162,6 +176,10 @@ const std::string& ScreenerTable::display_text(std::size_t row, std::size_t fiel
     return _texts(field).at(row);
 }
 
+const std::string& ScreenerTable::lowered_text(std::size_t row, std::size_t field) const {
+    return _lowered(field).at(row);
+}
+
 bool ScreenerTable::row_contains(std::size_t row, std::string_view lowered_needle) const {
     return _search_texts().at(row).find(lowered_needle) != std::string::npos;
 }
@@ -179,11 +197,7 @@ std::vector<std::size_t> ScreenerTable::sorted(std::vector<std::size_t> indices,
     const std::optional<std::size_t> field = screener_field_index(sort.column);
     if (!field) return indices;
     const std::vector<ScreenerValue>& column = _column(*field);
-    std::vector<std::string> lowered;
-    if (screener_fields()[*field].kind == ScreenerFieldKind::Text) {
-        lowered.reserve(m_size);
-        for (const ScreenerValue& value : column) lowered.push_back(to_lower_ascii(value.text));
-    }
+    const std::vector<std::string>& lowered = _lowered(*field);
     const bool descending = sort.descending;
     std::stable_sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
         const ScreenerValue& left = column[a];
@@ -192,11 +206,8 @@ std::vector<std::size_t> ScreenerTable::sorted(std::vector<std::size_t> indices,
         const int right_rank = kind_rank(right);
         if (left_rank == 3 || right_rank == 3) return left_rank < right_rank;  // missing last either way
         if (left_rank != right_rank) return descending ? left_rank > right_rank : left_rank < right_rank;
-        if (left.kind == ScreenerValue::Kind::Text) {
-            const std::string& l = lowered.empty() ? left.text : lowered[a];
-            const std::string& r = lowered.empty() ? right.text : lowered[b];
-            return descending ? r < l : l < r;
-        }
+        if (left.kind == ScreenerValue::Kind::Text)
+            return descending ? lowered[b] < lowered[a] : lowered[a] < lowered[b];
         return descending ? right.number < left.number : left.number < right.number;
     });
     return indices;
@@ -240,13 +251,24 @@ const std::vector<std::string>& ScreenerTable::_texts(std::size_t field) const {
     return *slot;
 }
 
+const std::vector<std::string>& ScreenerTable::_lowered(std::size_t field) const {
+    std::optional<std::vector<std::string>>& slot = m_lowered.at(field);
+    if (slot) return *slot;
+    const std::vector<ScreenerValue>& values = _column(field);
+    std::vector<std::string> lowered(m_size);
+    for (std::size_t row = 0; row < m_size; ++row)
+        if (values[row].kind == ScreenerValue::Kind::Text) lowered[row] = screener_lowered(values[row].text);
+    slot = std::move(lowered);
+    return *slot;
+}
+
 const std::vector<std::string>& ScreenerTable::_search_texts() const {
     if (m_search) return *m_search;
     std::vector<std::string> texts(m_size);
     for (const std::size_t field : search_fields()) {
         const std::vector<std::string>& column = _texts(field);
         for (std::size_t row = 0; row < m_size; ++row) {
-            texts[row] += to_lower_ascii(column[row]);
+            texts[row] += screener_lowered(column[row]);
             texts[row] += '\n';  // no needle spans two cells
         }
     }

@@ -44,6 +44,10 @@ std::string screen_sort_text(const ScreenSort& sort);
 
 class ScreenerFilter;
 
+// Lower case as the screener compares texts: every letter, not only ASCII ones ("Ñandú" and
+// "ñandú" meet), as the results table's text search always lowered.
+std::string screener_lowered(std::string_view text);
+
 class ScreenerTable final {
 public:
     // `rows` is the payload's "scanner_results" (anything but a list gives no rows); a row's
@@ -64,8 +68,11 @@ public:
     // York's clock, other numbers in their shortest form (figures to two decimals, volumes
     // whole), texts as they are, empty when missing; "TradingView ↗" in the chart column.
     const std::string& display_text(std::size_t row, std::size_t field) const;
-    // The plain-word search: whether any default display column's text, lower-cased,
-    // contains `lowered_needle` (already lower-cased).
+    // The value's text lower-cased (screener_lowered); empty unless the value is a text.
+    const std::string& lowered_text(std::size_t row, std::size_t field) const;
+    // The plain-word search: whether the text of any default display column, or of the
+    // company name or sector, lower-cased (screener_lowered), contains `lowered_needle`
+    // (already lower-cased). Cells are searched one by one: no needle spans two of them.
     bool row_contains(std::size_t row, std::string_view lowered_needle) const;
 
     // The indices of the rows the filter keeps, in table order.
@@ -77,6 +84,7 @@ public:
 private:
     const std::vector<ScreenerValue>& _column(std::size_t field) const;
     const std::vector<std::string>& _texts(std::size_t field) const;
+    const std::vector<std::string>& _lowered(std::size_t field) const;
     const std::vector<std::string>& _search_texts() const;
 
     std::shared_ptr<const Json> m_owner;  // what keeps the rows alive
@@ -86,6 +94,7 @@ private:
     std::vector<const ScreenerFigures*> m_figures;  // per row
     mutable std::vector<std::optional<std::vector<ScreenerValue>>> m_columns;
     mutable std::vector<std::optional<std::vector<std::string>>> m_texts;
+    mutable std::vector<std::optional<std::vector<std::string>>> m_lowered;
     mutable std::optional<std::vector<std::string>> m_search;  // per row: display texts lowered, joined by '\n'
 };
 

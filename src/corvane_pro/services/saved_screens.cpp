@@ -48,7 +48,8 @@ void check_names(const std::vector<SavedScreen>& screens) {
         checked_name(screens[i].name);
         for (std::size_t j = 0; j < i; ++j)
             if (same_name(screens[i].name, screens[j].name))
-                throw SavedScreenError("A saved screen named \"" + trim_whitespace(screens[i].name) + "\" already exists.");
+                throw SavedScreenError("A saved screen named \"" + trim_whitespace(screens[i].name) +
+                                       "\" already exists.");
     }
 }
 
@@ -169,8 +170,9 @@ std::vector<SavedScreen> SavedScreenStore::save(const SavedScreen& screen) const
     SavedScreen saved = screen;
     saved.name = checked_name(screen.name);
     std::vector<SavedScreen> screens = load().screens;
-    const auto existing = std::find_if(screens.begin(), screens.end(),
-                                       [&saved](const SavedScreen& other) { return same_name(other.name, saved.name); });
+    const auto existing = std::find_if(screens.begin(), screens.end(), [&saved](const SavedScreen& other) {
+        return same_name(other.name, saved.name);
+    });
     if (existing != screens.end())
         *existing = saved;
     else
@@ -182,8 +184,8 @@ std::vector<SavedScreen> SavedScreenStore::save(const SavedScreen& screen) const
 std::vector<SavedScreen> SavedScreenStore::rename(std::string_view from, std::string_view to) const {
     const std::string new_name = checked_name(to);
     std::vector<SavedScreen> screens = load().screens;
-    const auto found =
-        std::find_if(screens.begin(), screens.end(), [from](const SavedScreen& screen) { return same_name(screen.name, from); });
+    const auto found = std::find_if(screens.begin(), screens.end(),
+                                    [from](const SavedScreen& screen) { return same_name(screen.name, from); });
     if (found == screens.end()) throw SavedScreenError("No saved screen is named \"" + trim_whitespace(from) + "\".");
     for (const SavedScreen& other : screens)
         if (&other != &*found && same_name(other.name, new_name))

@@ -59,8 +59,26 @@ ScreenerFigureTable screener_figures_of(const Json& document, const Json& payloa
     return figures;
 }
 
+bool write_screener_sidecar(const fs::path& payload_path, const Json& payload, const ScreenerFigureTable& figures) {
+    return write_screener_sidecar_document(payload_path, screener_sidecar_document(payload, figures));
+}
+
+bool write_screener_sidecar_document(const fs::path& payload_path, const Json& document) {
+    try {
+        write_json_atomic(screener_sidecar_path(payload_path), document);
+        return true;
+    } catch (const std::exception& failure) {
+        // The scan is still saved; its figure columns stay empty (a sidecar left from an
+        // earlier scan does not match this payload's time).
+        get_logger("corvane_pro.screener")
+            .warning("Screener figures could not be saved beside {}: {}", payload_path.string(),
+                     std::string(failure.what()));
+        return false;
+    }
+}
+
 void write_payload_with_figures(const fs::path& payload_path, const Json& payload, const ScreenerFigureTable& figures) {
-    write_json_atomic(screener_sidecar_path(payload_path), screener_sidecar_document(payload, figures));
+    write_screener_sidecar(payload_path, payload, figures);
     write_payload_file(payload_path, payload);
 }
 
@@ -71,8 +89,8 @@ ScreenerFigureTable read_screener_figures(const fs::path& payload_path, const Js
     try {
         return screener_figures_of(read_json_file(sidecar), payload);
     } catch (const std::exception& failure) {
-        get_logger("corvane_pro.screener").warning("Screener figures unreadable, columns left empty: {}",
-                                                   std::string(failure.what()));
+        get_logger("corvane_pro.screener")
+            .warning("Screener figures unreadable, columns left empty: {}", std::string(failure.what()));
         return {};
     }
 }

@@ -26,9 +26,20 @@ Json screener_sidecar_document(const Json& payload, const ScreenerFigureTable& f
 // generated_at); empty otherwise.
 ScreenerFigureTable screener_figures_of(const Json& document, const Json& payload);
 
+// Writes the sidecar of a payload saved (or about to be saved) at `payload_path`, atomically.
+// The figures are an extra: a failure is logged and reported by the result, never thrown.
+// The order of the two writes does not matter, as a sidecar is only read with the payload of
+// its own time.
+bool write_screener_sidecar(const std::filesystem::path& payload_path, const Json& payload,
+                            const ScreenerFigureTable& figures);
+// The same with the sidecar document already made (screener_sidecar_document), for a caller
+// that no longer holds the payload when it writes.
+bool write_screener_sidecar_document(const std::filesystem::path& payload_path, const Json& document);
+
 // Writes the sidecar, then the payload, each atomically (the payload last, so a payload on
-// disk never has an older scan's figures taken for its own: they would not match). Throws
-// the file errors.
+// disk never has an older scan's figures taken for its own: they would not match). A sidecar
+// that cannot be written is logged and the payload saved all the same; the payload's own
+// file errors are thrown.
 void write_payload_with_figures(const std::filesystem::path& payload_path, const Json& payload,
                                 const ScreenerFigureTable& figures);
 

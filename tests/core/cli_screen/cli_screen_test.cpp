@@ -88,8 +88,8 @@ TEST_F(CliScreen, PrintsTheRowsTheWindowsFilterKeepsInTheChosenOrder) {
 
 TEST_F(CliScreen, JsonHoldsTheStoredValuesUnderTheFieldKeys) {
     const fs::path payload = sample_with_figures();
-    const test::CliResult result =
-        run({payload.string(), "--where", "rvol >= 4.5", "--columns", "symbol,rvol,breakout,sector", "--format", "json"});
+    const test::CliResult result = run(
+        {payload.string(), "--where", "rvol >= 4.5", "--columns", "symbol,rvol,breakout,sector", "--format", "json"});
     ASSERT_EQ(result.status, 0) << result.err;
     const Json rows = parse_json(result.out);
     ASSERT_EQ(rows.size(), 2u);  // the ninth and tenth rows: 4.5 and 5.0
@@ -129,7 +129,9 @@ TEST_F(CliScreen, APlainWordSearchesTheCellsAsTheFilterBoxAlwaysDid) {
 TEST_F(CliScreen, ASavedScreenGivesItsFilterColumnsAndSortUnlessReplaced) {
     const fs::path payload = sample_with_figures();
     SavedScreenStore(settings_dir() / SAVED_SCREENS_FILE)
-        .save({"Movers", "rvol >= 3", {"symbol", "a_column_of_a_later_release", "relative_volume"},
+        .save({"Movers",
+               "rvol >= 3",
+               {"symbol", "a_column_of_a_later_release", "relative_volume"},
                ScreenSort{"relative_volume", true}});
     const test::CliResult preset = run({payload.string(), "--preset", "movers"});
     ASSERT_EQ(preset.status, 0) << preset.err;
@@ -139,9 +141,10 @@ TEST_F(CliScreen, ASavedScreenGivesItsFilterColumnsAndSortUnlessReplaced) {
     const std::vector<std::string> lines = split(preset.out, '\n');
     EXPECT_EQ(lines[0], "Symbol,Rel Volume");
     EXPECT_EQ(lines[1].substr(lines[1].find(',')), ",5.0");  // highest first
-    EXPECT_EQ(preset.err, "5 of 151 shown\n");              // 3.0, 3.5, 4.0, 4.5, 5.0
+    EXPECT_EQ(preset.err, "5 of 151 shown\n");               // 3.0, 3.5, 4.0, 4.5, 5.0
 
-    const test::CliResult replaced = run({payload.string(), "--preset", "Movers", "--where", "rvol >= 4.5", "--sort", "rvol"});
+    const test::CliResult replaced =
+        run({payload.string(), "--preset", "Movers", "--where", "rvol >= 4.5", "--sort", "rvol"});
     ASSERT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_EQ(split(replaced.out, '\n')[1].substr(split(replaced.out, '\n')[1].find(',')), ",4.5");
     EXPECT_EQ(replaced.err, "2 of 151 shown\n");

@@ -16,9 +16,11 @@ using test::StockFixture;
 void stage_one_stock(test::MarketServer& server) {
     test::stage_market(server, {StockFixture{"ACME", 60, 10.0, 0.05, 0.0, 3000.0, "NASDAQ"}});
     server.set_snapshot(
-        "ACME", {{"latestTrade", {{"p", 13.2}, {"t", "2026-03-16T14:29:30Z"}}},
-                 {"dailyBar", {{"t", "2026-03-16T04:00:00Z"}, {"o", 13.1}, {"h", 13.5}, {"l", 12.9}, {"c", 13.2}, {"v", 3000}}},
-                 {"prevDailyBar", {{"t", "2026-03-13T04:00:00Z"}, {"o", 12.9}, {"h", 13.0}, {"l", 12.8}, {"c", 12.95}, {"v", 1590}}}});
+        "ACME",
+        {{"latestTrade", {{"p", 13.2}, {"t", "2026-03-16T14:29:30Z"}}},
+         {"dailyBar", {{"t", "2026-03-16T04:00:00Z"}, {"o", 13.1}, {"h", 13.5}, {"l", 12.9}, {"c", 13.2}, {"v", 3000}}},
+         {"prevDailyBar",
+          {{"t", "2026-03-13T04:00:00Z"}, {"o", 12.9}, {"h", 13.0}, {"l", 12.8}, {"c", 12.95}, {"v", 1590}}}});
 }
 
 void expect_hand_worked_figures(const ScreenerFigures& figures, const Json& payload) {

@@ -1,9 +1,10 @@
+#include "corvane_pro/services/view_export.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
-#include "corvane_pro/services/view_export.h"
 #include "support/temp_dir.h"
 #include "workbook_xml.h"
 
@@ -19,8 +20,12 @@ Json view_payload() {
     payload["generated_at"] = "2026-01-05T09:30:12-05:00";
     payload["market_data"] = {{"provider", "Alpaca"}, {"feed_label", "REAL-TIME SIP"}};
     payload["scanner_results"] = Json::array(
-        {{{"symbol", "AAA"}, {"price", 12.35}, {"exchange", "NYSE Arca"}, {"breakout_ready", true},
-          {"institutional_activity_label", "Strong Accumulation, Confirmed"}, {"reasons", {"a", "b"}}},
+        {{{"symbol", "AAA"},
+          {"price", 12.35},
+          {"exchange", "NYSE Arca"},
+          {"breakout_ready", true},
+          {"institutional_activity_label", "Strong Accumulation, Confirmed"},
+          {"reasons", {"a", "b"}}},
          {{"symbol", "BBB"}, {"price", 1.0}},
          {{"symbol", "CCC"}, {"price", 12.0}, {"breakout_ready", false}, {"institutional_activity_label", ""}}});
     return payload;
@@ -81,8 +86,10 @@ TEST(ViewExport, WorkbookHasTypedCellsAFrozenFilteredHeaderAndTheScanInformation
         const char* value;
     };
     const std::vector<Expected> cells = {
-        {"A1", "s", "Rel Volume"}, {"G1", "s", "Chart"}, {"A2", "", "0.75"},   {"B2", "s", "CCC"},
-        {"C2", "b", "0"},          {"D2", "", "12"},     {"A3", "", "2.5"},    {"C3", "b", "1"},
+        {"A1", "s", "Rel Volume"}, {"G1", "s", "Chart"},
+        {"A2", "", "0.75"},        {"B2", "s", "CCC"},
+        {"C2", "b", "0"},          {"D2", "", "12"},
+        {"A3", "", "2.5"},         {"C3", "b", "1"},
         {"D3", "", "12.35"},       {"F3", "s", "Acme \"Software\""},
     };
     for (const Expected& cell : cells) {

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "corvane_pro/engine/screener_figures.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
-
-#include "corvane_pro/engine/screener_figures.h"
 
 namespace corvane {
 namespace {
@@ -77,11 +76,24 @@ TEST(ScreenerFigures, TwentySessionFixtureGivesTheHandWorkedFigures) {
     EXPECT_FALSE(figures.from_sma200_pct);
 }
 
+TEST(ScreenerFigures, AGapDownTakesItsTrueRangeFromThePreviousClose) {
+    TwentySessions fixture;
+    fixture.snapshot["dailyBar"] = snapshot_bar(20, 90, 92, 85, 88, 5000);  // opens 10 % below 100
+    ScreenerFigureInputs inputs = fixture.inputs();
+    inputs.price = 88.0;
+    const ScreenerFigures figures = ScreenerFigureEngine().analyze(inputs);
+    EXPECT_NEAR(*figures.gap_pct, -10.0, 1e-9);
+    EXPECT_NEAR(*figures.change_pct, -12.0, 1e-9);
+    // Today's true range is |85 - 100| = 15, not 92 - 85 = 7: (13 x 8 + 15) / 14.
+    EXPECT_NEAR(*figures.atr_pct, 119.0 / 14.0 / 88.0 * 100.0, 1e-9);
+    EXPECT_NEAR(*figures.from_52w_low_pct, (88.0 / 85.0 - 1.0) * 100.0, 1e-9);  // today's low is the year's
+    EXPECT_NEAR(*figures.from_52w_high_pct, (88.0 / 104.0 - 1.0) * 100.0, 1e-9);
+}
+
 TEST(ScreenerFigures, TwoHundredSessionFixtureGivesTheLongAverages) {
     // 150 sessions at 40 on 100 shares, then 50 at 50 on 200 shares; today 60 (low 55).
     BarSeries bars;
-    for (int n = 0; n < 200; ++n)
-        bars.push_back(n < 150 ? bar(n, 40, 40, 40, 40, 100) : bar(n, 50, 50, 50, 50, 200));
+    for (int n = 0; n < 200; ++n) bars.push_back(n < 150 ? bar(n, 40, 40, 40, 40, 100) : bar(n, 50, 50, 50, 50, 200));
     const Json snapshot = {{"dailyBar", snapshot_bar(200, 50, 60, 55, 60, 900)},
                            {"prevDailyBar", snapshot_bar(199, 50, 50, 50, 50, 200)}};
     ScreenerFigureInputs inputs;
@@ -92,19 +104,20 @@ TEST(ScreenerFigures, TwoHundredSessionFixtureGivesTheLongAverages) {
 
     EXPECT_EQ(*figures.avg_volume_20, 200.0);
     EXPECT_EQ(*figures.avg_volume_50, 200.0);
-    EXPECT_EQ(*figures.relative_volume, 4.5);  // 900 / 200
+    EXPECT_EQ(*figures.relative_volume, 4.5);             // 900 / 200
     EXPECT_NEAR(*figures.from_52w_high_pct, 0.0, 1e-12);  // today's high is the price
     EXPECT_NEAR(*figures.from_52w_low_pct, 50.0, 1e-9);   // 60 / 40 - 1
     // SMA 50: 49 closes of 50 and today's 60 = 50.2. SMA 200: 149 x 40 + 50 x 50 + 60 = 42.6 x 200.
     EXPECT_NEAR(*figures.from_sma50_pct, (60.0 / 50.2 - 1.0) * 100.0, 1e-9);   // 19.5219
     EXPECT_NEAR(*figures.from_sma200_pct, (60.0 / 42.6 - 1.0) * 100.0, 1e-9);  // 40.8451
-    EXPECT_EQ(figures.sector, "Broad Market");  // no name
+    EXPECT_EQ(figures.sector, "Broad Market");                                 // no name
 }
 
 TEST(ScreenerFigures, FiftyTwoWeeksAreTheLast252SessionsWithToday) {
     // 300 cached sessions; with today's the year is cached sessions 49..299.
     BarSeries bars;
-    for (int n = 0; n < 300; ++n) bars.push_back(bar(n, 100, n == 48 ? 1000 : n == 49 ? 200 : 104, n == 48 ? 1 : 96, 100, 1000));
+    for (int n = 0; n < 300; ++n)
+        bars.push_back(bar(n, 100, n == 48 ? 1000 : n == 49 ? 200 : 104, n == 48 ? 1 : 96, 100, 1000));
     const Json snapshot = {{"dailyBar", snapshot_bar(300, 103, 111, 101, 110, 5000)},
                            {"prevDailyBar", snapshot_bar(299, 100, 104, 96, 100, 1000)}};
     ScreenerFigureInputs inputs;
@@ -145,7 +158,8 @@ TEST(ScreenerFigures, WhatCannotBeWorkedOutExactlyIsLeftAbsent) {
         std::function<bool(const ScreenerFigures&)> absent;
     };
     const std::vector<Case> cases = {
-        {"feeds differ: no relative volume", [](TwentySessions&, ScreenerFigureInputs& in) { in.same_volume_feed = false; },
+        {"feeds differ: no relative volume",
+         [](TwentySessions&, ScreenerFigureInputs& in) { in.same_volume_feed = false; },
          [](const ScreenerFigures& f) { return !f.relative_volume && f.avg_volume_20; }},
         {"no previous close: no change or gap",
          [](TwentySessions& fx, ScreenerFigureInputs&) { fx.snapshot.erase("prevDailyBar"); },
@@ -156,7 +170,9 @@ TEST(ScreenerFigures, WhatCannotBeWorkedOutExactlyIsLeftAbsent) {
          [](TwentySessions& fx, ScreenerFigureInputs&) { fx.snapshot["dailyBar"]["c"] = "110"; },
          [](const ScreenerFigures& f) { return !f.change_pct && f.gap_pct; }},
         {"no price: no distances", [](TwentySessions&, ScreenerFigureInputs& in) { in.price.reset(); },
-         [](const ScreenerFigures& f) { return !f.from_52w_high_pct && !f.atr_pct && !f.from_sma20_pct && f.change_pct; }},
+         [](const ScreenerFigures& f) {
+             return !f.from_52w_high_pct && !f.atr_pct && !f.from_sma20_pct && f.change_pct;
+         }},
         {"a missing volume in the average",
          [](TwentySessions& fx, ScreenerFigureInputs&) { fx.bars[5].v = MISSING_VALUE; },
          [](const ScreenerFigures& f) { return !f.avg_volume_20 && !f.relative_volume; }},

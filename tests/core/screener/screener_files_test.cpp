@@ -53,6 +53,21 @@ TEST(ScreenerSidecar, FiguresAreSavedBesideThePayloadWhichStaysByteForByteAsItWa
         EXPECT_EQ(entry.path().extension(), ".json") << "left behind: " << entry.path();
 }
 
+TEST(ScreenerSidecar, ASidecarThatCannotBeWrittenNeverCostsThePayload) {
+    test::TempDir dir;
+    const fs::path payload_path = dir / "vorncore.live.json";
+    fs::create_directories(screener_sidecar_path(payload_path) / "in-the-way");  // a folder in its place
+    const Json payload = two_row_payload();
+    ASSERT_NO_THROW(write_payload_with_figures(payload_path, payload, two_figures()));
+    EXPECT_EQ(read_json_file(payload_path), payload);
+    EXPECT_TRUE(read_screener_figures(payload_path, payload).empty());
+
+    EXPECT_THROW(write_payload_with_figures(dir / "no-such-folder" / "x.json", payload, {}), std::exception);
+    EXPECT_FALSE(write_screener_sidecar(payload_path, payload, two_figures()));
+    EXPECT_TRUE(write_screener_sidecar(dir / "other.json", payload, two_figures()));
+    EXPECT_EQ(read_screener_figures(dir / "other.json", payload), two_figures());  // no payload file needed
+}
+
 TEST(ScreenerSidecar, FiguresThatDoNotBelongToThePayloadAreNeverShown) {
     test::TempDir dir;
     const fs::path payload_path = dir / "vorncore.live.json";
@@ -103,15 +118,15 @@ TEST(SavedScreens, WithoutAFileThePresetsAreOfferedAndEachIsAUsableScreen) {
 TEST(SavedScreens, SaveRenameAndDeleteKeepOneReadableFile) {
     test::TempDir dir;
     const SavedScreenStore store(dir / "saved_screens.json");
-    const SavedScreen mine{"  Cheap movers ", "price < 10 rvol > 2", {"symbol", "price", "rvol"}, ScreenSort{"price", false}};
+    const SavedScreen mine{
+        "  Cheap movers ", "price < 10 rvol > 2", {"symbol", "price", "rvol"}, ScreenSort{"price", false}};
     std::vector<SavedScreen> screens = store.save(mine);
     ASSERT_EQ(screens.size(), 4u);
     EXPECT_EQ(screens.back().name, "Cheap movers");
 
     const Json file = read_json_file(store.path());
     EXPECT_EQ(file["version"], 1);
-    EXPECT_EQ(file["screens"][3],
-              Json::parse(R"({"name": "Cheap movers", "filter": "price < 10 rvol > 2",
+    EXPECT_EQ(file["screens"][3], Json::parse(R"({"name": "Cheap movers", "filter": "price < 10 rvol > 2",
                               "columns": ["symbol", "price", "rvol"],
                               "sort": {"column": "price", "descending": false}})"));
     EXPECT_EQ(store.load().screens, screens);
@@ -147,12 +162,19 @@ TEST(SavedScreens, NamesMustBeGivenAndDistinct) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"blank name", [&] { store.save({"   ", "vorn > 1", {}, {}}); }, "A saved screen needs a name."},
+        {"blank name",
+         [&] {
+             store.save({"   ", "vorn > 1", {}, {}});
+         },
+         "A saved screen needs a name."},
         {"rename onto another", [&] { store.rename("Unusual volume", "breakout-ready LEADERS"); },
          "A saved screen named \"breakout-ready LEADERS\" already exists."},
         {"rename an unknown one", [&] { store.rename("Nope", "Other"); }, "No saved screen is named \"Nope\"."},
         {"rename to blank", [&] { store.rename("Unusual volume", ""); }, "A saved screen needs a name."},
-        {"two alike", [&] { store.save_all({{"A", "", {}, {}}, {"a", "", {}, {}}}); },
+        {"two alike",
+         [&] {
+             store.save_all({{"A", "", {}, {}}, {"a", "", {}, {}}});
+         },
          "A saved screen named \"a\" already exists."},
     };
     for (const Case& test : cases) {

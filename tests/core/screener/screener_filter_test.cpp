@@ -1,6 +1,7 @@
+#include "corvane_pro/engine/screener_filter.h"
+
 #include <gtest/gtest.h>
 
-#include "corvane_pro/engine/screener_filter.h"
 #include "corvane_pro/engine/screener_table.h"
 #include "corvane_pro/utils/text.h"
 
@@ -10,14 +11,30 @@ namespace {
 // Three rows: AAA and BBB with figures, CCC without.
 ScreenerTable three_rows() {
     Json rows = Json::array();
-    rows.push_back({{"symbol", "AAA"}, {"price", 12.5}, {"exchange", "NYSE"}, {"vorn_score", 85},
-                    {"opportunity_tier", "A+"}, {"entry_status", "Ready"}, {"breakout_ready", true},
+    rows.push_back({{"symbol", "AAA"},
+                    {"price", 12.5},
+                    {"price_as_of", "2026-01-05T14:30:12Z"},
+                    {"exchange", "NYSE"},
+                    {"vorn_score", 85},
+                    {"opportunity_tier", "A+"},
+                    {"entry_status", "Ready"},
+                    {"breakout_ready", true},
                     {"institutional_activity_label", "Strong Accumulation"}});
-    rows.push_back({{"symbol", "BBB"}, {"price", 85.25}, {"exchange", "NYSE Arca"}, {"vorn_score", 80},
-                    {"opportunity_tier", "A"}, {"entry_status", "Watch"}, {"breakout_ready", false},
+    rows.push_back({{"symbol", "BBB"},
+                    {"price", 85.25},
+                    {"exchange", "NYSE Arca"},
+                    {"vorn_score", 80},
+                    {"opportunity_tier", "A"},
+                    {"entry_status", "Watch"},
+                    {"breakout_ready", false},
                     {"institutional_activity_label", "Neutral"}});
-    rows.push_back({{"symbol", "CCC"}, {"price", 30}, {"exchange", "NASDAQ"}, {"vorn_score", 60},
-                    {"opportunity_tier", "B"}, {"entry_status", "Wait"}, {"breakout_ready", false}});
+    rows.push_back({{"symbol", "CCC"},
+                    {"price", 30},
+                    {"exchange", "NASDAQ"},
+                    {"vorn_score", 60},
+                    {"opportunity_tier", "B"},
+                    {"entry_status", "Wait"},
+                    {"breakout_ready", false}});
     ScreenerFigureTable figures;
     ScreenerFigures aaa;
     aaa.company_name = "Acme Software";
@@ -56,10 +73,10 @@ TEST(ScreenerFilter, GoodExpressionsKeepTheRowsTheySay) {
         {"vorn >= 80%", "AAA BBB"},
         {"vorn != 80", "AAA CCC"},
         {"rvol > 1.5", "AAA"},
-        {"rvol < 5", "AAA BBB"},                // CCC has no figures: never matched by a condition
+        {"rvol < 5", "AAA BBB"},  // CCC has no figures: never matched by a condition
         {"not rvol < 5", "CCC"},
         {"tier:A+,A", "AAA BBB"},
-        {"tier:a", "BBB"},                      // A is not a prefix of A+
+        {"tier:a", "BBB"},  // A is not a prefix of A+
         {"TIER:b", "CCC"},
         {"sector:tech", "AAA"},
         {"sector:health", "BBB"},
@@ -87,13 +104,15 @@ TEST(ScreenerFilter, GoodExpressionsKeepTheRowsTheySay) {
         // Plain words search the displayed cells, as the filter box always did.
         {"ready", "AAA"},
         {"READY", "AAA"},
-        {"85", "AAA BBB"},                       // VornScore 85 and price 85.25
-        {"strong accumulation", "AAA"},          // the whole text, not two words
+        {"85", "AAA BBB"},               // VornScore 85 and price 85.25
+        {"strong accumulation", "AAA"},  // the whole text, not two words
         {"accumulation strong", ""},
-        {"acme", "AAA"},                         // the company name is searched too
+        {"acme", "AAA"},  // the company name is searched too
         {"ready vorn > 0", "AAA"},
         {"\"strong accumulation\" tier:A+", "AAA"},
         {"not ready", "BBB CCC"},
+        {"09:30", "AAA"},            // a time of day is a word, not a field named 09
+        {"09:30 vorn > 1", "AAA"},
     };
     const ScreenerTable table = three_rows();
     for (const Case& test : cases) {
@@ -162,6 +181,20 @@ TEST(ScreenerFilter, AParsedFilterNamesItsFieldsOnceAndReadsBackNormalised) {
     EXPECT_EQ(parse_screener_filter("exchange = \"NYSE Arca\"").filter.text(), "exchange = \"NYSE Arca\"");
 }
 
+TEST(ScreenerFilter, LettersBeyondAsciiMatchInEitherCase) {
+    Json rows = Json::array();
+    rows.push_back({{"symbol", "NAN"}, {"exchange", "B\u00D6RSE \u00D1and\u00FA"}});
+    rows.push_back({{"symbol", "OTH"}, {"exchange", "NYSE"}});
+    const ScreenerTable table(rows, {});
+    for (const char* expression : {"b\u00F6rse", "exchange:b\u00F6rse", "exchange:b\u00F6rs",
+                                   "exchange = \"b\u00F6rse \u00F1and\u00FA\"", "\u00F1AND\u00DA"}) {
+        const ScreenerFilterParse parsed = parse_screener_filter(expression);
+        ASSERT_TRUE(parsed.ok()) << expression << ": " << parsed.error;
+        EXPECT_EQ(kept_symbols(table, parsed.filter), "NAN") << expression;
+    }
+    EXPECT_EQ(screener_lowered("\u00C9TAT Ab"), "\u00E9tat ab");
+}
+
 TEST(ScreenerFilter, AValueOfTheWrongKindNeverMatches) {
     // A text where a number belongs, a number where a text belongs, a flag as a score.
     Json rows = Json::array();
@@ -173,10 +206,9 @@ TEST(ScreenerFilter, AValueOfTheWrongKindNeverMatches) {
         const char* kept;
     };
     const std::vector<Case> cases = {
-        {"vorn > -1", "FLAG"},     {"vorn:0..100", "FLAG"},  {"vorn = 0", ""},
-        {"exchange:0", ""},        {"exchange = 0", ""},     {"exchange != nyse", ""},
-        {"extended:yes", "ODD FLAG"}, {"extended:no", ""},
-        {"tier:\"\"", ""},
+        {"vorn > -1", "FLAG"},        {"vorn:0..100", "FLAG"}, {"vorn = 0", ""},
+        {"exchange:0", ""},           {"exchange = 0", ""},    {"exchange != nyse", ""},
+        {"extended:yes", "ODD FLAG"}, {"extended:no", ""},     {"tier:\"\"", ""},
     };
     for (const Case& test : cases) {
         const ScreenerFilterParse parsed = parse_screener_filter(test.expression);

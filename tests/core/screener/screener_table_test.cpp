@@ -1,3 +1,5 @@
+#include "corvane_pro/engine/screener_table.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -5,7 +7,6 @@
 
 #include "corvane_pro/engine/screener_fields.h"
 #include "corvane_pro/engine/screener_filter.h"
-#include "corvane_pro/engine/screener_table.h"
 #include "corvane_pro/services/scan_export.h"
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/paths.h"
@@ -65,10 +66,12 @@ TEST(ScreenerFields, NamesAreFoundByKeyAliasOrLabelAndNoTwoFieldsShareOne) {
         }
     }
     const std::vector<std::pair<std::string, std::string>> lookups = {
-        {"vorn", "vorn_score"},        {"VORN", "vorn_score"},          {"Vorn Score", "vorn_score"},
-        {"vorn-score", "vorn_score"},  {"rvol", "relative_volume"},     {"change%", "change_pct"},
-        {"Change %", "change_pct"},    {"gap%", "gap_pct"},             {"tier", "opportunity_tier"},
-        {"ret20", "return_20_session_pct"}, {"atr%", "atr_pct"},        {"exchange", "exchange"},
+        {"vorn", "vorn_score"},       {"VORN", "vorn_score"},
+        {"Vorn Score", "vorn_score"}, {"vorn-score", "vorn_score"},
+        {"rvol", "relative_volume"},  {"change%", "change_pct"},
+        {"Change %", "change_pct"},   {"gap%", "gap_pct"},
+        {"tier", "opportunity_tier"}, {"ret20", "return_20_session_pct"},
+        {"atr%", "atr_pct"},          {"exchange", "exchange"},
     };
     for (const auto& [name, key] : lookups) {
         ASSERT_TRUE(find_screener_field(name)) << name;
@@ -82,11 +85,17 @@ TEST(ScreenerFields, NamesAreFoundByKeyAliasOrLabelAndNoTwoFieldsShareOne) {
 
 ScreenerTable sample_table() {
     Json rows = Json::array();
-    rows.push_back({{"symbol", "AAA"}, {"price", 12.345}, {"vorn_score", 85}, {"breakout_ready", true},
-                    {"sma200", nullptr}, {"return_20_session_pct", 7.8237}, {"price_as_of", "2026-01-05T14:30:12Z"},
-                    {"reasons", {"x"}}, {"entry_status", "ready"}});
-    rows.push_back({{"symbol", "BBB"}, {"price", 3}, {"vorn_score", 60}, {"breakout_ready", false},
-                    {"entry_status", "Watch"}});
+    rows.push_back({{"symbol", "AAA"},
+                    {"price", 12.345},
+                    {"vorn_score", 85},
+                    {"breakout_ready", true},
+                    {"sma200", nullptr},
+                    {"return_20_session_pct", 7.8237},
+                    {"price_as_of", "2026-01-05T14:30:12Z"},
+                    {"reasons", {"x"}},
+                    {"entry_status", "ready"}});
+    rows.push_back(
+        {{"symbol", "BBB"}, {"price", 3}, {"vorn_score", 60}, {"breakout_ready", false}, {"entry_status", "Watch"}});
     rows.push_back({{"symbol", "CCC"}, {"vorn_score", 70}, {"entry_status", "wait"}});
     ScreenerFigureTable figures;
     ScreenerFigures aaa;
@@ -111,12 +120,22 @@ TEST(ScreenerTable, CellsShowWhatTheResultsTableShows) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {0, "price", "12.35"},          {1, "price", "3.00"},          {2, "price", ""},
-        {0, "breakout_ready", "Yes"},   {1, "breakout_ready", "No"},   {0, "vorn_score", "85"},
-        {0, "sma200", ""},              {0, "return_20_session_pct", "7.8237"},
-        {0, "price_as_of", "Jan 05, 2026 09:30:12 AM ET"},              {2, "price_as_of", ""},
-        {0, "volume", "1,234,567"},     {0, "relative_volume", "2.35"}, {0, "change_pct", "-1.00"},
-        {1, "relative_volume", ""},     {0, "company_name", "Acme"},    {2, "company_name", ""},
+        {0, "price", "12.35"},
+        {1, "price", "3.00"},
+        {2, "price", ""},
+        {0, "breakout_ready", "Yes"},
+        {1, "breakout_ready", "No"},
+        {0, "vorn_score", "85"},
+        {0, "sma200", ""},
+        {0, "return_20_session_pct", "7.8237"},
+        {0, "price_as_of", "Jan 05, 2026 09:30:12 AM ET"},
+        {2, "price_as_of", ""},
+        {0, "volume", "1,234,567"},
+        {0, "relative_volume", "2.35"},
+        {0, "change_pct", "-1.00"},
+        {1, "relative_volume", ""},
+        {0, "company_name", "Acme"},
+        {2, "company_name", ""},
         {0, "chart", "TradingView \u2197"},
     };
     for (const Case& test : cases) EXPECT_EQ(table.display_text(test.row, field(test.key)), test.text) << test.key;
