@@ -44,6 +44,11 @@ QWidget* keyring_trouble_box(SceneContext& context, VaultProblem problem);
 void invert_price_range(QWidget& dialog, SceneContext& context);
 // The scan's outcome boxes: a failure without key advice, and no stock in the price range.
 QWidget* scan_unreachable_box(SceneContext& context);
+QWidget* scan_failure_with_details(SceneContext& context);
+QWidget* scan_keys_rejected_from_environment(SceneContext& context);
+void show_failure_details(QWidget& box, SceneContext& context);
+QWidget* scan_progress_reopened(SceneContext& context);
+void show_scan_running(QWidget& screen, SceneContext& context);
 QWidget* no_stocks_in_range_box(SceneContext& context);
 
 }  // namespace corvane::screens

@@ -256,6 +256,10 @@ const std::vector<Scene>& scene_table() {
         {"scan_price_range_inverted", Kind::Window, [](Context& c) { return scan_range(c, false, false); },
          invert_price_range},
         {"box_scan_failed_unreachable", Kind::Window, scan_unreachable_box},
+        {"box_scan_failed_details", Kind::Window, scan_failure_with_details, show_failure_details},
+        {"box_scan_failed_environment_keys", Kind::Window, scan_keys_rejected_from_environment},
+        {"scan_progress_reopened", Kind::Window, scan_progress_reopened},
+        {"status_scan_running", Kind::Screen, morning, show_scan_running},
         {"box_no_stocks_in_range", Kind::Window, no_stocks_in_range_box},
         {"status_scan_stopped", Kind::Screen, morning,
          [](QWidget&, Context& c) {

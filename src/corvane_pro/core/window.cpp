@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
@@ -120,9 +121,12 @@ void CorvaneMainWindow::_build_status_bar() {
     m_scan_chip = make_chip(QStringLiteral("Scan: cached intelligence"), this);
     m_price_chip = make_chip(QStringLiteral("Price: ") + QString::fromStdString(m_scan_preferences.range_label()), this);
     m_updated_chip = make_chip(QStringLiteral("Updated: \u2014"), this);
+    _build_scan_reopen();
     for (QLabel* chip : {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip})
         statusBar()->addPermanentWidget(chip);
-    new StatusMessageFit(statusBar(), {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip});
+    m_status_fit =
+        new StatusMessageFit(statusBar(), {m_scan_reopen, m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip});
+    m_status_fit->set_aside(m_scan_reopen, true);
     _refresh_provider_status();
 }
 

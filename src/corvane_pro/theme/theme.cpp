@@ -119,6 +119,21 @@ QStatusBar {
     min-height: 26px;
     max-height: 26px;
 }
+QStatusBar QPushButton#scanReopenButton {
+    color: $text;
+    background: $blue_dark;
+    border: none;
+    border-radius: 4px;
+    padding: 1px 10px;
+    margin: 2px 6px;
+    min-height: 18px;
+    max-height: 18px;
+    font-size: 11px;
+    font-weight: 700;
+}
+QStatusBar QPushButton#scanReopenButton:hover {
+    background: $blue;
+}
 QStatusBar QLabel#statusChip {
     color: $muted;
     padding: 3px 10px;
