@@ -60,12 +60,15 @@ TEST_F(ResultsWindows, TheSettingsMenuListsTheResultsItemsInOrder) {
     ASSERT_NE(settings, nullptr);
     const QStringList order = {"API Connections\u2026",
                                "Scan Price Range\u2026",
+                               "Refresh Dashboard",
                                "Run Live Scan",
                                "Full Scan Results\u2026",
                                "---",
                                "Corvane List\u2026",
                                "Scan Corvane List",
-                               "Corvane List Results\u2026"};
+                               "Corvane List Results\u2026",
+                               "---",
+                               "Quit Corvane Pro"};
     QStringList texts;
     for (QAction* action : settings->actions())
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
