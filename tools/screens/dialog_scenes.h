@@ -42,6 +42,8 @@ QWidget* scan_progress(SceneContext& context, bool stopping);
 QWidget* keyring_trouble_box(SceneContext& context, VaultProblem problem);
 // The price range dialog with a maximum below the minimum, showing how it will be corrected.
 void invert_price_range(QWidget& dialog, SceneContext& context);
+// Inverted, then set right again: the notice gone and its room given back.
+void invert_then_correct_price_range(QWidget& dialog, SceneContext& context);
 // The scan's outcome boxes: a failure without key advice, and no stock in the price range.
 QWidget* scan_unreachable_box(SceneContext& context);
 QWidget* scan_failure_with_details(SceneContext& context);

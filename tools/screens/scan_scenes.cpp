@@ -99,6 +99,7 @@ void invert_price_range(QWidget& dialog, SceneContext&) {
     range->no_maximum_box()->setChecked(false);
     range->minimum_box()->setValue(120.0);
     range->maximum_box()->setValue(40.0);
+    Q_EMIT range->maximum_box()->editingFinished();
     settle();
 }
 
@@ -112,6 +113,14 @@ QWidget* scan_failure_box(SceneContext& context, const QString& detail, Credenti
 }
 
 }  // namespace
+
+void invert_then_correct_price_range(QWidget& dialog, SceneContext& context) {
+    invert_price_range(dialog, context);
+    auto* range = qobject_cast<ScanPriceRangeDialog*>(&dialog);
+    range->maximum_box()->setValue(400.0);
+    Q_EMIT range->maximum_box()->editingFinished();
+    settle();
+}
 
 QWidget* scan_unreachable_box(SceneContext& context) {
     return scan_failure_box(context, QStringLiteral("Could not reach Alpaca: Could not resolve host: data.alpaca.markets"),

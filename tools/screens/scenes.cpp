@@ -255,6 +255,8 @@ const std::vector<Scene>& scene_table() {
         {"box_keyring_locked", Kind::Window, [](Context& c) { return keyring_trouble_box(c, VaultProblem::Locked); }},
         {"scan_price_range_inverted", Kind::Window, [](Context& c) { return scan_range(c, false, false); },
          invert_price_range},
+        {"scan_price_range_corrected", Kind::Window, [](Context& c) { return scan_range(c, false, false); },
+         invert_then_correct_price_range},
         {"box_scan_failed_unreachable", Kind::Window, scan_unreachable_box},
         {"box_scan_failed_details", Kind::Window, scan_failure_with_details, show_failure_details},
         {"box_scan_failed_environment_keys", Kind::Window, scan_keys_rejected_from_environment},
