@@ -195,7 +195,7 @@ QWidget* symbol_review(SceneContext& context, NewsAnswer answer, bool chart) {
     SymbolReviewOptions options;
     if (chart) options.price_series = row.closes;
     options.credential_store = &credentials;
-    options.open_url = [](const QUrl&) {};
+    options.open_url = [](const QUrl&) { return true; };
     options.news.http = std::make_shared<SceneNewsClient>(answer, row.symbol.toStdString(), release.gate);
     options.news.market_data_url = "http://127.0.0.1:9";
     options.news.sleeper = std::make_shared<NoSleep>();

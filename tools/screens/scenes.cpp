@@ -18,6 +18,7 @@
 #include "corvane_pro/dialogs/help_center_dialog.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/save_file_dialog.h"
+#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/legal/legal_acceptance.h"
 #include "corvane_pro/release.h"
@@ -296,9 +297,11 @@ const std::vector<Scene>& scene_table() {
          }},
         {"box_beta_feedback", Kind::Window,
          [](Context& c) {
-             return box(c, QMessageBox::Information, "Beta feedback",
-                        QStringLiteral("Your email application could not be opened. Send feedback to ") +
-                            QString::fromUtf8(SUPPORT_EMAIL) + QStringLiteral("."));
+             return create_link_failure_box(
+                 &c.window(), beta_feedback_url(),
+                 {QStringLiteral("Beta feedback"),
+                  beta_feedback_failure_text(),
+                  QMessageBox::Information});
          }},
         {"box_diagnostic_package_created", Kind::Window,
          [](Context& c) {

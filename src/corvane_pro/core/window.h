@@ -283,5 +283,7 @@ void refresh_corvane_list_views(QWidget* widget);
 // The feedback mail: "mailto:" the support mailbox with the subject and the prompts, one
 // empty line between each two, encoded as a URL query.
 QUrl beta_feedback_url();
+// The box when no mail handler takes it: "… Send feedback to", then the address on its own line.
+QString beta_feedback_failure_text();
 
 }  // namespace corvane

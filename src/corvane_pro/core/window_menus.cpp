@@ -11,6 +11,7 @@
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/favorites_manager_dialog.h"
 #include "corvane_pro/dialogs/help_center_dialog.h"
+#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/save_file_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
@@ -144,11 +145,17 @@ void CorvaneMainWindow::_open_symbol_review(const QString& symbol, const QString
     dialog.exec();
 }
 
+QString beta_feedback_failure_text() {
+    // The address on a line of its own: wrapped, it would break at its hyphen.
+    return QStringLiteral("Your email application could not be opened. Send feedback to\n") + QString::fromUtf8(SUPPORT_EMAIL) +
+           QStringLiteral(".");
+}
+
 void CorvaneMainWindow::_send_beta_feedback() {
-    if (m_open_url(beta_feedback_url())) return;
-    _show_readable_info(QStringLiteral("Beta feedback"),
-                        QStringLiteral("Your email application could not be opened. Send feedback to ") +
-                            QString::fromUtf8(SUPPORT_EMAIL) + QStringLiteral("."));
+    LinkFailure failure{QStringLiteral("Beta feedback"),
+                        beta_feedback_failure_text(),
+                        QMessageBox::Information};
+    open_link(this, m_open_url, beta_feedback_url(), failure);
 }
 
 void CorvaneMainWindow::_export_diagnostics() {

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
+#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/widgets/price_chart_widget.h"
 #include "support/in_memory_vault.h"
@@ -32,7 +33,10 @@ protected:
     std::unique_ptr<SymbolReviewDialog> review(const QString& symbol = QStringLiteral("aapl"),
                                                SymbolReviewOptions options = {}, QWidget* parent = nullptr) {
         if (options.credential_store == nullptr) options.credential_store = &credentials;
-        if (!options.open_url) options.open_url = [this](const QUrl& url) { opened.push_back(url); };
+        if (!options.open_url) options.open_url = [this](const QUrl& url) {
+                opened.push_back(url);
+                return true;
+            };
         return std::make_unique<SymbolReviewDialog>(symbol, DETAIL, std::move(options), parent);
     }
     static bool settled(const SymbolReviewDialog& dialog) {
@@ -149,6 +153,28 @@ TEST_F(SymbolReview, ListsArticlesWithTheirTimeSourceLinkAndSummary) {
     Q_EMIT list->itemDoubleClicked(list->item(2));
     Q_EMIT list->itemDoubleClicked(list->item(1));  // no link: nothing opens
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl("https://news.example.com/1"), QUrl("https://news.example.com/3")}));
+}
+
+TEST_F(SymbolReview, AnArticleTheDesktopCannotOpenIsReportedWithItsAddress) {
+    server.answer({{200, test::news_body({test::news_row("Headline", "https://news.example.com/1?id=7")})}});
+    SymbolReviewOptions options;
+    options.open_url = [](const QUrl&) { return false; };  // no browser
+    auto dialog = review(QStringLiteral("aapl"), std::move(options));
+    ASSERT_TRUE(settled(*dialog));
+    test::MessageBoxAnswerer boxes;
+    dialog->open_article_button()->click();
+    ASSERT_EQ(boxes.seen().size(), 1U);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Article unavailable"));
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("The article could not be opened in the default browser."));
+    EXPECT_EQ(boxes.seen()[0].informative,
+              QStringLiteral("Copy this address into a browser:\nhttps://news.example.com/1?id=7"));
+}
+
+TEST(LinkOpener, OnlyWebAddressesAreWrittenOutToCopy) {
+    EXPECT_EQ(link_address_note(QUrl(QStringLiteral("https://example.com/a b"))),
+              QStringLiteral("Copy this address into a browser:\nhttps://example.com/a%20b"));
+    EXPECT_EQ(link_address_note(QUrl(QStringLiteral("mailto:someone@example.com"))), QString());
+    EXPECT_EQ(link_address_note(QUrl::fromLocalFile(QStringLiteral("/tmp/exports"))), QString());
 }
 
 TEST_F(SymbolReview, OneArticleIsCountedInTheSingular) {

@@ -216,8 +216,10 @@ TEST_F(HelpMenu, FeedbackSaysWhereToWriteWhenNoMailHandlerOpens) {
     ASSERT_EQ(boxes.seen().size(), 1U);
     EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Information);
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Beta feedback"));
-    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Your email application could not be opened. Send feedback to ") +
+    // The address has a line of its own, so wrapping never breaks it at its hyphen.
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Your email application could not be opened. Send feedback to\n") +
                                         QString::fromUtf8(SUPPORT_EMAIL) + QStringLiteral("."));
+    EXPECT_TRUE(boxes.seen()[0].informative.isEmpty()) << "a mail link is no address to copy into a browser";
 }
 
 }  // namespace
