@@ -15,6 +15,8 @@ namespace corvane::screens {
 QWidget* favorites_manager(SceneContext& context, int symbols);
 // Its warning box, as scanning an empty list raises it.
 void show_favorites_warning(QWidget& manager, SceneContext& context);
+// A list pasted into the manager: the valid symbols added, the refused ones listed.
+void paste_symbol_list(QWidget& manager, SceneContext& context);
 
 // How the news request of a symbol review is answered.
 enum class NewsAnswer {

@@ -2,6 +2,7 @@
 // client in this process that answers as Alpaca's news endpoint does, so nothing goes on the
 // network.
 #include <QLineEdit>
+#include <QPushButton>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -184,6 +185,14 @@ QWidget* favorites_manager(SceneContext& context, int symbols) {
 
 void show_favorites_warning(QWidget& manager, SceneContext&) {
     create_corvane_list_warning(&manager, QStringLiteral("Add at least one symbol before scanning this list."))->show();
+    settle();
+}
+
+void paste_symbol_list(QWidget& widget, SceneContext&) {
+    auto* manager = qobject_cast<FavoritesManagerDialog*>(&widget);
+    if (manager == nullptr) throw SceneError("the scene is not the Corvane List manager");
+    manager->symbol_edit()->insert(QStringLiteral("KPTA, UPEU, aapl\nBRK/B, TOOLONGX; amd"));
+    manager->add_button()->click();
     settle();
 }
 

@@ -215,6 +215,8 @@ const std::vector<Scene>& scene_table() {
         {"favorites_manager_three_symbols", Kind::Window, [](Context& c) { return favorites_manager(c, 3); }},
         {"favorites_manager_warning", Kind::Window, [](Context& c) { return favorites_manager(c, 0); },
          show_favorites_warning},
+        {"favorites_manager_pasted_list", Kind::Window, [](Context& c) { return favorites_manager(c, 3); },
+         paste_symbol_list},
         {"symbol_review_loading", Kind::Window, [](Context& c) { return symbol_review(c, NewsAnswer::Held, true); }},
         {"symbol_review_news", Kind::Window, [](Context& c) { return symbol_review(c, NewsAnswer::Articles, true); },
          wait_for_news},

@@ -492,6 +492,8 @@ QListWidget#companyNewsList::item:selected, QListWidget#favoritesList::item:sele
 }
 QLabel#favoritesManagerTitle { color: #FFFFFF; font-size: 27px; font-weight: 900; letter-spacing: .5px; }
 QLabel#favoritesManagerDescription, QLabel#favoritesCountLabel { color: #9EB2C3; font-size: 13px; }
+QLabel#favoritesListResult { color: #CFE3F2; font-size: 13px; }
+QLabel#favoritesListResult[refusals="true"] { color: $amber; }
 QLineEdit#favoritesSymbolEdit {
     background: #071827;
     color: #FFFFFF;
