@@ -417,8 +417,9 @@ void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
         _close_progress(m_favorites_progress);
         _stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
         const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;
-        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 symbols analyzed. Separate exports saved to %2")
+        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 %2 analyzed. Separate exports saved to %3")
                                      .arg(rows)
+                                     .arg(rows == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols"))
                                      .arg(QString::fromStdString(m_latest_favorites_export_folder.string())),
                                  10000);
     } catch (const std::exception& error) {

@@ -153,6 +153,9 @@ TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboa
     EXPECT_EQ(results->cell_text(0, 0), QStringLiteral("AAPL"));
     ASSERT_NE(results->unavailable_label(), nullptr);
     EXPECT_EQ(results->unavailable_label()->text(), QStringLiteral("No usable scan data: ZZZZ"));
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(
+        QStringLiteral("Corvane List scan complete: 1 symbol analyzed. Separate exports saved to ")))
+        << window.statusBar()->currentMessage().toStdString();
     EXPECT_EQ(window.results_dialog(), nullptr);
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
 }
