@@ -68,7 +68,9 @@ IntelligenceSummaryCard::IntelligenceSummaryCard(const QString& title, const QSt
 }
 
 void IntelligenceSummaryCard::show_details() {
-    if (m_detail.isEmpty()) return;
+    // Only for the window the user works in: a hover over a window in the background must not
+    // open a panel over whatever is in front of it.
+    if (m_detail.isEmpty() || !in_active_window(this)) return;
     if (m_popover == nullptr) m_popover = new IntelligencePopover(m_title, m_detail, this);
     const QPoint anchor = mapToGlobal(QPoint(width() - 20, height()));
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
