@@ -232,6 +232,11 @@ QPushButton#secondaryButton {
     min-height: 38px;
     padding: 8px 14px;
 }
+/* The review's row of actions matches its plain Close button (and every other dialog's). */
+QDialog#symbolReviewDialog QPushButton#secondaryButton {
+    min-height: 22px;
+    padding: 11px 20px;
+}
 QPushButton#opportunityReviewButton {
     padding: 8px 14px;
     min-height: 38px;

@@ -8,12 +8,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
 #include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/services/portfolio_favorites.h"
+#include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/price_chart_widget.h"
 #include "support/in_memory_vault.h"
 #include "support/news_server.h"
@@ -378,6 +380,58 @@ TEST(NewsLinks, OnlyWebAddressesAreOpened) {
         {"https://", false},
     };
     for (const auto& [url, web] : cases) EXPECT_EQ(is_web_link(QString::fromUtf8(url)), web) << url;
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Under the application's sheet, as at start-up: the review's buttons are as tall as the
+// program's other buttons, and its two scrolling boxes draw the theme's scroll bars.
+class SymbolReviewLook : public SymbolReview {
+protected:
+    void SetUp() override { qApp->setStyleSheet(APP_STYLESHEET); }
+    void TearDown() override { qApp->setStyleSheet(QString()); }
+};
+
+// Whether the bar's picture holds the theme's handle colour.
+bool draws_theme_handle(QScrollBar* bar) {
+    const QImage image = bar->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).name().compare(QStringLiteral("#31516b"), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+TEST_F(SymbolReviewLook, ButtonsMatchTheOthersAndScrollBarsAreThemed) {
+    QString long_detail;
+    for (int i = 0; i < 40; ++i) long_detail += QStringLiteral("Line %1 of the scan intelligence\n").arg(i);
+    std::vector<std::string> bodies;
+    for (int i = 0; i < 12; ++i) bodies.push_back(test::news_row("Headline " + std::to_string(i), "https://news.example.com/" + std::to_string(i)));
+    server.answer({{200, test::news_body(bodies)}});
+    SymbolReviewOptions options;
+    options.credential_store = &credentials;
+    options.open_url = [](const QUrl&) { return true; };
+    SymbolReviewDialog dialog(QStringLiteral("aapl"), long_detail, std::move(options));
+    dialog.resize(780, 640);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(settled(dialog));
+    QCoreApplication::processEvents();
+
+    QPushButton plain(QStringLiteral("Plain"));
+    plain.ensurePolished();
+    const int height = plain.sizeHint().height();
+    for (QPushButton* button : {dialog.favorite_button(), dialog.open_article_button(), dialog.close_button()})
+        EXPECT_EQ(button->height(), height) << button->text().toStdString();
+
+    for (QAbstractScrollArea* box : std::initializer_list<QAbstractScrollArea*>{dialog.details_box(), dialog.news_list()}) {
+        QScrollBar* bar = box->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << box->objectName().toStdString();
+        EXPECT_TRUE(draws_theme_handle(bar)) << box->objectName().toStdString();
+    }
 }
 
 }  // namespace
