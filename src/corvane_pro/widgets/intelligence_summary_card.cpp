@@ -64,13 +64,15 @@ IntelligenceSummaryCard::IntelligenceSummaryCard(const QString& title, const QSt
 
     m_show_timer.setSingleShot(true);
     m_show_timer.setInterval(SHOW_DELAY_MS);
-    connect(&m_show_timer, &QTimer::timeout, this, &IntelligenceSummaryCard::show_details);
+    // A rest of the pointer opens the panel only for the window the user works in: a hover over
+    // a window in the background must not open it over whatever is in front. A click always does.
+    connect(&m_show_timer, &QTimer::timeout, this, [this] {
+        if (in_active_window(this)) show_details();
+    });
 }
 
 void IntelligenceSummaryCard::show_details() {
-    // Only for the window the user works in: a hover over a window in the background must not
-    // open a panel over whatever is in front of it.
-    if (m_detail.isEmpty() || !in_active_window(this)) return;
+    if (m_detail.isEmpty()) return;
     if (m_popover == nullptr) m_popover = new IntelligencePopover(m_title, m_detail, this);
     const QPoint anchor = mapToGlobal(QPoint(width() - 20, height()));
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());

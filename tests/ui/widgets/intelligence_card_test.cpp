@@ -258,10 +258,11 @@ TEST(IntelligenceCards, NothingOpensForAWindowInTheBackground) {
     ASSERT_FALSE(host.isActiveWindow());
 
     pointer(metric, QEvent::Enter);
-    summary->show_details();
-    QCoreApplication::processEvents();
+    pointer(summary, QEvent::Enter);
+    ASSERT_TRUE(summary->show_timer().isActive());
+    ASSERT_TRUE(test::wait_until([&] { return !summary->show_timer().isActive(); }));  // the rest is over
     EXPECT_TRUE(card.isHidden());
-    EXPECT_TRUE(summary->popover() == nullptr || summary->popover()->isHidden());
+    EXPECT_EQ(summary->popover(), nullptr);
 }
 
 TEST(IntelligenceCards, AnOpenCardGoesWhenAnotherWindowIsActivated) {
