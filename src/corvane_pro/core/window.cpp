@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +16,7 @@
 #include "corvane_pro/core/status_message_fit.h"
 #include "corvane_pro/core/window_title.h"
 #include "corvane_pro/data/vorncore_provider.h"
+#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/screens/command_center_screen.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
@@ -82,7 +82,7 @@ QString status_clock_text(const QTime& time) {
 
 CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
     : QMainWindow(parent),
-      m_open_url([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      m_open_url(open_with_desktop),
       m_credential_store(credential_store) {
     if (m_credential_store == nullptr) {
         m_owned_credential_store = std::make_unique<CredentialStore>();
