@@ -110,6 +110,12 @@ ScanPriceRangeDialog::ScanPriceRangeDialog(const ScanPreferences& preferences, Q
     _update_range_notice();
 }
 
+ScanPriceRangeDialog::~ScanPriceRangeDialog() {
+    // Hiding a dialog being destroyed takes the focus from a price box, which then reports an
+    // edit finished; by then this part of the dialog is gone.
+    for (QDoubleSpinBox* box : {m_minimum, m_maximum}) disconnect(box, nullptr, this, nullptr);
+}
+
 void ScanPriceRangeDialog::_update_range_notice() {
     const bool inverted = !m_no_maximum->isChecked() && m_maximum->value() < m_minimum->value();
     if (inverted)
