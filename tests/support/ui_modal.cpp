@@ -33,7 +33,7 @@ void MessageBoxAnswerer::_answer() {
     if (box == nullptr || !box->isVisible()) return;
     const bool readable = qobject_cast<ReadableMessageBox*>(box) != nullptr;
     if (!readable) ADD_FAILURE() << "a plain message box was shown: " << box->windowTitle().toStdString();
-    m_seen.push_back({box->icon(), box->windowTitle(), box->text(), readable});
+    m_seen.push_back({box->icon(), box->windowTitle(), box->text(), readable, box->informativeText(), box->detailedText()});
     for (QAbstractButton* button : box->buttons()) {
         if (m_press.isEmpty() || button->text() != m_press) continue;
         button->click();

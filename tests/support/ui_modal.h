@@ -20,6 +20,8 @@ struct SeenMessageBox {
     QString title;
     QString text;
     bool readable;  // made by the readable-box factory
+    QString informative = {};
+    QString details = {};
 };
 
 // While alive, closes every modal message box as soon as it is shown and records it: with the

@@ -15,6 +15,8 @@ namespace corvane::screens {
 QWidget* favorites_manager(SceneContext& context, int symbols);
 // Its warning box, as scanning an empty list raises it.
 void show_favorites_warning(QWidget& manager, SceneContext& context);
+// A list pasted into the manager: the valid symbols added, the refused ones listed.
+void paste_symbol_list(QWidget& manager, SceneContext& context);
 
 // How the news request of a symbol review is answered.
 enum class NewsAnswer {
@@ -56,8 +58,15 @@ QWidget* scan_progress(SceneContext& context, bool stopping);
 QWidget* keyring_trouble_box(SceneContext& context, VaultProblem problem);
 // The price range dialog with a maximum below the minimum, showing how it will be corrected.
 void invert_price_range(QWidget& dialog, SceneContext& context);
+// Inverted, then set right again: the notice gone and its room given back.
+void invert_then_correct_price_range(QWidget& dialog, SceneContext& context);
 // The scan's outcome boxes: a failure without key advice, and no stock in the price range.
 QWidget* scan_unreachable_box(SceneContext& context);
+QWidget* scan_failure_with_details(SceneContext& context);
+QWidget* scan_keys_rejected_from_environment(SceneContext& context);
+void show_failure_details(QWidget& box, SceneContext& context);
+QWidget* scan_progress_reopened(SceneContext& context);
+void show_scan_running(QWidget& screen, SceneContext& context);
 QWidget* no_stocks_in_range_box(SceneContext& context);
 
 }  // namespace corvane::screens

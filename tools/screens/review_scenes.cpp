@@ -2,6 +2,7 @@
 // client in this process that answers as Alpaca's news endpoint does, so nothing goes on the
 // network.
 #include <QLineEdit>
+#include <QPushButton>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -187,6 +188,14 @@ void show_favorites_warning(QWidget& manager, SceneContext&) {
     settle();
 }
 
+void paste_symbol_list(QWidget& widget, SceneContext&) {
+    auto* manager = qobject_cast<FavoritesManagerDialog*>(&widget);
+    if (manager == nullptr) throw SceneError("the scene is not the Corvane List manager");
+    manager->symbol_edit()->insert(QStringLiteral("KPTA, UPEU, aapl\nBRK/B, TOOLONGX; amd"));
+    manager->add_button()->click();
+    settle();
+}
+
 QWidget* symbol_review(SceneContext& context, NewsAnswer answer, bool chart) {
     const ReviewedRow row = reviewed_row(context);
     auto& credentials = context.own<CredentialStore>(std::make_shared<NoVault>());
@@ -195,7 +204,7 @@ QWidget* symbol_review(SceneContext& context, NewsAnswer answer, bool chart) {
     SymbolReviewOptions options;
     if (chart) options.price_series = row.closes;
     options.credential_store = &credentials;
-    options.open_url = [](const QUrl&) {};
+    options.open_url = [](const QUrl&) { return true; };
     options.news.http = std::make_shared<SceneNewsClient>(answer, row.symbol.toStdString(), release.gate);
     options.news.market_data_url = "http://127.0.0.1:9";
     options.news.sleeper = std::make_shared<NoSleep>();

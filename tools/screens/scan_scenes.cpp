@@ -4,6 +4,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <filesystem>
@@ -160,9 +161,10 @@ QWidget* alert_settings(SceneContext& context) {
 QWidget* scan_progress(SceneContext& context, bool stopping) {
     auto* dialog = new ScanProgressDialog(QStringLiteral("Scanning ") + market_of(context),
                                           QStringLiteral("Starting live scan\u2026"), &context.window());
-    dialog->set_progress(
+    dialog->set_progress_at(8, QStringLiteral("Checking live snapshots for 8,412 symbols\u2026"), 2.0);
+    dialog->set_progress_at(
         37, QStringLiteral("One-time history upgrade: expanding the market database to 320 days 41/112 \u2022 "
-                           "184s elapsed\u2026"));
+                           "184s elapsed\u2026"), 184.0);
     if (stopping) dialog->stop_button()->click();
     return dialog;
 }
@@ -182,15 +184,79 @@ void invert_price_range(QWidget& dialog, SceneContext&) {
     range->no_maximum_box()->setChecked(false);
     range->minimum_box()->setValue(120.0);
     range->maximum_box()->setValue(40.0);
+    Q_EMIT range->maximum_box()->editingFinished();
+    settle();
+}
+
+namespace {
+
+QWidget* scan_failure_box(SceneContext& context, const QString& detail, CredentialSource source) {
+    return create_readable_failure(&context.window(), QStringLiteral("Live scan failed"),
+                                   QStringLiteral("Corvane Pro could not complete the ") + market_of(context) +
+                                       QStringLiteral(" scan.\n\n") + scan_failure_cause(detail, source),
+                                   scan_failure_advice(detail, source), detail);
+}
+
+}  // namespace
+
+void invert_then_correct_price_range(QWidget& dialog, SceneContext& context) {
+    invert_price_range(dialog, context);
+    auto* range = qobject_cast<ScanPriceRangeDialog*>(&dialog);
+    range->maximum_box()->setValue(400.0);
+    Q_EMIT range->maximum_box()->editingFinished();
     settle();
 }
 
 QWidget* scan_unreachable_box(SceneContext& context) {
-    const QString detail = QStringLiteral("Could not reach Alpaca: Could not resolve host: data.alpaca.markets");
-    return create_readable_box(&context.window(), QMessageBox::Critical, QStringLiteral("Live scan failed"),
-                               QStringLiteral("Corvane Pro could not complete the ") + market_of(context) +
-                                   QStringLiteral(" scan.\n\n") + detail + QStringLiteral("\n\n") +
-                                   scan_failure_advice(detail));
+    return scan_failure_box(context, QStringLiteral("Could not reach Alpaca: Could not resolve host: data.alpaca.markets"),
+                            CredentialSource::Vault);
+}
+
+QWidget* scan_failure_with_details(SceneContext& context) {
+    // A service answer as it arrives: the cause line leaves it to the details.
+    return scan_failure_box(
+        context,
+        QStringLiteral("Alpaca's market-data service kept failing during the snapshot download: AAPL,MSFT,NVDA. Please "
+                       "try the scan again later. Details: HTTP 500: {\"code\":50010000,\"message\":\"internal server "
+                       "error\"}"),
+        CredentialSource::Vault);
+}
+
+QWidget* scan_keys_rejected_from_environment(SceneContext& context) {
+    return scan_failure_box(
+        context, QStringLiteral("HTTP 401: Alpaca rejected the saved API key and secret. {\"message\":\"unauthorized.\"}"),
+        CredentialSource::Environment);
+}
+
+void show_failure_details(QWidget& box, SceneContext&) {
+    for (auto* button : box.findChildren<QPushButton*>())
+        if (button->text().startsWith(QStringLiteral("Show Details"))) button->click();
+    settle();
+}
+
+QWidget* scan_progress_reopened(SceneContext& context) {
+    auto* dialog = new ScanProgressDialog(QStringLiteral("Scanning ") + market_of(context),
+                                          QStringLiteral("Starting live scan\u2026"), &context.window(), true);
+    dialog->set_progress_at(8, QStringLiteral("Checking live snapshots for 2,000 symbols\u2026"), 1.0);
+    dialog->set_progress_at(24, QStringLiteral("Loaded snapshots 14/27\u2026"), 31.0);
+    dialog->hide_button()->click();
+    dialog->reopen();
+    return dialog;
+}
+
+void show_scan_running(QWidget& screen, SceneContext& context) {
+    QPushButton* reopen = context.window().scan_reopen_button();
+    // The window serves the later scenes too, which show no scan.
+    QLabel* chip = context.window().scan_chip();
+    CorvaneMainWindow* window = &context.window();
+    QObject::connect(&screen, &QObject::destroyed, reopen, [window, chip, before = chip->text()] {
+        window->_show_scan_reopen(false);
+        chip->setText(before);
+    });
+    reopen->setText(QStringLiteral("Scan running \u2014 42%"));
+    window->_show_scan_reopen(true);
+    context.window().scan_chip()->setText(QStringLiteral("Scan: Loaded snapshots 18/27\u2026"));
+    settle();
 }
 
 QWidget* no_stocks_in_range_box(SceneContext& context) {

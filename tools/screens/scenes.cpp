@@ -18,6 +18,7 @@
 #include "corvane_pro/dialogs/help_center_dialog.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/save_file_dialog.h"
+#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/legal/legal_acceptance.h"
 #include "corvane_pro/release.h"
@@ -300,6 +301,8 @@ const std::vector<Scene>& scene_table() {
         {"favorites_manager_three_symbols", Kind::Window, [](Context& c) { return favorites_manager(c, 3); }},
         {"favorites_manager_warning", Kind::Window, [](Context& c) { return favorites_manager(c, 0); },
          show_favorites_warning},
+        {"favorites_manager_pasted_list", Kind::Window, [](Context& c) { return favorites_manager(c, 3); },
+         paste_symbol_list},
         {"symbol_review_loading", Kind::Window, [](Context& c) { return symbol_review(c, NewsAnswer::Held, true); }},
         {"symbol_review_news", Kind::Window, [](Context& c) { return symbol_review(c, NewsAnswer::Articles, true); },
          wait_for_news},
@@ -348,7 +351,13 @@ const std::vector<Scene>& scene_table() {
         {"box_keyring_locked", Kind::Window, [](Context& c) { return keyring_trouble_box(c, VaultProblem::Locked); }},
         {"scan_price_range_inverted", Kind::Window, [](Context& c) { return scan_range(c, false, false); },
          invert_price_range},
+        {"scan_price_range_corrected", Kind::Window, [](Context& c) { return scan_range(c, false, false); },
+         invert_then_correct_price_range},
         {"box_scan_failed_unreachable", Kind::Window, scan_unreachable_box},
+        {"box_scan_failed_details", Kind::Window, scan_failure_with_details, show_failure_details},
+        {"box_scan_failed_environment_keys", Kind::Window, scan_keys_rejected_from_environment},
+        {"scan_progress_reopened", Kind::Window, scan_progress_reopened},
+        {"status_scan_running", Kind::Screen, morning, show_scan_running},
         {"box_no_stocks_in_range", Kind::Window, no_stocks_in_range_box},
         {"status_scan_stopped", Kind::Screen, morning,
          [](QWidget&, Context& c) {
@@ -383,9 +392,11 @@ const std::vector<Scene>& scene_table() {
          }},
         {"box_beta_feedback", Kind::Window,
          [](Context& c) {
-             return box(c, QMessageBox::Information, "Beta feedback",
-                        QStringLiteral("Your email application could not be opened. Send feedback to ") +
-                            QString::fromUtf8(SUPPORT_EMAIL) + QStringLiteral("."));
+             return create_link_failure_box(
+                 &c.window(), beta_feedback_url(),
+                 {QStringLiteral("Beta feedback"),
+                  beta_feedback_failure_text(),
+                  QMessageBox::Information});
          }},
         {"box_diagnostic_package_created", Kind::Window,
          [](Context& c) {

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace corvane {
 
@@ -31,16 +32,23 @@ bool StatusMessageFit::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void StatusMessageFit::set_aside(QWidget* chip, bool aside) {
+    std::erase(m_aside, chip);
+    if (aside) m_aside.push_back(chip);
+    _update();
+}
+
 void StatusMessageFit::_update() {
     const QString message = m_bar->currentMessage();
     m_bar->setToolTip(message);
     bool fits = true;
     if (!message.isEmpty()) {
         std::vector<int> widths;
-        for (const QWidget* chip : m_chips) widths.push_back(chip->sizeHint().width());
+        for (const QWidget* chip : m_chips)
+            if (std::ranges::find(m_aside, chip) == m_aside.end()) widths.push_back(chip->sizeHint().width());
         fits = status_message_fits(m_bar->fontMetrics().horizontalAdvance(message), m_bar->width(), widths);
     }
-    for (QWidget* chip : m_chips) chip->setVisible(fits);
+    for (QWidget* chip : m_chips) chip->setVisible(fits && std::ranges::find(m_aside, chip) == m_aside.end());
 }
 
 }  // namespace corvane

@@ -23,11 +23,16 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Keeps one of the chips hidden whatever the message (another stands in for it), or lets
+    // it show again.
+    void set_aside(QWidget* chip, bool aside);
+
 private:
     void _update();
 
     QStatusBar* m_bar;
     std::vector<QWidget*> m_chips;
+    std::vector<QWidget*> m_aside;
 };
 
 }  // namespace corvane

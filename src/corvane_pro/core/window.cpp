@@ -4,8 +4,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QDesktopServices>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
@@ -16,6 +16,7 @@
 #include "corvane_pro/core/status_message_fit.h"
 #include "corvane_pro/core/window_title.h"
 #include "corvane_pro/data/vorncore_provider.h"
+#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/screens/command_center_screen.h"
 #include "corvane_pro/screens/dashboard_parts.h"
@@ -80,7 +81,7 @@ QString status_clock_text(const QDateTime& moment) {
 
 CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
     : QMainWindow(parent),
-      m_open_url([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      m_open_url(open_with_desktop),
       m_credential_store(credential_store) {
     if (m_credential_store == nullptr) {
         m_owned_credential_store = std::make_unique<CredentialStore>();
@@ -120,9 +121,12 @@ void CorvaneMainWindow::_build_status_bar() {
     m_scan_chip = make_chip(QStringLiteral("Scan: cached intelligence"), this);
     m_price_chip = make_chip(QStringLiteral("Price: ") + QString::fromStdString(m_scan_preferences.range_label()), this);
     m_updated_chip = make_chip(QStringLiteral("Updated: \u2014"), this);
+    _build_scan_reopen();
     for (QLabel* chip : {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip})
         statusBar()->addPermanentWidget(chip);
-    new StatusMessageFit(statusBar(), {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip});
+    m_status_fit =
+        new StatusMessageFit(statusBar(), {m_scan_reopen, m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip});
+    m_status_fit->set_aside(m_scan_reopen, true);
     _refresh_provider_status();
 }
 

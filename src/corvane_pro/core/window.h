@@ -25,11 +25,13 @@
 class QDate;
 class QFileSystemWatcher;
 class QLabel;
+class QPushButton;
 class QThread;
 
 namespace corvane {
 
 class ScreenRouter;
+class StatusMessageFit;
 class ScanWorker;
 class ScanProgressDialog;
 class VornCoreMorningProvider;
@@ -57,6 +59,11 @@ public:
     QLabel* scan_chip() const { return m_scan_chip; }
     QLabel* price_chip() const { return m_price_chip; }
     QLabel* updated_chip() const { return m_updated_chip; }
+    // "Scan running — 42%" while a scan runs, in the scan chip's place (its text is the
+    // tooltip): brings the progress window back after Hide.
+    QPushButton* scan_reopen_button() const { return m_scan_reopen; }
+    // Puts that item in the scan chip's place (a scan runs) or the chip back.
+    void _show_scan_reopen(bool running);
 
     void _load_morning_screen();
     void _remove_screen(const QString& name);
@@ -213,7 +220,11 @@ private:
     void _show_universe_chip();
     // Saved or sample data: the updated chip shows when the data was made, not when it was
     // loaded.
-    ScanProgressDialog* _open_progress(const QString& label, const QString& title);
+    ScanProgressDialog* _open_progress(const QString& label, const QString& title, bool first_scan = false);
+    // Closes a scan's progress window; the status bar's way back goes with the last one.
+    void _close_progress(ScanProgressDialog*& dialog);
+    void _build_scan_reopen();
+    void _reopen_scan_progress();
     // One workflow's handlers for its worker's notifications and its thread's end.
     struct ScanHandlers {
         void (CorvaneMainWindow::*progress)(int, const QString&);
@@ -240,6 +251,8 @@ private:
     QLabel* m_scan_chip = nullptr;
     QLabel* m_price_chip = nullptr;
     QLabel* m_updated_chip = nullptr;
+    QPushButton* m_scan_reopen = nullptr;
+    StatusMessageFit* m_status_fit = nullptr;
     std::filesystem::path m_live_input_path;
     std::filesystem::path m_favorites_input_path;
     std::unique_ptr<PortfolioFavoritesStore> m_favorites_store;
@@ -291,8 +304,17 @@ MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sa
 
 // True when a scan failure's text is about the keys (a rejection, a missing credential).
 bool is_credential_failure(const QString& detail);
-// The last paragraph of the scan failure box: key advice only when the keys are the cause.
-QString scan_failure_advice(const QString& detail);
+// True when the service refused the keys themselves (401, 403, unauthorized, forbidden).
+bool is_key_rejection(const QString& detail);
+// The advice line of the scan failure box: key advice only when the keys are the cause, and
+// for keys taken from the environment, where to replace them.
+QString scan_failure_advice(const QString& detail, CredentialSource source = CredentialSource::Vault);
+// The one-line cause above the advice: the detail's first sentence, without the service's own
+// answer (JSON, "Details: …") and at most about two lines long; the full detail stays behind
+// "Show Details".
+QString scan_failure_cause(const QString& detail, CredentialSource source = CredentialSource::Vault);
+// The status bar's hint after a key rejection, naming where the keys came from.
+QString credential_hint(CredentialSource source);
 // "No stocks between $900.00 and $1,000.00 in NASDAQ. Widen the price range and scan again."
 std::string no_stocks_in_range_text(const ScanPreferences& range, const std::string& market);
 
@@ -310,5 +332,7 @@ void refresh_corvane_list_views(QWidget* widget);
 // The feedback mail: "mailto:" the support mailbox with the subject and the prompts, one
 // empty line between each two, encoded as a URL query.
 QUrl beta_feedback_url();
+// The box when no mail handler takes it: "… Send feedback to", then the address on its own line.
+QString beta_feedback_failure_text();
 
 }  // namespace corvane

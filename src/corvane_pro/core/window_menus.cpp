@@ -1,5 +1,6 @@
 // The main window's menu bar and the commands behind it. GUI thread only.
 #include <QDir>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStandardPaths>
@@ -10,6 +11,7 @@
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/favorites_manager_dialog.h"
 #include "corvane_pro/dialogs/help_center_dialog.h"
+#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/save_file_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
@@ -68,37 +70,41 @@ QUrl beta_feedback_url() {
 }
 
 void CorvaneMainWindow::_build_menus() {
-    // Menu texts take "&" as a mnemonic marker; "&&" shows one ampersand.
+    // Menu texts take "&" as a mnemonic marker; "&&" shows one ampersand. The shortcuts work
+    // wherever the main window is active, and each menu shows its item's.
+    const auto add = [this](QMenu* menu, const QString& text, auto command, QKeySequence keys = {}) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, command);
+        return action;
+    };
     QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
-    connect(settings->addAction(QStringLiteral("API Connections\u2026")), &QAction::triggered, this, [this] { _open_api_setup(); });
-    connect(settings->addAction(QStringLiteral("Scan Price Range\u2026")), &QAction::triggered, this, [this] { _open_scan_price_range(); });
-    connect(settings->addAction(QStringLiteral("Run Live Scan")), &QAction::triggered, this, [this] { _run_live_scan(); });
-    connect(settings->addAction(QStringLiteral("Full Scan Results\u2026")), &QAction::triggered, this,
-            [this] { _open_full_scan_results(); });
+    add(settings, QStringLiteral("API Connections\u2026"), [this] { _open_api_setup(); });
+    add(settings, QStringLiteral("Scan Price Range\u2026"), [this] { _open_scan_price_range(); });
+    add(settings, QStringLiteral("Refresh Dashboard"), [this] { _refresh_market_data(); }, QKeySequence(Qt::Key_F5));
+    add(settings, QStringLiteral("Run Live Scan"), [this] { _run_live_scan(); }, QKeySequence(Qt::CTRL | Qt::Key_R));
+    add(settings, QStringLiteral("Full Scan Results\u2026"), [this] { _open_full_scan_results(); },
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     settings->addSeparator();
-    connect(settings->addAction(QStringLiteral("Corvane List\u2026")), &QAction::triggered, this,
-            [this] { _open_favorites_manager(); });
-    connect(settings->addAction(QStringLiteral("Scan Corvane List")), &QAction::triggered, this, [this] { _run_favorites_scan(); });
-    connect(settings->addAction(QStringLiteral("Corvane List Results\u2026")), &QAction::triggered, this,
-            [this] { _open_favorites_results(); });
-    // Beyond the list and market items: the switches of the alerts after a scan.
+    add(settings, QStringLiteral("Corvane List\u2026"), [this] { _open_favorites_manager(); }, QKeySequence(Qt::CTRL | Qt::Key_L));
+    add(settings, QStringLiteral("Scan Corvane List"), [this] { _run_favorites_scan(); });
+    add(settings, QStringLiteral("Corvane List Results\u2026"), [this] { _open_favorites_results(); });
+    // Beyond the list and market items: the switches of the alerts after a scan, and Quit.
     settings->addSeparator();
-    connect(settings->addAction(QStringLiteral("Alerts\u2026")), &QAction::triggered, this, [this] { _open_alert_settings(); });
+    add(settings, QStringLiteral("Alerts\u2026"), [this] { _open_alert_settings(); });
+    settings->addSeparator();
+    add(settings, QStringLiteral("Quit Corvane Pro"), [this] { close(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    connect(help->addAction(QStringLiteral("Corvane Pro Glossary\u2026")), &QAction::triggered, this,
-            [this] { _open_help_center(QStringLiteral("glossary")); });
-    connect(help->addAction(QStringLiteral("Private Beta Testing Guide\u2026")), &QAction::triggered, this,
-            [this] { _open_help_center(QStringLiteral("beta")); });
-    connect(help->addAction(QStringLiteral("Terms, Privacy && Risk\u2026")), &QAction::triggered, this,
-            [this] { _open_help_center(QStringLiteral("terms")); });
+    add(help, QStringLiteral("Corvane Pro Glossary\u2026"), [this] { _open_help_center(QStringLiteral("glossary")); },
+        QKeySequence(Qt::Key_F1));
+    add(help, QStringLiteral("Private Beta Testing Guide\u2026"), [this] { _open_help_center(QStringLiteral("beta")); });
+    add(help, QStringLiteral("Terms, Privacy && Risk\u2026"), [this] { _open_help_center(QStringLiteral("terms")); });
     help->addSeparator();
-    connect(help->addAction(QStringLiteral("Send Beta Feedback\u2026")), &QAction::triggered, this,
-            [this] { _send_beta_feedback(); });
-    connect(help->addAction(QStringLiteral("Export Diagnostic Package\u2026")), &QAction::triggered, this,
-            [this] { _export_diagnostics(); });
+    add(help, QStringLiteral("Send Beta Feedback\u2026"), [this] { _send_beta_feedback(); });
+    add(help, QStringLiteral("Export Diagnostic Package\u2026"), [this] { _export_diagnostics(); });
     help->addSeparator();
-    connect(help->addAction(QStringLiteral("About Corvane Pro\u2026")), &QAction::triggered, this,
-            [this] { _show_about(); });
+    add(help, QStringLiteral("About Corvane Pro\u2026"), [this] { _show_about(); });
 }
 
 void CorvaneMainWindow::_open_api_setup() {
@@ -142,11 +148,17 @@ void CorvaneMainWindow::_open_symbol_review(const QString& symbol, const QString
     dialog.exec();
 }
 
+QString beta_feedback_failure_text() {
+    // The address on a line of its own: wrapped, it would break at its hyphen.
+    return QStringLiteral("Your email application could not be opened. Send feedback to\n") + QString::fromUtf8(SUPPORT_EMAIL) +
+           QStringLiteral(".");
+}
+
 void CorvaneMainWindow::_send_beta_feedback() {
-    if (m_open_url(beta_feedback_url())) return;
-    _show_readable_info(QStringLiteral("Beta feedback"),
-                        QStringLiteral("Your email application could not be opened. Send feedback to ") +
-                            QString::fromUtf8(SUPPORT_EMAIL) + QStringLiteral("."));
+    LinkFailure failure{QStringLiteral("Beta feedback"),
+                        beta_feedback_failure_text(),
+                        QMessageBox::Information};
+    open_link(this, m_open_url, beta_feedback_url(), failure);
 }
 
 void CorvaneMainWindow::_export_diagnostics() {

@@ -2,13 +2,16 @@
 // the dashboard refresh from saved scans. GUI thread only; the scans themselves run on
 // worker threads and report back through queued signals.
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
 
 #include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/core/status_message_fit.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/scan_progress_dialog.h"
 #include "corvane_pro/navigation/router.h"
@@ -49,14 +52,19 @@ QString market_name_of(const Json& payload) {
     return name.is_string() ? QString::fromStdString(trim_whitespace(name.get<std::string>())) : QString();
 }
 
-// Both scans report the same way: the progress dialog (while it exists) and the scan chip.
-// Once the user asked to stop, late reports no longer claim the scan is going on.
-void show_progress(ScanProgressDialog* dialog, QLabel* chip, int percent, const QString& text) {
+QString reopen_text(int percent) { return QStringLiteral("Scan running \u2014 %1%").arg(percent); }
+
+// Both scans report the same way: the progress dialog (while it exists), the scan chip and
+// the status bar's way back to the dialog. Once the user asked to stop, late reports no
+// longer claim the scan is going on.
+void show_progress(ScanProgressDialog* dialog, QLabel* chip, QPushButton* reopen, int percent, const QString& text) {
     if (dialog != nullptr) {
         dialog->set_progress(percent, text);
         if (dialog->stopping()) return;
     }
     chip->setText(QStringLiteral("Scan: ") + text);
+    reopen->setText(reopen_text(percent));
+    reopen->setToolTip(text + QStringLiteral("\nClick to show the progress and Stop Scan."));
 }
 
 void close_progress(ScanProgressDialog*& dialog) {
@@ -87,16 +95,63 @@ bool is_credential_failure(const QString& detail) {
     return false;
 }
 
-QString scan_failure_advice(const QString& detail) {
+bool is_key_rejection(const QString& detail) {
+    const QString lowered = detail.toLower();
+    for (const char* hint : {"401", "403", "unauthorized", "forbidden"})
+        if (lowered.contains(QString::fromLatin1(hint))) return true;
+    return false;
+}
+
+QString scan_failure_advice(const QString& detail, CredentialSource source) {
     const QString retained = QStringLiteral("The prior dashboard data has been retained. ");
-    if (is_credential_failure(detail))
+    if (is_credential_failure(detail)) {
+        if (source == CredentialSource::Environment)
+            return retained + QStringLiteral("Replace APCA_API_KEY_ID and APCA_API_SECRET_KEY in the environment, then "
+                                             "start Corvane Pro again.");
         return retained + QStringLiteral("Open Settings > API Connections to review or replace your keys, then retry.");
+    }
     // The scan itself went through; what failed was saving or building its results here.
     if (detail.startsWith(QStringLiteral("Post-scan publishing failed"))) return retained + QStringLiteral("Run the scan again.");
     // Another program of ours (the app or corvane-cli) is scanning this per-user folder.
     if (detail.startsWith(QStringLiteral("Another Corvane Pro scan is running")))
         return retained + QStringLiteral("Wait for that scan to finish, then retry.");
     return retained + QStringLiteral("Check the connection and retry.");
+}
+
+QString scan_failure_cause(const QString& detail, CredentialSource source) {
+    if (is_key_rejection(detail)) {
+        switch (source) {
+            case CredentialSource::Environment:
+                return QStringLiteral("Alpaca rejected the API keys from the environment (APCA_API_KEY_ID).");
+            case CredentialSource::Session: return QStringLiteral("Alpaca rejected the API keys entered for this session.");
+            case CredentialSource::Vault: break;
+        }
+        return QStringLiteral("Alpaca rejected the saved API keys.");
+    }
+    QString cause = detail.simplified();
+    // The service's own answer and the technical details belong behind Show Details.
+    for (const QString& marker : {QStringLiteral(" Details:"), QStringLiteral("{"), QStringLiteral("["), QStringLiteral("<")}) {
+        const qsizetype at = cause.indexOf(marker);
+        if (at >= 0) cause.truncate(at);
+    }
+    const qsizetype sentence_end = cause.indexOf(QStringLiteral(". "));
+    if (sentence_end >= 0) cause.truncate(sentence_end + 1);
+    cause = cause.trimmed();
+    while (cause.endsWith(QLatin1Char(':')) || cause.endsWith(QLatin1Char(','))) cause.chop(1);
+    constexpr qsizetype MOST = 140;
+    if (cause.size() > MOST) {
+        const qsizetype space = cause.lastIndexOf(QLatin1Char(' '), MOST);
+        cause = cause.left(space > 40 ? space : MOST) + QStringLiteral("\u2026");
+    }
+    if (cause.isEmpty()) return QStringLiteral("The scan stopped with an error.");
+    if (!cause.endsWith(QLatin1Char('.')) && !cause.endsWith(QChar(0x2026))) cause += QLatin1Char('.');
+    return cause;
+}
+
+QString credential_hint(CredentialSource source) {
+    if (source == CredentialSource::Environment)
+        return QStringLiteral("Alpaca rejected the keys from the environment. Replace APCA_API_KEY_ID and APCA_API_SECRET_KEY.");
+    return QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys.");
 }
 
 std::string no_stocks_in_range_text(const ScanPreferences& range, const std::string& market) {
@@ -108,10 +163,36 @@ bool CorvaneMainWindow::favorites_scan_running() const {
     return m_favorites_thread != nullptr && m_favorites_thread->isRunning();
 }
 
-ScanProgressDialog* CorvaneMainWindow::_open_progress(const QString& label, const QString& title) {
-    auto* dialog = new ScanProgressDialog(title, label, this);
+ScanProgressDialog* CorvaneMainWindow::_open_progress(const QString& label, const QString& title, bool first_scan) {
+    auto* dialog = new ScanProgressDialog(title, label, this, first_scan);
     dialog->show();
+    m_scan_reopen->setText(reopen_text(0));
+    _show_scan_reopen(true);
     return dialog;
+}
+
+void CorvaneMainWindow::_close_progress(ScanProgressDialog*& dialog) {
+    close_progress(dialog);
+    if (m_scan_progress == nullptr && m_favorites_progress == nullptr) _show_scan_reopen(false);
+}
+
+void CorvaneMainWindow::_show_scan_reopen(bool running) {
+    m_status_fit->set_aside(m_scan_chip, running);
+    m_status_fit->set_aside(m_scan_reopen, !running);
+}
+
+void CorvaneMainWindow::_build_scan_reopen() {
+    m_scan_reopen = new QPushButton(this);
+    m_scan_reopen->setObjectName(QStringLiteral("scanReopenButton"));
+    m_scan_reopen->setCursor(Qt::PointingHandCursor);
+    m_scan_reopen->setFocusPolicy(Qt::NoFocus);
+    statusBar()->addPermanentWidget(m_scan_reopen);
+    connect(m_scan_reopen, &QPushButton::clicked, this, &CorvaneMainWindow::_reopen_scan_progress);
+}
+
+void CorvaneMainWindow::_reopen_scan_progress() {
+    if (m_scan_progress != nullptr) m_scan_progress->reopen();
+    if (m_favorites_progress != nullptr) m_favorites_progress->reopen();
 }
 
 QThread* CorvaneMainWindow::_start_worker(ScanWorker* worker, ScanProgressDialog* progress, const ScanHandlers& handlers) {
@@ -182,7 +263,8 @@ void CorvaneMainWindow::_run_live_scan() {
     }
     const MarketUniverse universe = universe_manager().active();
     const QString market = QString::fromStdString(universe.display_name());
-    ScanPriceRangeDialog options(m_scan_preferences, this, market, true, !history_cache_is_initialized());
+    const bool first_scan = !history_cache_is_initialized();
+    ScanPriceRangeDialog options(m_scan_preferences, this, market, true, first_scan);
     if (options.exec() != QDialog::Accepted) {
         statusBar()->showMessage(QStringLiteral("Live scan canceled."), 4000);
         log().info("Live scan canceled from Scan Options dialog");
@@ -204,7 +286,7 @@ void CorvaneMainWindow::_run_live_scan() {
     }
     m_scan_universe = universe;
     m_scan_range = m_scan_preferences;
-    m_scan_progress = _open_progress(QStringLiteral("Starting live scan\u2026"), QStringLiteral("Scanning ") + market);
+    m_scan_progress = _open_progress(QStringLiteral("Starting live scan\u2026"), QStringLiteral("Scanning ") + market, first_scan);
     _stamp_status(QStringLiteral("live scan running"));
     m_scan_figures = std::make_shared<ScreenerFigureTable>();
     m_scan_worker = new ScanWorker(
@@ -220,7 +302,7 @@ void CorvaneMainWindow::_run_live_scan() {
                                    &CorvaneMainWindow::_on_scan_stopped, &CorvaneMainWindow::_cleanup_scan});
 }
 
-void CorvaneMainWindow::_on_scan_progress(int percent, const QString& text) { show_progress(m_scan_progress, scan_chip(), percent, text); }
+void CorvaneMainWindow::_on_scan_progress(int percent, const QString& text) { show_progress(m_scan_progress, scan_chip(), m_scan_reopen, percent, text); }
 
 void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
     if (stop_pressed(m_scan_progress)) return _on_scan_stopped();
@@ -246,7 +328,7 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
         const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
         statusBar()->showMessage(QStringLiteral("Live scan complete. ") + since + QStringLiteral("Exports saved to ") +
                                      QString::fromStdString(m_latest_export_folder.string()), 10000);
-        close_progress(m_scan_progress);
+        _close_progress(m_scan_progress);
     } catch (const std::exception& error) {
         log().exception("Unable to publish live scan", error);
         _on_scan_failed(publishing_failure(error));
@@ -254,21 +336,21 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
 }
 
 void CorvaneMainWindow::_on_scan_failed(const QString& text) {
-    close_progress(m_scan_progress);
+    _close_progress(m_scan_progress);
     _stamp_status(QStringLiteral("failed \u2014 cached data retained"));
     const QString market = QString::fromStdString(m_scan_universe.value_or(universe_manager().active()).display_name());
     QString detail = text.trimmed();
     if (detail.isEmpty()) detail = QStringLiteral("An unknown scan error occurred.");
-    _show_readable_error(QStringLiteral("Live scan failed"), QStringLiteral("Corvane Pro could not complete the ") + market +
-                                                                 QStringLiteral(" scan.\n\n") + detail + QStringLiteral("\n\n") +
-                                                                 scan_failure_advice(detail));
-    if (is_credential_failure(detail))
-        statusBar()->showMessage(
-            QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys."), 9000);
+    const CredentialSource source = credential_store().source();
+    show_readable_failure(this, QStringLiteral("Live scan failed"),
+                          QStringLiteral("Corvane Pro could not complete the ") + market + QStringLiteral(" scan.\n\n") +
+                              scan_failure_cause(detail, source),
+                          scan_failure_advice(detail, source), detail);
+    if (is_credential_failure(detail)) statusBar()->showMessage(credential_hint(source), 9000);
 }
 
 void CorvaneMainWindow::_on_scan_found_nothing(const QString& text) {
-    close_progress(m_scan_progress);
+    _close_progress(m_scan_progress);
     _stamp_status(QStringLiteral("no stocks in the price range \u2014 cached data retained"));
     const std::string market = m_scan_universe.value_or(universe_manager().active()).display_name();
     log().info("Live scan found no stocks in the price range: {}", text.toStdString());
@@ -277,7 +359,7 @@ void CorvaneMainWindow::_on_scan_found_nothing(const QString& text) {
 }
 
 void CorvaneMainWindow::_on_scan_stopped() {
-    close_progress(m_scan_progress);
+    _close_progress(m_scan_progress);
     _stamp_status(QStringLiteral("stopped \u2014 cached data retained"));
     statusBar()->showMessage(QStringLiteral("Scan stopped \u2014 cached data retained"), 10000);
     log().info("Live scan stopped by the user; the prior dashboards and saved scans are unchanged");
@@ -293,7 +375,7 @@ void CorvaneMainWindow::_cleanup_scan() {
     m_scan_thread = nullptr;
     m_scan_universe.reset();
     m_scan_range.reset();
-    close_progress(m_scan_progress);
+    _close_progress(m_scan_progress);
 }
 
 void CorvaneMainWindow::_run_favorites_scan() {
@@ -342,7 +424,7 @@ void CorvaneMainWindow::_run_favorites_scan() {
 }
 
 void CorvaneMainWindow::_on_favorites_scan_progress(int percent, const QString& text) {
-    show_progress(m_favorites_progress, scan_chip(), percent, text);
+    show_progress(m_favorites_progress, scan_chip(), m_scan_reopen, percent, text);
 }
 
 void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
@@ -356,12 +438,13 @@ void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
                                m_favorites_figures ? *m_favorites_figures : ScreenerFigureTable());
         m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
         _show_results_window(m_latest_favorites_raw, m_latest_favorites_export_folder, ResultsKind::CorvaneList);
-        close_progress(m_favorites_progress);
+        _close_progress(m_favorites_progress);
         _stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
         const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;
         const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
-        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 symbols analyzed. %2Separate exports saved to %3")
+        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 %2 analyzed. %3Separate exports saved to %4")
                                      .arg(rows)
+                                     .arg(rows == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols"))
                                      .arg(since, QString::fromStdString(m_latest_favorites_export_folder.string())),
                                  10000);
     } catch (const std::exception& error) {
@@ -371,17 +454,18 @@ void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
 }
 
 void CorvaneMainWindow::_on_favorites_scan_failed(const QString& text) {
-    close_progress(m_favorites_progress);
+    _close_progress(m_favorites_progress);
     QString detail = text.trimmed();
     if (detail.isEmpty()) detail = QStringLiteral("An unknown list-scan error occurred.");
     _stamp_status(QStringLiteral("Corvane List failed \u2014 main dashboard retained"));
-    _show_readable_error(QStringLiteral("Corvane List scan failed"),
-                         QStringLiteral("Corvane Pro could not complete the isolated Corvane List scan.\n\n") + detail +
-                             QStringLiteral("\n\nThe main dashboard, Top Opportunities, and prior full scan have not been changed."));
+    show_readable_failure(this, QStringLiteral("Corvane List scan failed"),
+                          QStringLiteral("Corvane Pro could not complete the isolated Corvane List scan.\n\n") +
+                              scan_failure_cause(detail, credential_store().source()),
+                          QStringLiteral("The main dashboard, Top Opportunities, and prior full scan have not been changed."), detail);
 }
 
 void CorvaneMainWindow::_on_favorites_scan_stopped() {
-    close_progress(m_favorites_progress);
+    _close_progress(m_favorites_progress);
     _stamp_status(QStringLiteral("Corvane List stopped \u2014 main dashboard retained"));
     statusBar()->showMessage(QStringLiteral("Corvane List scan stopped \u2014 main dashboard retained"), 10000);
     log().info("Corvane List scan stopped by the user; nothing was published");
@@ -392,7 +476,7 @@ void CorvaneMainWindow::_cleanup_favorites_scan() {
     if (m_favorites_thread != nullptr) m_favorites_thread->deleteLater();
     m_favorites_worker = nullptr;
     m_favorites_thread = nullptr;
-    close_progress(m_favorites_progress);
+    _close_progress(m_favorites_progress);
 }
 
 void CorvaneMainWindow::_refresh_market_data() {

@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "corvane_pro/core/window_title.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
@@ -162,7 +164,24 @@ ApiCredentials ApiSetupDialog::_form_credentials() const {
     return ApiCredentials{m_key_edit->text().toStdString(), m_secret_edit->text().toStdString(), ""}.normalized();
 }
 
+void ApiSetupDialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && !m_save_button->isEnabled() && m_test_button->isEnabled()) {
+        _test_connection();
+        // Only a test that started will save (a missing key or secret only warns).
+        m_save_when_tested = !m_test_button->isEnabled();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void ApiSetupDialog::_invalidate() {
+    // A result shown for other keys would read as if it were about these.
+    const QString status = m_status_label->text();
+    if (status.startsWith(QStringLiteral("\u2713")) || status.startsWith(QStringLiteral("\u2717")))
+        m_status_label->setText(QStringLiteral("The keys changed. Test the Alpaca connection again."));
+    m_save_when_tested = false;
     m_validated.reset();
     m_save_button->setEnabled(false);
     _update_default_button();
@@ -203,6 +222,7 @@ void ApiSetupDialog::_on_validation_complete(const ConnectionResult& result) {
         m_save_button->setEnabled(true);
     }
     _update_default_button();
+    if (std::exchange(m_save_when_tested, false) && result.success && _form_credentials() == m_testing) _save_and_continue();
 }
 
 void ApiSetupDialog::_save_and_continue() {

@@ -62,6 +62,10 @@ public:
     const std::optional<ApiCredentials>& validated_credentials() const { return m_validated; }
     bool is_closing() const { return m_closing->load(); }
 
+protected:
+    // Enter tests the pair and saves it once it passed (one press), or saves a tested pair.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void _build_layout(bool allow_cancel);
     ApiCredentials _form_credentials() const;
@@ -79,6 +83,8 @@ private:
     std::optional<ApiCredentials> m_validated;
     ApiCredentials m_testing;
     bool m_session_only = false;
+    // The running test was started by Enter: a pass saves at once, unless a field changed.
+    bool m_save_when_tested = false;
     std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
     SingleWorkerPool m_pool{"api-validation"};
     // Shared with a running check, which may still emit after the dialog is gone; the last

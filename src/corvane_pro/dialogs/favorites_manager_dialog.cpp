@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +20,7 @@ namespace corvane {
 namespace {
 
 const QSize MINIMUM_SIZE(500, 500);
+constexpr int MAX_ENTRY_LENGTH = 4000;
 
 constexpr const char* DESCRIPTION =
     "Save up to 100 stock symbols, then scan only this list without changing Top Opportunities or the main dashboard.";
@@ -70,7 +72,10 @@ void FavoritesManagerDialog::_build_layout() {
     m_symbol_edit = new QLineEdit(this);
     m_symbol_edit->setObjectName(QStringLiteral("favoritesSymbolEdit"));
     m_symbol_edit->setPlaceholderText(QStringLiteral("Enter symbol, such as AAPL"));
-    m_symbol_edit->setMaxLength(6);
+    // Room for a pasted list ("KPTA, UPEU", or a column copied from a spreadsheet); each
+    // symbol is still held to the store's rule of at most six characters.
+    m_symbol_edit->setMaxLength(MAX_ENTRY_LENGTH);
+    m_symbol_edit->setToolTip(QStringLiteral("Type one symbol, or paste a list separated by commas, spaces or new lines."));
     connect(m_symbol_edit, &QLineEdit::returnPressed, this, &FavoritesManagerDialog::add_symbol);
     entry_row->addWidget(m_symbol_edit, 1);
     m_add_button = plain_button(QStringLiteral("Add Symbol"), this, "primaryAction");
@@ -81,6 +86,13 @@ void FavoritesManagerDialog::_build_layout() {
     m_count_label = new QLabel(this);
     m_count_label->setObjectName(QStringLiteral("favoritesCountLabel"));
     layout->addWidget(m_count_label);
+    m_list_result = new QLabel(this);
+    m_list_result->setObjectName(QStringLiteral("favoritesListResult"));
+    m_list_result->setWordWrap(true);
+    m_list_result->setTextFormat(Qt::PlainText);
+    m_list_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_list_result->hide();
+    layout->addWidget(m_list_result);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("favoritesList"));
@@ -132,7 +144,11 @@ void FavoritesManagerDialog::_select(const QString& symbol) {
 }
 
 void FavoritesManagerDialog::add_symbol() {
-    const std::string value = m_symbol_edit->text().toStdString();
+    m_list_result->hide();
+    // Any blank a paste may bring (tabs, no-break spaces, line breaks) separates symbols.
+    const std::vector<std::string> values = split_symbol_list(m_symbol_edit->text().simplified().toStdString());
+    if (values.size() > 1) return _add_list(values);
+    const std::string value = values.size() == 1 ? values.front() : m_symbol_edit->text().toStdString();
     std::string symbol;
     bool added = false;
     try {
@@ -151,7 +167,54 @@ void FavoritesManagerDialog::add_symbol() {
     if (!added) m_count_label->setText(shown + QStringLiteral(" is already in the Corvane List."));
 }
 
+QString symbol_list_result_text(const SymbolListAddition& result) {
+    const auto joined = [](const std::vector<std::string>& symbols) {
+        QStringList texts;
+        for (const std::string& symbol : symbols) texts << QString::fromStdString(symbol);
+        return texts.join(QStringLiteral(", "));
+    };
+    QStringList parts;
+    if (!result.added.empty()) parts << QStringLiteral("Added ") + joined(result.added) + QStringLiteral(".");
+    if (!result.already_saved.empty())
+        parts << QStringLiteral("Already in the list: ") + joined(result.already_saved) + QStringLiteral(".");
+    if (!result.refused.empty()) {
+        QStringList refused;
+        for (const SymbolListAddition::Refusal& refusal : result.refused)
+            refused << QString::fromStdString(refusal.value) + QStringLiteral(" (") + QString::fromStdString(refusal.reason) +
+                           QStringLiteral(")");
+        parts << QStringLiteral("Not added: ") + refused.join(QStringLiteral(", ")) + QStringLiteral(".");
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+void FavoritesManagerDialog::_add_list(const std::vector<std::string>& values) {
+    SymbolListAddition result;
+    try {
+        result = m_store.add_all(values);
+    } catch (const std::exception& error) {
+        show_corvane_list_warning(this, message_or(error, "The symbols could not be saved."));
+        reload();
+        return;
+    }
+    // What was refused stays in the field to be corrected; the rest is done.
+    QStringList left;
+    for (const SymbolListAddition::Refusal& refusal : result.refused) left << QString::fromStdString(refusal.value);
+    m_symbol_edit->setText(left.join(QStringLiteral(", ")));
+    reload();
+    m_list->clearSelection();
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem* item = m_list->item(row);
+        if (std::ranges::find(result.added, item->text().toStdString()) != result.added.end()) item->setSelected(true);
+    }
+    m_list_result->setText(symbol_list_result_text(result));
+    m_list_result->setProperty("refusals", !result.refused.empty());
+    m_list_result->style()->unpolish(m_list_result);
+    m_list_result->style()->polish(m_list_result);
+    m_list_result->show();
+}
+
 void FavoritesManagerDialog::remove_selected() {
+    m_list_result->hide();
     QStringList selected;
     for (const QListWidgetItem* item : m_list->selectedItems()) selected << item->text();
     if (selected.isEmpty()) return;

@@ -1,6 +1,5 @@
 // The results window's commands that leave it: chart pages, the symbol review, the whole-scan
 // copies, the export of the view as shown, the export folder, and the boxes they report with.
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -8,6 +7,7 @@
 #include <QTableView>
 
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/results_table_model.h"
 #include "corvane_pro/engine/screener_fields.h"
@@ -62,11 +62,8 @@ void FullScanResultsDialog::_open_chart(int row) {
         _show_box(QMessageBox::Warning, title, QStringLiteral("This scan row does not contain a valid stock symbol."));
         return;
     }
-    if (!_open_url(chart_page_url(symbol.toStdString(), exchange.toStdString()))) {
-        _show_box(
-            QMessageBox::Warning, title,
-            QStringLiteral("The TradingView chart for %1 could not be opened in the default browser.").arg(symbol));
-    }
+    open_link(this, m_actions.open_url, chart_page_url(symbol.toStdString(), exchange.toStdString()),
+              {title, QStringLiteral("The TradingView chart for %1 could not be opened in the default browser.").arg(symbol)});
 }
 
 void FullScanResultsDialog::_review_row(int row) {
@@ -160,14 +157,9 @@ void FullScanResultsDialog::_open_export_folder() {
         return;
     }
     const QString folder = text_of(*m_export_folder);
-    if (!_open_url(QUrl::fromLocalFile(QString::fromStdU16String(m_export_folder->u16string())))) {
-        _show_box(QMessageBox::Warning, QStringLiteral("Export folder unavailable"),
-                  QStringLiteral("The export folder could not be opened in the file manager:\n\n") + folder);
-    }
-}
-
-bool FullScanResultsDialog::_open_url(const QUrl& url) const {
-    return m_actions.open_url ? m_actions.open_url(url) : QDesktopServices::openUrl(url);
+    open_link(this, m_actions.open_url, QUrl::fromLocalFile(QString::fromStdU16String(m_export_folder->u16string())),
+              {QStringLiteral("Export folder unavailable"),
+               QStringLiteral("The export folder could not be opened in the file manager:\n\n") + folder});
 }
 
 void FullScanResultsDialog::_show_box(QMessageBox::Icon icon, const QString& title, const QString& text) {

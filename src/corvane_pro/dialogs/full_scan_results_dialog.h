@@ -152,7 +152,6 @@ private:
     void _on_clicked(const QModelIndex& index);
     void _on_double_clicked(const QModelIndex& index);
     void _save_copy(const CopyFormat& format);
-    bool _open_url(const QUrl& url) const;
     void _show_box(QMessageBox::Icon icon, const QString& title, const QString& text);
     int _source_row(int row) const;
     // The width left for the summary beside the other controls of the first row.

@@ -79,10 +79,15 @@ QString results_summary_text(const Json& payload) {
             break;
         }
     }
-    const QString tail =
-        kind.corvane_list ? QStringLiteral(" saved Corvane List symbols") : QStringLiteral(" exchange symbols");
-    const QString head =
-        kind.corvane_list ? QStringLiteral(" results from ") : QStringLiteral(" analyzed candidates from ");
+    // One of a kind reads in the singular: "1 result from 1 saved Corvane List symbol".
+    const bool one_row = rows == 1.0;
+    const bool one_total = total == 1.0;
+    const QString tail = kind.corvane_list ? (one_total ? QStringLiteral(" saved Corvane List symbol")
+                                                        : QStringLiteral(" saved Corvane List symbols"))
+                                           : (one_total ? QStringLiteral(" exchange symbol") : QStringLiteral(" exchange symbols"));
+    const QString head = kind.corvane_list
+                             ? (one_row ? QStringLiteral(" result from ") : QStringLiteral(" results from "))
+                             : (one_row ? QStringLiteral(" analyzed candidate from ") : QStringLiteral(" analyzed candidates from "));
     return count_text(rows) + head + count_text(total) + tail;
 }
 

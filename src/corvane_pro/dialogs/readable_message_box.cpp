@@ -20,7 +20,8 @@ constexpr const char* BOX_STYLE =
     " padding: 4px 16px; min-width: 90px; min-height: 30px; }"
     "QMessageBox QPushButton:hover { background: #d2dbe4; border-color: #5f7489; }"
     "QMessageBox QPushButton:pressed { background: #c3cfdb; }"
-    "QMessageBox QPushButton:focus { border-color: #0d66cc; }";
+    "QMessageBox QPushButton:focus { border-color: #0d66cc; }"
+    "QMessageBox QTextEdit { color: #17202a; background: #ffffff; border: 1px solid #8d9dad; }";
 
 constexpr const char* TEXT_LABELS[] = {"qt_msgbox_label", "qt_msgbox_informativelabel"};
 
@@ -113,6 +114,20 @@ void show_readable_warning(QWidget* parent, const QString& title, const QString&
 
 void show_readable_error(QWidget* parent, const QString& title, const QString& message) {
     show_readable_box(parent, QMessageBox::Critical, title, message);
+}
+
+ReadableMessageBox* create_readable_failure(QWidget* parent, const QString& title, const QString& text,
+                                            const QString& advice, const QString& details) {
+    ReadableMessageBox* box = create_readable_box(parent, QMessageBox::Critical, title, text);
+    box->setInformativeText(advice);
+    box->setDetailedText(details);
+    make_readable(*box, parent);
+    return box;
+}
+
+void show_readable_failure(QWidget* parent, const QString& title, const QString& text, const QString& advice,
+                           const QString& details) {
+    create_readable_failure(parent, title, text, advice, details)->exec();
 }
 
 }  // namespace corvane

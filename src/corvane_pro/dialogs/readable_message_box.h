@@ -43,5 +43,12 @@ void show_readable_box(QWidget* parent, QMessageBox::Icon icon, const QString& t
 void show_readable_info(QWidget* parent, const QString& title, const QString& message);
 void show_readable_warning(QWidget* parent, const QString& title, const QString& message);
 void show_readable_error(QWidget* parent, const QString& title, const QString& message);
+// An error box for a failure: what failed and its cause as the text, one line of advice under
+// it, and the full technical detail behind "Show Details…". The box deletes itself when closed.
+ReadableMessageBox* create_readable_failure(QWidget* parent, const QString& title, const QString& text,
+                                            const QString& advice, const QString& details);
+// Creates that box and runs it modally.
+void show_readable_failure(QWidget* parent, const QString& title, const QString& text, const QString& advice,
+                           const QString& details);
 
 }  // namespace corvane

@@ -73,13 +73,6 @@ ScanPriceRangeDialog::ScanPriceRangeDialog(const ScanPreferences& preferences, Q
     form->addRow(QString(), m_no_maximum);
     layout->addLayout(form);
 
-    // An inverted range is corrected, not refused: say so before the user accepts it.
-    m_range_notice = wrapped_label(QString(), this);
-    m_range_notice->setObjectName(QStringLiteral("rangeNotice"));
-    m_range_notice->setTextFormat(Qt::PlainText);
-    m_range_notice->setVisible(false);
-    layout->addWidget(m_range_notice);
-
     layout->addWidget(wrapped_label(
         QStringLiteral("A broader price range can increase the number of symbols analyzed and may make a full scan take longer."),
         this));
@@ -92,6 +85,16 @@ ScanPriceRangeDialog::ScanPriceRangeDialog(const ScanPreferences& preferences, Q
     buttons->addWidget(cancel);
     buttons->addWidget(m_accept);
     layout->addLayout(buttons);
+    // Spare height stays below the buttons, so they keep their place as the dialog resizes.
+    layout->addStretch(1);
+
+    // An inverted range is corrected, not refused: say so before the user accepts it. Below
+    // the buttons, so the dialog growing for it never moves them under the pointer.
+    m_range_notice = wrapped_label(QString(), this);
+    m_range_notice->setObjectName(QStringLiteral("rangeNotice"));
+    m_range_notice->setTextFormat(Qt::PlainText);
+    m_range_notice->setVisible(false);
+    layout->addWidget(m_range_notice);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_accept, &QPushButton::clicked, this, &QDialog::accept);
@@ -99,11 +102,18 @@ ScanPriceRangeDialog::ScanPriceRangeDialog(const ScanPreferences& preferences, Q
         m_maximum->setEnabled(!checked);
         _update_range_notice();
     });
+    // Judged once a value is entered, not on every key: "3" on the way to "30" is no mistake.
     for (QDoubleSpinBox* box : {m_minimum, m_maximum})
-        connect(box, &QDoubleSpinBox::valueChanged, this, &ScanPriceRangeDialog::_update_range_notice);
+        connect(box, &QDoubleSpinBox::editingFinished, this, &ScanPriceRangeDialog::_update_range_notice);
     m_no_maximum->setChecked(!preferences.max_price.has_value());
     m_maximum->setEnabled(!m_no_maximum->isChecked());
     _update_range_notice();
+}
+
+ScanPriceRangeDialog::~ScanPriceRangeDialog() {
+    // Hiding a dialog being destroyed takes the focus from a price box, which then reports an
+    // edit finished; by then this part of the dialog is gone.
+    for (QDoubleSpinBox* box : {m_minimum, m_maximum}) disconnect(box, nullptr, this, nullptr);
 }
 
 void ScanPriceRangeDialog::_update_range_notice() {
@@ -112,11 +122,15 @@ void ScanPriceRangeDialog::_update_range_notice() {
         m_range_notice->setText(QStringLiteral("The maximum is below the minimum, so the maximum will be raised to match: "
                                                "the range used is ") +
                                 QString::fromStdString(preferences().range_label()) + QStringLiteral("."));
+    if (m_range_notice->isVisibleTo(this) == inverted) return;
     m_range_notice->setVisible(inverted);
-    // The notice takes room of its own instead of squeezing the price fields together.
-    if (inverted && isVisible()) {
+    // The notice takes room of its own instead of squeezing the price fields together, and
+    // gives it back when it goes.
+    if (isVisible()) {
+        layout()->invalidate();
         layout()->activate();
-        resize(width(), std::max(height(), sizeHint().height()));
+        const int wanted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+        resize(width(), std::max(wanted, minimumSizeHint().height()));
     }
 }
 

@@ -20,6 +20,7 @@ public:
     ScanPriceRangeDialog(const ScanPreferences& preferences, QWidget* parent = nullptr,
                          std::optional<QString> market_name = std::nullopt, bool run_mode = false,
                          bool first_scan = false);
+    ~ScanPriceRangeDialog() override;
 
     // The boxes' range, normalised; no maximum when "No Maximum Price" is checked.
     ScanPreferences preferences() const;

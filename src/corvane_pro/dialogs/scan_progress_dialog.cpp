@@ -16,7 +16,9 @@ constexpr int BUTTON_WIDTH = 150;
 
 }  // namespace
 
-ScanProgressDialog::ScanProgressDialog(const QString& title, const QString& text, QWidget* parent) : QDialog(parent) {
+ScanProgressDialog::ScanProgressDialog(const QString& title, const QString& text, QWidget* parent, bool first_scan)
+    : QDialog(parent), m_estimate(first_scan) {
+    m_started.start();
     setObjectName(QStringLiteral("scanProgressDialog"));
     setWindowTitle(title);
     setModal(false);
@@ -41,6 +43,11 @@ ScanProgressDialog::ScanProgressDialog(const QString& title, const QString& text
     m_bar->setTextVisible(false);
     layout->addWidget(m_bar);
 
+    m_estimate_label = new QLabel(QString::fromStdString(m_estimate.line()), this);
+    m_estimate_label->setObjectName(QStringLiteral("scanProgressEstimate"));
+    m_estimate_label->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_estimate_label);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_stop = new QPushButton(QStringLiteral("Stop Scan"), this);
@@ -60,8 +67,21 @@ ScanProgressDialog::ScanProgressDialog(const QString& title, const QString& text
 }
 
 void ScanProgressDialog::set_progress(int percent, const QString& text) {
+    set_progress_at(percent, text, static_cast<double>(m_started.elapsed()) / 1000.0);
+}
+
+void ScanProgressDialog::set_progress_at(int percent, const QString& text, double elapsed_seconds) {
     m_bar->setValue(percent);
-    if (!m_stopping) m_text->setText(text);
+    if (m_stopping) return;
+    m_text->setText(text);
+    m_estimate.update(percent, text.toStdString(), elapsed_seconds);
+    m_estimate_label->setText(QString::fromStdString(m_estimate.line()));
+}
+
+void ScanProgressDialog::reopen() {
+    show();
+    raise();
+    activateWindow();
 }
 
 int ScanProgressDialog::value() const { return m_bar->value(); }

@@ -1,7 +1,6 @@
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +16,7 @@
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/corvane_list_warning.h"
+#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/widgets/price_chart_widget.h"
 
@@ -108,8 +108,7 @@ SymbolReviewDialog::SymbolReviewDialog(const QString& symbol, const QString& det
                                        QWidget* parent)
     : QDialog(parent),
       m_symbol(symbol.trimmed().toUpper()),
-      m_open_url(options.open_url ? std::move(options.open_url)
-                                  : [](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      m_open_url(std::move(options.open_url)),
       m_bridge(new CompanyNewsBridge, &release_bridge) {
     qRegisterMetaType<std::vector<CompanyNewsItem>>();
     setObjectName(QStringLiteral("symbolReviewDialog"));
@@ -307,7 +306,9 @@ void SymbolReviewDialog::_open_item(QListWidgetItem* item) {
     const QString url = item->data(URL_ROLE).toString().trimmed();
     // Links come from an outside service: only web addresses reach the desktop's handler.
     if (url.isEmpty() || !is_web_link(url)) return;
-    m_open_url(QUrl(url));
+    open_link(this, m_open_url, QUrl(url),
+              {QStringLiteral("Article unavailable"),
+               QStringLiteral("The article could not be opened in the default browser.")});
 }
 
 void SymbolReviewDialog::_update_favorite_button() {

@@ -47,8 +47,9 @@ struct SymbolReviewOptions {
     // Where the saved keys are read. Empty: the store of the main window above the parent,
     // else a store on the operating system's vault. Not owned; must outlive the dialog.
     CredentialStore* credential_store = nullptr;
-    // Opens an article link; empty: the desktop's default handler.
-    std::function<void(const QUrl&)> open_url;
+    // Opens an article link (true when the desktop took it); empty: the desktop's default
+    // handler. A link that cannot be opened is reported with its address to copy.
+    std::function<bool(const QUrl&)> open_url;
     // What the news request talks to; members left empty get the real ones.
     CompanyNewsDependencies news;
 };
@@ -98,7 +99,7 @@ private:
     QString m_symbol;
     QSize m_minimum_size;
     PortfolioFavoritesStore m_favorites;
-    std::function<void(const QUrl&)> m_open_url;
+    std::function<bool(const QUrl&)> m_open_url;
     NewsState m_news_state = NewsState::Loading;
     std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
     SingleWorkerPool m_pool{"company-news"};

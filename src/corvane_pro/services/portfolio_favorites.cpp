@@ -110,6 +110,48 @@ bool PortfolioFavoritesStore::add(const Json& value) const {
     return true;
 }
 
+std::vector<std::string> split_symbol_list(const std::string& text) {
+    std::vector<std::string> values;
+    std::string current;
+    for (const char c : text) {
+        if (c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (!current.empty()) values.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) values.push_back(std::move(current));
+    return values;
+}
+
+SymbolListAddition PortfolioFavoritesStore::add_all(const std::vector<std::string>& values) const {
+    SymbolListAddition result;
+    std::vector<std::string> symbols = load();
+    for (const std::string& value : values) {
+        std::string symbol;
+        try {
+            symbol = normalize_symbol(value);
+        } catch (const std::invalid_argument&) {
+            result.refused.push_back({value, "not a valid symbol"});
+            continue;
+        }
+        if (contains_symbol(symbols, symbol)) {
+            if (!contains_symbol(result.added, symbol) && !contains_symbol(result.already_saved, symbol))
+                result.already_saved.push_back(symbol);
+            continue;
+        }
+        if (symbols.size() >= MAX_SYMBOLS) {
+            result.refused.push_back({symbol, "the list is full"});
+            continue;
+        }
+        symbols.push_back(symbol);
+        result.added.push_back(symbol);
+    }
+    if (!result.added.empty()) save(symbols);
+    return result;
+}
+
 bool PortfolioFavoritesStore::remove(const Json& value) const {
     const std::string symbol = normalize_symbol(value);
     std::vector<std::string> symbols = load();

@@ -22,6 +22,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What adding a list of symbols did: the symbols added and those already saved (normalised,
+// in the list's order), and each value refused with the reason.
+struct SymbolListAddition {
+    struct Refusal {
+        std::string value;
+        std::string reason;  // "not a valid symbol" or "the list is full"
+        bool operator==(const Refusal&) const = default;
+    };
+    std::vector<std::string> added;
+    std::vector<std::string> already_saved;
+    std::vector<Refusal> refused;
+    bool operator==(const SymbolListAddition&) const = default;
+};
+
+// The values of a typed or pasted list: separated by commas, semicolons, blanks or line breaks.
+std::vector<std::string> split_symbol_list(const std::string& text);
+
 class PortfolioFavoritesStore final {
 public:
     static constexpr std::size_t MAX_SYMBOLS = 100;
@@ -47,6 +64,10 @@ public:
     std::vector<std::string> save(const std::vector<std::string>& symbols) const;
 
     bool add(const Json& value) const;       // false when already saved
+    // Adds every valid value of `values` that is not saved yet, in order, while there is room,
+    // with one write; refuses the rest. Throws PortfolioFavoritesError when the file cannot be
+    // written (nothing is added then).
+    SymbolListAddition add_all(const std::vector<std::string>& values) const;
     bool remove(const Json& value) const;    // false when not saved
     bool contains(const Json& value) const;  // false for an invalid value
 

@@ -119,6 +119,21 @@ QStatusBar {
     min-height: 26px;
     max-height: 26px;
 }
+QStatusBar QPushButton#scanReopenButton {
+    color: $text;
+    background: $blue_dark;
+    border: none;
+    border-radius: 4px;
+    padding: 1px 10px;
+    margin: 2px 6px;
+    min-height: 18px;
+    max-height: 18px;
+    font-size: 11px;
+    font-weight: 700;
+}
+QStatusBar QPushButton#scanReopenButton:hover {
+    background: $blue;
+}
 QStatusBar QLabel#statusChip {
     color: $muted;
     padding: 3px 10px;
@@ -216,6 +231,11 @@ QPushButton#secondaryButton {
     color: #C5D1DC;
     min-height: 38px;
     padding: 8px 14px;
+}
+/* The review's row of actions matches its plain Close button (and every other dialog's). */
+QDialog#symbolReviewDialog QPushButton#secondaryButton {
+    min-height: 22px;
+    padding: 11px 20px;
 }
 QPushButton#opportunityReviewButton {
     padding: 8px 14px;
@@ -502,6 +522,8 @@ QListWidget#companyNewsList::item:selected, QListWidget#favoritesList::item:sele
 }
 QLabel#favoritesManagerTitle { color: #FFFFFF; font-size: 27px; font-weight: 900; letter-spacing: .5px; }
 QLabel#favoritesManagerDescription, QLabel#favoritesCountLabel { color: #9EB2C3; font-size: 13px; }
+QLabel#favoritesListResult { color: #CFE3F2; font-size: 13px; }
+QLabel#favoritesListResult[refusals="true"] { color: $amber; }
 QLineEdit#favoritesSymbolEdit {
     background: #071827;
     color: #FFFFFF;

@@ -1,5 +1,6 @@
 #include "corvane_pro/widgets/intelligence_card.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -10,9 +11,11 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "corvane_pro/theme/theme.h"
+#include "corvane_pro/widgets/intelligence_popover.h"
 #include "corvane_pro/widgets/labels.h"
 
 namespace corvane {
@@ -51,7 +54,8 @@ QPoint intelligence_card_position(const QRect& trigger, const QSize& card, const
 }
 
 IntelligenceCard::IntelligenceCard(IntelligenceCardContent content, QWidget* parent)
-    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_content(std::move(content)) {
+    // Above its own window only (a tool window), never over other programs' windows.
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint), m_content(std::move(content)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_AlwaysStackOnTop);
@@ -74,6 +78,12 @@ IntelligenceCard::IntelligenceCard(IntelligenceCardContent content, QWidget* par
     m_close_timer.setSingleShot(true);
     m_close_timer.setInterval(CLOSE_DELAY_MS);
     connect(&m_close_timer, &QTimer::timeout, this, &IntelligenceCard::_on_close_timer);
+
+    // Another window (of this program or another) became the active one: the card goes at once,
+    // so it never lies over that window or takes a click meant for it.
+    connect(qApp, &QApplication::focusWindowChanged, this, [this] {
+        if (isVisible() && !in_active_window(m_active_trigger ? m_active_trigger.data() : parentWidget())) _hide_at_once();
+    });
 
     m_fade = new QPropertyAnimation(this, "windowOpacity", this);
     m_fade->setDuration(FADE_MS);
@@ -157,8 +167,18 @@ bool IntelligenceCard::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);  // never consumed
 }
 
+void IntelligenceCard::_hide_at_once() {
+    m_pointer_in_trigger = false;
+    m_pointer_in_card = false;
+    m_close_timer.stop();
+    m_fade->stop();
+    hide();
+}
+
 void IntelligenceCard::show_for(QWidget* trigger) {
-    if (trigger == nullptr) return;
+    // Only for the window the user works in: a pointer passing over a window in the background
+    // opens nothing over the window in front.
+    if (trigger == nullptr || !in_active_window(trigger)) return;
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (screen == nullptr) screen = trigger->screen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);

@@ -51,11 +51,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Hidden without a fade, the pointer flags cleared.
+    void _hide_at_once();
     struct Binding {
         QPointer<QWidget> widget;
         HitTest hit_test;

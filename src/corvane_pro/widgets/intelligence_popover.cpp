@@ -1,5 +1,6 @@
 #include "corvane_pro/widgets/intelligence_popover.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -8,11 +9,19 @@
 
 namespace corvane {
 
+bool in_active_window(const QWidget* widget) {
+    const QWidget* active = QApplication::activeWindow();
+    if (widget == nullptr || active == nullptr) return false;
+    const QWidget* own = widget->window();
+    return active == own || (active->parentWidget() != nullptr && active->parentWidget()->window() == own);
+}
+
 IntelligencePopover::IntelligencePopover(const QString& title, const QString& detail, QWidget* parent)
-    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint),
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint),
       m_title(named_label(title, "popoverTitle", this, true)),
       m_body(named_label(detail, "popoverBody", this, true)) {
     setObjectName(QStringLiteral("intelligencePopover"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setMinimumWidth(MIN_WIDTH);
     setMaximumWidth(MAX_WIDTH);
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -47,7 +56,31 @@ void IntelligencePopover::leaveEvent(QEvent* event) {
 
 void IntelligencePopover::showEvent(QShowEvent* event) {
     m_pointer_entered = false;
+    qApp->installEventFilter(this);
     QDialog::showEvent(event);
+}
+
+void IntelligencePopover::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+bool IntelligencePopover::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // A press anywhere but on the popover closes it, and still goes where it was aimed.
+        if (widget != nullptr && widget != this && !isAncestorOf(widget))
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    } else if (type == QEvent::ApplicationDeactivate || type == QEvent::WindowDeactivate) {
+        // Asked once the activation has settled (this panel itself may just have been activated).
+        QMetaObject::invokeMethod(this, &IntelligencePopover::_close_unless_active, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);  // never consumed
+}
+
+void IntelligencePopover::_close_unless_active() {
+    if (isVisible() && !in_active_window(parentWidget() != nullptr ? parentWidget() : this)) close();
 }
 
 }  // namespace corvane

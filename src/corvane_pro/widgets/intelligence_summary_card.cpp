@@ -72,7 +72,11 @@ IntelligenceSummaryCard::IntelligenceSummaryCard(const QString& title, const QSt
 
     m_show_timer.setSingleShot(true);
     m_show_timer.setInterval(SHOW_DELAY_MS);
-    connect(&m_show_timer, &QTimer::timeout, this, &IntelligenceSummaryCard::show_details);
+    // A rest of the pointer opens the panel only for the window the user works in: a hover over
+    // a window in the background must not open it over whatever is in front. A click always does.
+    connect(&m_show_timer, &QTimer::timeout, this, [this] {
+        if (in_active_window(this)) show_details();
+    });
 }
 
 void IntelligenceSummaryCard::show_details() {

@@ -171,6 +171,42 @@ TEST_F(FavoritesStore, AddAppendsOnceAndStopsAtTheLimit) {
     EXPECT_FALSE(m_store.add("s5"));  // already saved: no limit error
 }
 
+TEST(SplitSymbolList, CommasSemicolonsBlanksAndLineBreaksSeparate) {
+    const std::vector<std::pair<std::string, Symbols>> cases = {
+        {"KPTA, UPEU", {"KPTA", "UPEU"}},
+        {"aapl\nmsft\r\nnvda", {"aapl", "msft", "nvda"}},
+        {" brk.b ;; tsla\t,", {"brk.b", "tsla"}},
+        {"", {}},
+        {" , \n", {}},
+        {"AAPL", {"AAPL"}},
+    };
+    for (const auto& [text, values] : cases) EXPECT_EQ(split_symbol_list(text), values) << text;
+}
+
+TEST_F(FavoritesStore, AddAllAddsTheValidOnesInOneWriteAndNamesTheRest) {
+    m_store.save({"AAPL"});
+    const SymbolListAddition result = m_store.add_all({"kpta", "BRK/B", "aapl", "upeu", "KPTA", "ABCDEFG"});
+    EXPECT_EQ(result.added, (Symbols{"KPTA", "UPEU"}));
+    EXPECT_EQ(result.already_saved, (Symbols{"AAPL"}));
+    EXPECT_EQ(result.refused, (std::vector<SymbolListAddition::Refusal>{{"BRK/B", "not a valid symbol"},
+                                                                        {"ABCDEFG", "not a valid symbol"}}));
+    EXPECT_EQ(m_store.load(), (Symbols{"AAPL", "KPTA", "UPEU"}));
+
+    // Only what fits: the list stops at its limit and says so for the rest.
+    m_store.save(numbered(99));
+    const SymbolListAddition full = m_store.add_all({"XA", "XB", "s3"});
+    EXPECT_EQ(full.added, (Symbols{"XA"}));
+    EXPECT_EQ(full.already_saved, (Symbols{"S3"}));
+    EXPECT_EQ(full.refused, (std::vector<SymbolListAddition::Refusal>{{"XB", "the list is full"}}));
+    EXPECT_EQ(m_store.load().size(), 100U);
+
+    // Nothing new: nothing written.
+    const std::string before = test::read_file(m_path);
+    PortfolioFavoritesStore later(m_path, [] { return at(999999); });
+    EXPECT_TRUE(later.add_all({"XA", "??"}).added.empty());
+    EXPECT_EQ(test::read_file(m_path), before);
+}
+
 TEST_F(FavoritesStore, RemoveAndContainsUseTheNormalisedSymbol) {
     m_store.save({"AAPL", "MSFT", "NVDA"});
     EXPECT_TRUE(m_store.contains(" msft"));

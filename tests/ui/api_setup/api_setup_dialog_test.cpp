@@ -202,10 +202,13 @@ TEST_F(ApiSetup, AnEditAfterASuccessfulTestNeedsANewTest) {
     dialog.test_button()->click();
     ASSERT_TRUE(finished_testing(dialog));
     ASSERT_TRUE(dialog.save_button()->isEnabled());
+    ASSERT_TRUE(dialog.status_label()->text().startsWith(QStringLiteral("\u2713 Alpaca: Connected")));
     dialog.secret_edit()->setText(QStringLiteral("secret2"));
     EXPECT_FALSE(dialog.save_button()->isEnabled());
     EXPECT_FALSE(dialog.validated_credentials().has_value());
     EXPECT_TRUE(dialog.test_button()->isEnabled());
+    // The result was about the other keys.
+    EXPECT_EQ(dialog.status_label()->text(), QStringLiteral("The keys changed. Test the Alpaca connection again."));
 }
 
 TEST_F(ApiSetup, AnEditWhileTestingValidatesOnlyTheTestedPairAndSaveAsksForARetest) {
@@ -279,6 +282,36 @@ TEST_F(ApiSetup, WithoutAVaultTheTestedPairCanServeThisSessionFromMemory) {
     EXPECT_EQ(entry(), std::nullopt);
 }
 
+TEST_F(ApiSetup, AClickedTestSavesNothingAndEnterThenSavesTheTestedPair) {
+    test::AlpacaAccountServer alpaca;
+    ApiSetupDialog dialog(store, nullptr, true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    enter(dialog, QStringLiteral("PK"), QStringLiteral("secret"));
+    dialog.test_button()->click();
+    ASSERT_TRUE(finished_testing(dialog));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(vault->writes(), 0);
+    QTest::keyClick(dialog.secret_edit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(ApiSetup, EnterWithAFieldEditedDuringTheTestDoesNotSave) {
+    test::AlpacaAccountServer alpaca;
+    alpaca.hold_answers();
+    ApiSetupDialog dialog(store, nullptr, true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    enter(dialog, QStringLiteral("PK"), QStringLiteral("secret"));
+    QTest::keyClick(dialog.secret_edit(), Qt::Key_Return);
+    ASSERT_TRUE(test::wait_until([&] { return alpaca.paper_calls() == 1; }));
+    dialog.secret_edit()->setText(QStringLiteral("secret2"));
+    alpaca.release();
+    ASSERT_TRUE(finished_testing(dialog));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(vault->writes(), 0);
+}
+
 TEST_F(ApiSetup, EnterTestsThePairThenSavesItAndNeverCancels) {
     test::AlpacaAccountServer alpaca;
     ApiSetupDialog dialog(store, nullptr, true);
@@ -302,13 +335,9 @@ TEST_F(ApiSetup, EnterTestsThePairThenSavesItAndNeverCancels) {
     QTest::keyClick(dialog.secret_edit(), Qt::Key_Enter);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.status_label()->text(), QStringLiteral("Testing Alpaca connection\u2026"));
-    ASSERT_TRUE(finished_testing(dialog));
-    ASSERT_TRUE(dialog.save_button()->isEnabled());
-    EXPECT_TRUE(dialog.save_button()->isDefault());
+    // One press: the pair is tested and, once it passed, saved.
+    ASSERT_TRUE(test::wait_until([&] { return dialog.result() == QDialog::Accepted; }));
     EXPECT_EQ(alpaca.paper_calls(), 1);
-
-    QTest::keyClick(dialog.secret_edit(), Qt::Key_Return);
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(store.load(), (ApiCredentials{"PKENTER", "enter-secret", ""}));
 
     // After an edit, Enter tests again instead of saving the untested pair.

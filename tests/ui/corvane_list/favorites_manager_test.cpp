@@ -86,9 +86,54 @@ TEST_F(FavoritesManager, ShowsTheTitleFieldListAndButtons) {
 
     dialog.show();
     EXPECT_TRUE(test::wait_until([&] { return dialog.focusWidget() == dialog.symbol_edit(); }));
-    // The field stops at six characters; the store's rule still refuses a seventh.
+    // The field takes a pasted list; the store's rule still refuses a seventh character.
     QTest::keyClicks(dialog.symbol_edit(), QStringLiteral("ABCDEFG"));
-    EXPECT_EQ(dialog.symbol_edit()->text(), QStringLiteral("ABCDEF"));
+    EXPECT_EQ(dialog.symbol_edit()->text(), QStringLiteral("ABCDEFG"));
+    test::MessageBoxAnswerer boxes;
+    dialog.add_button()->click();
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_EQ(boxes.seen()[0].text, RULE);
+}
+
+TEST_F(FavoritesManager, APastedListAddsTheValidSymbolsAndListsTheRefusedOnesInline) {
+    store.save({"AAPL"});
+    FavoritesManagerDialog dialog(store);
+    dialog.show();
+    test::MessageBoxAnswerer boxes;
+    const std::pair<QString, QStringList> cases[] = {
+        {QStringLiteral("KPTA, UPEU"), {"AAPL", "KPTA", "UPEU"}},
+        {QStringLiteral("msft\nnvda\r\naapl"), {"AAPL", "KPTA", "UPEU", "MSFT", "NVDA"}},
+        {QStringLiteral("tsla\u00a0BRK/B ABCDEFG"), {"AAPL", "KPTA", "UPEU", "MSFT", "NVDA", "TSLA"}},
+    };
+    for (const auto& [pasted, stored] : cases) {
+        dialog.symbol_edit()->clear();
+        dialog.symbol_edit()->insert(pasted);  // as a paste does
+        dialog.add_button()->click();
+        EXPECT_EQ(list_texts(*dialog.symbol_list()), stored) << pasted.toStdString();
+    }
+    EXPECT_TRUE(boxes.seen().empty()) << "no modal box for a list";
+    EXPECT_EQ(saves, 4) << "one write per list";
+    EXPECT_EQ(selected_texts(*dialog.symbol_list()), QStringList{"TSLA"});
+    EXPECT_FALSE(dialog.list_result_label()->isHidden());
+    EXPECT_EQ(dialog.list_result_label()->text(),
+              QStringLiteral("Added TSLA.\nNot added: BRK/B (not a valid symbol), ABCDEFG (not a valid symbol)."));
+    EXPECT_EQ(dialog.symbol_edit()->text(), QStringLiteral("BRK/B, ABCDEFG")) << "left to correct";
+    EXPECT_EQ(dialog.count_label()->text(), QStringLiteral("6 of 100 symbols saved"));
+
+    // The next single add clears the list's verdict.
+    dialog.symbol_edit()->setText(QStringLiteral("amd"));
+    dialog.add_button()->click();
+    EXPECT_TRUE(dialog.list_result_label()->isHidden());
+}
+
+TEST(SymbolListResult, SaysWhatWasAddedAlreadySavedAndRefused) {
+    SymbolListAddition result;
+    EXPECT_EQ(symbol_list_result_text(result), QString());
+    result.added = {"KPTA"};
+    result.already_saved = {"AAPL", "MSFT"};
+    result.refused = {{"XB", "the list is full"}};
+    EXPECT_EQ(symbol_list_result_text(result),
+              QStringLiteral("Added KPTA.\nAlready in the list: AAPL, MSFT.\nNot added: XB (the list is full)."));
 }
 
 TEST_F(FavoritesManager, ScanningNeedsAScanAction) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -105,7 +106,7 @@ TEST_F(WindowCorvaneList, TheSettingsMenuOpensTheManagerBeforeTheListScan) {
     EXPECT_EQ(texts[at - 1], QStringLiteral("---"));
     ASSERT_LT(at + 1, texts.size());
     EXPECT_EQ(texts[at + 1], QStringLiteral("Scan Corvane List"));
-    EXPECT_TRUE(settings_item(window, QStringLiteral("Corvane List\u2026"))->shortcut().isEmpty());
+    EXPECT_EQ(settings_item(window, QStringLiteral("Corvane List\u2026"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
 }
 
 TEST_F(WindowCorvaneList, TheManagerEditsTheWindowsListAndTheHomeScreenRereadsIt) {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 
@@ -10,6 +11,12 @@
 
 namespace corvane {
 namespace {
+
+// A value entered as the user finishes one: typed over and confirmed.
+void enter(QDoubleSpinBox* box, double value) {
+    box->setValue(value);
+    Q_EMIT box->editingFinished();
+}
 
 TEST(ScanPriceRangeDialog, CorrectsAnInvertedRangeOnReturn) {
     ScanPriceRangeDialog dialog(ScanPreferences{});
@@ -21,16 +28,16 @@ TEST(ScanPriceRangeDialog, CorrectsAnInvertedRangeOnReturn) {
 TEST(ScanPriceRangeDialog, SaysBeforeSavingHowAnInvertedRangeIsCorrected) {
     ScanPriceRangeDialog dialog(ScanPreferences{5.0, 50.0});
     EXPECT_TRUE(dialog.range_notice()->isHidden());
-    dialog.minimum_box()->setValue(1200.0);
-    dialog.maximum_box()->setValue(10.0);
+    enter(dialog.minimum_box(), 1200.0);
+    enter(dialog.maximum_box(), 10.0);
     EXPECT_FALSE(dialog.range_notice()->isHidden());
     EXPECT_EQ(dialog.range_notice()->text(),
               QStringLiteral("The maximum is below the minimum, so the maximum will be raised to match: the range used is "
                              "$1,200.00\u2013$1,200.00."));
     // Equal ends are a valid range, and without a maximum nothing is inverted.
-    dialog.maximum_box()->setValue(1200.0);
+    enter(dialog.maximum_box(), 1200.0);
     EXPECT_TRUE(dialog.range_notice()->isHidden());
-    dialog.maximum_box()->setValue(10.0);
+    enter(dialog.maximum_box(), 10.0);
     dialog.no_maximum_box()->setChecked(true);
     EXPECT_TRUE(dialog.range_notice()->isHidden());
     dialog.no_maximum_box()->setChecked(false);
@@ -48,13 +55,45 @@ TEST(ScanPriceRangeDialog, TheNoticeShownLaterDoesNotSqueezeTheForm) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const int gap = dialog.no_maximum_box()->y() - dialog.maximum_box()->geometry().bottom();
-    dialog.minimum_box()->setValue(1200.0);
-    dialog.maximum_box()->setValue(10.0);
+    enter(dialog.minimum_box(), 1200.0);
+    enter(dialog.maximum_box(), 10.0);
     QCoreApplication::processEvents();
     ASSERT_FALSE(dialog.range_notice()->isHidden());
-    EXPECT_GE(dialog.height(), dialog.sizeHint().height());
+    EXPECT_GE(dialog.height(), dialog.layout()->totalHeightForWidth(dialog.width()));
     EXPECT_EQ(dialog.no_maximum_box()->y() - dialog.maximum_box()->geometry().bottom(), gap);
     EXPECT_GE(dialog.range_notice()->height(), dialog.range_notice()->heightForWidth(dialog.range_notice()->width()));
+}
+
+// A number on its way ("3" of "300") is not judged; the verdict comes when the value is
+// entered, and the dialog gives the room back when the notice goes, without ever moving its
+// buttons.
+TEST(ScanPriceRangeDialog, JudgesTheRangeWhenAValueIsEnteredAndShrinksBack) {
+    ScanPriceRangeDialog dialog(ScanPreferences{5.0, 50.0});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const int height = dialog.height();
+    const QPoint save = dialog.accept_button()->mapTo(&dialog, QPoint(0, 0));
+    QDoubleSpinBox* maximum = dialog.maximum_box();
+    maximum->setFocus();
+    maximum->selectAll();
+    QTest::keyClicks(maximum, QStringLiteral("3"));
+    EXPECT_EQ(maximum->value(), 3.0);
+    EXPECT_TRUE(dialog.range_notice()->isHidden()) << "not while typing";
+    QTest::keyClicks(maximum, QStringLiteral("00"));
+    Q_EMIT maximum->editingFinished();  // as when the user leaves the box
+    EXPECT_TRUE(dialog.range_notice()->isHidden());
+
+    enter(maximum, 4.0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.range_notice()->isHidden());
+    EXPECT_GT(dialog.height(), height);
+    EXPECT_EQ(dialog.accept_button()->mapTo(&dialog, QPoint(0, 0)), save);
+
+    enter(maximum, 40.0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.range_notice()->isHidden());
+    EXPECT_LE(dialog.height(), height);
+    EXPECT_EQ(dialog.accept_button()->mapTo(&dialog, QPoint(0, 0)), save);
 }
 
 TEST(ScanPriceRangeDialog, ShowsTheMarketItIsGiven) {
@@ -125,8 +164,8 @@ TEST(ScanPriceRangeDialog, RendersForReview) {
     EXPECT_TRUE(dialog.grab().save(QString::fromUtf8(folder) + QStringLiteral("/scan_options.png")));
 
     ScanPriceRangeDialog inverted(ScanPreferences{}, nullptr, QStringLiteral("NASDAQ + NYSE"));
-    inverted.minimum_box()->setValue(1200.0);
-    inverted.maximum_box()->setValue(10.0);
+    enter(inverted.minimum_box(), 1200.0);
+    enter(inverted.maximum_box(), 10.0);
     inverted.adjustSize();
     EXPECT_TRUE(inverted.grab().save(QString::fromUtf8(folder) + QStringLiteral("/scan_price_range_inverted.png")));
 }

@@ -84,6 +84,25 @@ TEST_F(ScanProgress, StopAsksOnceAndHideOnlyDismisses) {
 }
 
 // Renders the dialog for a visual check when CORVANE_RENDER_DIR is set.
+TEST_F(ScanProgress, ShowsSymbolsDoneAndTimeLeftUnderTheBarAndComesBackAfterHide) {
+    ScanProgressDialog dialog(QStringLiteral("Scanning NASDAQ"), QStringLiteral("Starting live scan\u2026"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.estimate_label()->text(), QStringLiteral("Estimating time left\u2026"));
+    dialog.set_progress_at(8, QStringLiteral("Checking live snapshots for 2,000 symbols\u2026"), 1.0);
+    dialog.set_progress_at(20, QStringLiteral("Loaded snapshots 10/27\u2026"), 30.0);
+    EXPECT_EQ(dialog.estimate_label()->text(), QStringLiteral("741 of 2,000 symbols \u2022 about 2 min left"));
+    dialog.hide_button()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.reopen();
+    EXPECT_TRUE(dialog.isVisible());
+    // Once stopping, the line no longer moves on.
+    dialog.stop_button()->click();
+    dialog.set_progress_at(30, QStringLiteral("Loaded snapshots 14/27\u2026"), 40.0);
+    EXPECT_EQ(dialog.estimate_label()->text(), QStringLiteral("741 of 2,000 symbols \u2022 about 2 min left"));
+    EXPECT_EQ(dialog.value(), 30);
+}
+
 TEST_F(ScanProgress, RendersForReview) {
     const char* folder = std::getenv("CORVANE_RENDER_DIR");
     if (folder == nullptr) GTEST_SKIP() << "set CORVANE_RENDER_DIR to render";

@@ -49,11 +49,20 @@ TEST(ResultsTexts, TitleAndSummaryFollowThePayloadKind) {
     EXPECT_EQ(results_summary_text(full_scan()), QStringLiteral("2 analyzed candidates from 12,345 exchange symbols"));
     EXPECT_EQ(results_summary_text(activity_view()),
               QStringLiteral("3 breakout-ready stocks from 1,204 total ranked scan results"));
-    EXPECT_EQ(results_summary_text(corvane_list()), QStringLiteral("1 results from 2 saved Corvane List symbols"));
+    EXPECT_EQ(results_summary_text(corvane_list()), QStringLiteral("1 result from 2 saved Corvane List symbols"));
 
     Json no_summary = activity_view();
     no_summary.erase("activity_view_summary");
     EXPECT_EQ(results_summary_text(no_summary), QStringLiteral("Filtered scan results"));
+}
+
+TEST(ResultsTexts, OneOfAKindReadsInTheSingular) {
+    Json list = corvane_list();
+    list["market"]["universe_symbols_checked"] = 1;
+    EXPECT_EQ(results_summary_text(list), QStringLiteral("1 result from 1 saved Corvane List symbol"));
+    Json scan = full_scan(1);
+    scan["market"]["universe_symbols_checked"] = 1;
+    EXPECT_EQ(results_summary_text(scan), QStringLiteral("1 analyzed candidate from 1 exchange symbol"));
 }
 
 TEST(ResultsTexts, TheSummaryTotalIsTheFirstNonZeroCount) {

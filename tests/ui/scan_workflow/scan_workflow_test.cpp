@@ -160,6 +160,9 @@ TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboa
     EXPECT_EQ(read_screener_figures(window.favorites_input_path(), saved).count("AAPL"), 1u);
     ASSERT_NE(results->unavailable_label(), nullptr);
     EXPECT_EQ(results->unavailable_label()->text(), QStringLiteral("No usable scan data: ZZZZ"));
+    EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(
+        QStringLiteral("Corvane List scan complete: 1 symbol analyzed. Separate exports saved to ")))
+        << window.statusBar()->currentMessage().toStdString();
     EXPECT_EQ(window.results_dialog(), nullptr);
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
 }
@@ -187,14 +190,27 @@ TEST_F(ScanWorkflow, RejectedKeysShowTheFailureAndTheCredentialHintAndKeepTheDas
     const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0].title, QStringLiteral("Live scan failed"));
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Corvane Pro could not complete the NASDAQ scan.\n\n")));
+    // One cause line, one advice line; the service's own words only behind Show Details.
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Corvane Pro could not complete the NASDAQ scan.\n\nAlpaca rejected the saved API keys."));
+    EXPECT_EQ(boxes[0].informative, QStringLiteral("The prior dashboard data has been retained. Open Settings > API "
+                                                   "Connections to review or replace your keys, then retry."));
+    EXPECT_NE(boxes[0].details.indexOf(QStringLiteral("HTTP 401")), -1) << boxes[0].details.toStdString();
     EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: failed \u2014 cached data retained"));
     EXPECT_EQ(window.statusBar()->currentMessage(),
               QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys."));
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
-    EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral(
-        "The prior dashboard data has been retained. Open Settings > API Connections to review or replace your keys, then retry.")));
+}
+
+TEST_F(ScanWorkflow, RejectedKeysFromTheEnvironmentAreNotCalledSaved) {
+    store.use_for_session(ApiCredentials{"wrong-key", "wrong-secret", ""}, CredentialSource::Environment);
+    CorvaneMainWindow window(&store);
+    const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
+    ASSERT_EQ(boxes.size(), 1U);
+    for (const QString& shown : {boxes[0].text, boxes[0].informative, window.statusBar()->currentMessage()}) {
+        EXPECT_EQ(shown.indexOf(QStringLiteral("saved")), -1) << shown.toStdString();
+        EXPECT_NE(shown.indexOf(QStringLiteral("environment")), -1) << shown.toStdString();
+    }
 }
 
 TEST_F(ScanWorkflow, AnUnreachableServiceGivesNoKeyAdvice) {
@@ -206,14 +222,55 @@ TEST_F(ScanWorkflow, AnUnreachableServiceGivesNoKeyAdvice) {
     CorvaneMainWindow window(&store);
     const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
     ASSERT_EQ(boxes.size(), 1U);
-    const QString text = boxes[0].text;
+    const QString text = boxes[0].text + QLatin1Char('\n') + boxes[0].informative;
     EXPECT_EQ(boxes[0].title, QStringLiteral("Live scan failed"));
-    EXPECT_NE(text.indexOf(QStringLiteral("Could not reach Alpaca")), -1) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral("The prior dashboard data has been retained. Check the connection and retry.")))
-        << text.toStdString();
+    EXPECT_NE(boxes[0].text.indexOf(QStringLiteral("Could not reach Alpaca")), -1) << text.toStdString();
+    EXPECT_EQ(boxes[0].informative, QStringLiteral("The prior dashboard data has been retained. Check the connection and retry."));
     EXPECT_EQ(text.indexOf(QStringLiteral("API Connections")), -1);
     EXPECT_EQ(text.indexOf(QStringLiteral("keys")), -1);
     EXPECT_TRUE(window.statusBar()->currentMessage().isEmpty()) << window.statusBar()->currentMessage().toStdString();
+}
+
+TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanEnds) {
+    store.save(ApiCredentials{"sim-key", "sim-secret", ""});
+    CorvaneMainWindow window(&store);
+    QPushButton* reopen = window.scan_reopen_button();
+    EXPECT_TRUE(reopen->isHidden());
+    ScanOptionsAnswerer options;
+    test::MessageBoxAnswerer boxes;
+    window._run_live_scan();
+    // Hold the worker inside a history report, so the scan is surely still running.
+    QSemaphore held, release;
+    std::atomic<bool> holding{false};
+    QObject::connect(
+        window.scan_worker(), &ScanWorker::progress, window.scan_worker(),
+        [&](int, const QString& text) {
+            if (!text.contains(QStringLiteral("elapsed")) || holding.exchange(true)) return;
+            held.release();
+            release.acquire();
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(test::wait_until([&] { return held.tryAcquire(); }, 120000));
+    QPointer<ScanProgressDialog> progress = window.scan_progress();
+    ASSERT_FALSE(progress.isNull());
+    progress->hide_button()->click();
+    EXPECT_FALSE(progress->isVisible());
+    // The held report was queued to this thread before the worker stopped in it.
+    ASSERT_TRUE(test::wait_until([&] { return progress->text().contains(QStringLiteral("elapsed")); }));
+    EXPECT_FALSE(reopen->isHidden());
+    EXPECT_TRUE(window.scan_chip()->isHidden()) << "the item stands in for the scan chip";
+    EXPECT_TRUE(reopen->toolTip().startsWith(progress->text()));
+    EXPECT_EQ(reopen->text(), QStringLiteral("Scan running \u2014 %1%").arg(progress->value()));
+    EXPECT_GT(progress->value(), 0);
+    reopen->click();
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(progress->stop_button()->isEnabled());
+    const QString estimate = progress->estimate_label()->text();
+    EXPECT_NE(estimate.indexOf(QStringLiteral(" symbols \u2022 ")), -1) << estimate.toStdString();
+    release.release();
+    ASSERT_TRUE(test::wait_until([&] { return scan_finished(window) && reopen->isHidden(); }, 120000));
+    // Back with the other chips (which step aside together while a long message shows).
+    EXPECT_EQ(window.scan_chip()->isHidden(), window.api_chip()->isHidden());
 }
 
 TEST_F(ScanWorkflow, APriceRangeWithoutStocksIsInformationNotAFailure) {

@@ -8,11 +8,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
+#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/services/portfolio_favorites.h"
+#include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/price_chart_widget.h"
 #include "support/in_memory_vault.h"
 #include "support/news_server.h"
@@ -32,7 +35,10 @@ protected:
     std::unique_ptr<SymbolReviewDialog> review(const QString& symbol = QStringLiteral("aapl"),
                                                SymbolReviewOptions options = {}, QWidget* parent = nullptr) {
         if (options.credential_store == nullptr) options.credential_store = &credentials;
-        if (!options.open_url) options.open_url = [this](const QUrl& url) { opened.push_back(url); };
+        if (!options.open_url) options.open_url = [this](const QUrl& url) {
+                opened.push_back(url);
+                return true;
+            };
         return std::make_unique<SymbolReviewDialog>(symbol, DETAIL, std::move(options), parent);
     }
     static bool settled(const SymbolReviewDialog& dialog) {
@@ -149,6 +155,28 @@ TEST_F(SymbolReview, ListsArticlesWithTheirTimeSourceLinkAndSummary) {
     Q_EMIT list->itemDoubleClicked(list->item(2));
     Q_EMIT list->itemDoubleClicked(list->item(1));  // no link: nothing opens
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl("https://news.example.com/1"), QUrl("https://news.example.com/3")}));
+}
+
+TEST_F(SymbolReview, AnArticleTheDesktopCannotOpenIsReportedWithItsAddress) {
+    server.answer({{200, test::news_body({test::news_row("Headline", "https://news.example.com/1?id=7")})}});
+    SymbolReviewOptions options;
+    options.open_url = [](const QUrl&) { return false; };  // no browser
+    auto dialog = review(QStringLiteral("aapl"), std::move(options));
+    ASSERT_TRUE(settled(*dialog));
+    test::MessageBoxAnswerer boxes;
+    dialog->open_article_button()->click();
+    ASSERT_EQ(boxes.seen().size(), 1U);
+    EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Article unavailable"));
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("The article could not be opened in the default browser."));
+    EXPECT_EQ(boxes.seen()[0].informative,
+              QStringLiteral("Copy this address into a browser:\nhttps://news.example.com/1?id=7"));
+}
+
+TEST(LinkOpener, OnlyWebAddressesAreWrittenOutToCopy) {
+    EXPECT_EQ(link_address_note(QUrl(QStringLiteral("https://example.com/a b"))),
+              QStringLiteral("Copy this address into a browser:\nhttps://example.com/a%20b"));
+    EXPECT_EQ(link_address_note(QUrl(QStringLiteral("mailto:someone@example.com"))), QString());
+    EXPECT_EQ(link_address_note(QUrl::fromLocalFile(QStringLiteral("/tmp/exports"))), QString());
 }
 
 TEST_F(SymbolReview, OneArticleIsCountedInTheSingular) {
@@ -352,6 +380,58 @@ TEST(NewsLinks, OnlyWebAddressesAreOpened) {
         {"https://", false},
     };
     for (const auto& [url, web] : cases) EXPECT_EQ(is_web_link(QString::fromUtf8(url)), web) << url;
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Under the application's sheet, as at start-up: the review's buttons are as tall as the
+// program's other buttons, and its two scrolling boxes draw the theme's scroll bars.
+class SymbolReviewLook : public SymbolReview {
+protected:
+    void SetUp() override { qApp->setStyleSheet(APP_STYLESHEET); }
+    void TearDown() override { qApp->setStyleSheet(QString()); }
+};
+
+// Whether the bar's picture holds the theme's handle colour.
+bool draws_theme_handle(QScrollBar* bar) {
+    const QImage image = bar->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).name().compare(QStringLiteral("#31516b"), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+TEST_F(SymbolReviewLook, ButtonsMatchTheOthersAndScrollBarsAreThemed) {
+    QString long_detail;
+    for (int i = 0; i < 40; ++i) long_detail += QStringLiteral("Line %1 of the scan intelligence\n").arg(i);
+    std::vector<std::string> bodies;
+    for (int i = 0; i < 12; ++i) bodies.push_back(test::news_row("Headline " + std::to_string(i), "https://news.example.com/" + std::to_string(i)));
+    server.answer({{200, test::news_body(bodies)}});
+    SymbolReviewOptions options;
+    options.credential_store = &credentials;
+    options.open_url = [](const QUrl&) { return true; };
+    SymbolReviewDialog dialog(QStringLiteral("aapl"), long_detail, std::move(options));
+    dialog.resize(780, 640);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(settled(dialog));
+    QCoreApplication::processEvents();
+
+    QPushButton plain(QStringLiteral("Plain"));
+    plain.ensurePolished();
+    const int height = plain.sizeHint().height();
+    for (QPushButton* button : {dialog.favorite_button(), dialog.open_article_button(), dialog.close_button()})
+        EXPECT_EQ(button->height(), height) << button->text().toStdString();
+
+    for (QAbstractScrollArea* box : std::initializer_list<QAbstractScrollArea*>{dialog.details_box(), dialog.news_list()}) {
+        QScrollBar* bar = box->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible()) << box->objectName().toStdString();
+        EXPECT_TRUE(draws_theme_handle(bar)) << box->objectName().toStdString();
+    }
 }
 
 }  // namespace

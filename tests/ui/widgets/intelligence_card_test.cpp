@@ -6,6 +6,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QTest>
 #include <vector>
 
@@ -37,6 +38,8 @@ void show_away_from_the_cursor(QWidget& host) {
     host.move(300, 200);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
 }
 
 bool fully_shown(const IntelligenceCard& card) { return card.isVisible() && card.windowOpacity() >= 0.99; }
@@ -266,8 +269,75 @@ TEST(IntelligencePopover, WrapsALongBodyWithinItsWidthAndLetsItBeSelected) {
     QLabel* body = popover.body_label();
     EXPECT_GE(body->height(), body->heightForWidth(body->width()));
     EXPECT_TRUE(body->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
-    EXPECT_TRUE(popover.windowFlags().testFlag(Qt::Popup));
+    // A panel, not a popup: it never grabs the pointer.
+    EXPECT_FALSE((popover.windowFlags() & Qt::WindowType_Mask) == Qt::Popup);
+    EXPECT_TRUE(popover.testAttribute(Qt::WA_ShowWithoutActivating));
     popover.close();
+}
+
+// The hover cards belong to the active window: nothing opens over a window in front, and the
+// click that closes a panel still does what it was meant to.
+TEST(IntelligenceCards, NothingOpensForAWindowInTheBackground) {
+    QWidget host;
+    auto* metric = new QLabel(QStringLiteral("72"), &host);
+    auto* summary = new IntelligenceSummaryCard(QStringLiteral("MISSION"), QStringLiteral("Trade the leaders"),
+                                                QStringLiteral("Focus on the strongest sectors."), std::nullopt, false, &host);
+    show_away_from_the_cursor(host);
+    IntelligenceCard card(MARKET_PULSE_CARD, &host);
+    card.bind(metric);
+    QWidget front;
+    front.move(900, 200);
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    ASSERT_FALSE(host.isActiveWindow());
+
+    pointer(metric, QEvent::Enter);
+    pointer(summary, QEvent::Enter);
+    ASSERT_TRUE(summary->show_timer().isActive());
+    ASSERT_TRUE(test::wait_until([&] { return !summary->show_timer().isActive(); }));  // the rest is over
+    EXPECT_TRUE(card.isHidden());
+    EXPECT_EQ(summary->popover(), nullptr);
+}
+
+TEST(IntelligenceCards, AnOpenCardGoesWhenAnotherWindowIsActivated) {
+    QWidget host;
+    auto* metric = new QLabel(QStringLiteral("72"), &host);
+    show_away_from_the_cursor(host);
+    IntelligenceCard card(MARKET_PULSE_CARD, &host);
+    card.bind(metric);
+    pointer(metric, QEvent::Enter);
+    ASSERT_TRUE(card.isVisible());
+    QWidget other;
+    other.move(900, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(test::wait_until([&] { return card.isHidden(); }));
+}
+
+TEST(IntelligencePopover, AClickElsewhereClosesItAndStillReachesItsTarget) {
+    QWidget host;
+    host.resize(600, 400);
+    auto* summary = new IntelligenceSummaryCard(QStringLiteral("MISSION"), QStringLiteral("Trade the leaders"),
+                                                QStringLiteral("Focus on the strongest sectors."), std::nullopt, false, &host);
+    auto* button = new QPushButton(QStringLiteral("Run Live Scan"), &host);
+    button->move(300, 300);
+    show_away_from_the_cursor(host);
+    summary->show_details();
+    ASSERT_NE(summary->popover(), nullptr);
+    ASSERT_TRUE(summary->popover()->isVisible());
+    int clicked = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicked; });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicked, 1) << "the click was not eaten";
+    EXPECT_TRUE(test::wait_until([&] { return summary->popover()->isHidden(); }));
+    // A click inside the panel keeps it (its text can be selected).
+    summary->show_details();
+    QTest::mouseClick(summary->popover()->body_label(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(summary->popover()->isVisible());
+    summary->popover()->close();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <tuple>
+
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/help_center_dialog.h"
 #include "corvane_pro/release.h"
@@ -73,7 +75,15 @@ TEST_F(HelpMenu, ShowsItsItemsAndSeparatorsInOrderWithTheAmpersandDrawn) {
                                               }));
 }
 
-TEST_F(HelpMenu, TheBarHoldsTwoMenusWhoseItemsHaveNoMnemonicShortcutIconOrCheckMark) {
+// The shortcut each item shows beside its text, as accessibility reports it; "" for none.
+QString displayed_shortcut(QMenu& menu, const QAction* action) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&menu);
+    const qsizetype index = menu.actions().indexOf(action);
+    if (accessible == nullptr || index < 0) return {};
+    return accessible->child(static_cast<int>(index))->text(QAccessible::Accelerator);
+}
+
+TEST_F(HelpMenu, TheBarHoldsTwoMenusWhoseItemsHaveNoMnemonicIconOrCheckMark) {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions()) titles << action->text();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Settings"), QStringLiteral("Help")}));
@@ -84,11 +94,42 @@ TEST_F(HelpMenu, TheBarHoldsTwoMenusWhoseItemsHaveNoMnemonicShortcutIconOrCheckM
             if (action->isSeparator()) continue;
             SCOPED_TRACE(action->text().toStdString());
             EXPECT_TRUE(QKeySequence::mnemonic(action->text()).isEmpty());
-            EXPECT_TRUE(action->shortcut().isEmpty());
             EXPECT_TRUE(action->icon().isNull());
             EXPECT_FALSE(action->isCheckable());
         }
     }
+}
+
+TEST_F(HelpMenu, TheEverydayCommandsHaveShortcutsShownInTheMenus) {
+    const std::vector<std::tuple<QString, QString, QString>> cases = {
+        {QStringLiteral("Settings"), QStringLiteral("Refresh Dashboard"), QStringLiteral("F5")},
+        {QStringLiteral("Settings"), QStringLiteral("Run Live Scan"), QStringLiteral("Ctrl+R")},
+        {QStringLiteral("Settings"), QStringLiteral("Full Scan Results\u2026"), QStringLiteral("Ctrl+Shift+F")},
+        {QStringLiteral("Settings"), QStringLiteral("Corvane List\u2026"), QStringLiteral("Ctrl+L")},
+        {QStringLiteral("Settings"), QStringLiteral("Quit Corvane Pro"), QStringLiteral("Ctrl+Q")},
+        {QStringLiteral("Help"), QStringLiteral("Corvane Pro Glossary\u2026"), QStringLiteral("F1")},
+        {QStringLiteral("Settings"), QStringLiteral("API Connections\u2026"), QString()},
+        {QStringLiteral("Help"), QStringLiteral("About Corvane Pro\u2026"), QString()},
+    };
+    QStringList all;
+    for (const auto& [title, text, keys] : cases) {
+        QMenu* menu = menu_named(window, title);
+        ASSERT_NE(menu, nullptr);
+        QAction* action = item(*menu, text);
+        ASSERT_NE(action, nullptr) << text.toStdString();
+        EXPECT_EQ(action->shortcut().toString(), keys) << text.toStdString();
+        EXPECT_EQ(displayed_shortcut(*menu, action), keys) << text.toStdString();
+        if (!keys.isEmpty()) all << keys;
+    }
+    all.removeDuplicates();
+    EXPECT_EQ(all.size(), 6) << "no two commands share a shortcut";
+}
+
+TEST_F(HelpMenu, QuitClosesTheWindow) {
+    window.show();
+    ASSERT_TRUE(window.isVisible());
+    item(*menu_named(window, QStringLiteral("Settings")), QStringLiteral("Quit Corvane Pro"))->trigger();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(HelpMenu, EachHelpCenterItemOpensTheHelpCenterModallyAtItsTab) {
@@ -175,8 +216,10 @@ TEST_F(HelpMenu, FeedbackSaysWhereToWriteWhenNoMailHandlerOpens) {
     ASSERT_EQ(boxes.seen().size(), 1U);
     EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Information);
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Beta feedback"));
-    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Your email application could not be opened. Send feedback to ") +
+    // The address has a line of its own, so wrapping never breaks it at its hyphen.
+    EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Your email application could not be opened. Send feedback to\n") +
                                         QString::fromUtf8(SUPPORT_EMAIL) + QStringLiteral("."));
+    EXPECT_TRUE(boxes.seen()[0].informative.isEmpty()) << "a mail link is no address to copy into a browser";
 }
 
 }  // namespace

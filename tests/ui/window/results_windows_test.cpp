@@ -61,6 +61,7 @@ TEST_F(ResultsWindows, TheSettingsMenuListsTheResultsItemsInOrder) {
     ASSERT_NE(settings, nullptr);
     const QStringList order = {"API Connections\u2026",
                                "Scan Price Range\u2026",
+                               "Refresh Dashboard",
                                "Run Live Scan",
                                "Full Scan Results\u2026",
                                "---",
@@ -72,10 +73,10 @@ TEST_F(ResultsWindows, TheSettingsMenuListsTheResultsItemsInOrder) {
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
     EXPECT_TRUE(texts.contains(QStringLiteral("Full Scan Results\u2026")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Corvane List Results\u2026")));
-    // The market and list items stand first, in this order; the app's own additions follow
-    // after a separator.
+    // The market and list items stand first, in this order; the alert switches and Quit follow,
+    // each after a separator.
     EXPECT_EQ(texts.mid(0, order.size()), order);
-    EXPECT_EQ(texts.mid(order.size()), (QStringList{"---", "Alerts\u2026"}));
+    EXPECT_EQ(texts.mid(order.size()), (QStringList{"---", "Alerts\u2026", "---", "Quit Corvane Pro"}));
 }
 
 TEST_F(ResultsWindows, TheSampleDashboardHasNoFullScanResults) {
