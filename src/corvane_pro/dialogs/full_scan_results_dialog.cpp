@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "corvane_pro/dialogs/daily_chart_window.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/dialogs/results_chart_hook.h"
 #include "corvane_pro/dialogs/results_table_model.h"
 #include "corvane_pro/services/chart_links.h"
 #include "corvane_pro/services/scan_export.h"
@@ -239,6 +241,7 @@ void FullScanResultsDialog::_build_table(QVBoxLayout* layout) {
     m_table->setColumnWidth(CHART_COLUMN, std::max(CHART_COLUMN_WIDTH, m_table->columnWidth(CHART_COLUMN)));
     connect(m_table, &QTableView::clicked, this, &FullScanResultsDialog::_on_clicked);
     connect(m_table, &QTableView::doubleClicked, this, &FullScanResultsDialog::_on_double_clicked);
+    new ResultsChartHook(m_table, [this](int row) { _open_daily_chart(row); });
     layout->addWidget(m_table, 1);
 }
 
@@ -314,7 +317,25 @@ void FullScanResultsDialog::_review_row(int row) {
     const Json& payload_row = rows[static_cast<std::size_t>(source)];
     if (payload_row.is_object() && payload_row.contains("price_series"))
         request.price_series = payload_row["price_series"];
+    request.chart = chart_subject_of(row);
     m_actions.review_symbol(this, request);
+}
+
+ChartSubject FullScanResultsDialog::chart_subject_of(int row) const {
+    const int source = _source_row(row);
+    if (source < 0) return chart_subject(cell_text(row, SYMBOL_COLUMN), *m_payload, Json());
+    const Json& payload_row = (*m_payload)["scanner_results"][static_cast<std::size_t>(source)];
+    return chart_subject(cell_text(row, SYMBOL_COLUMN), *m_payload, payload_row);
+}
+
+void FullScanResultsDialog::_open_daily_chart(int row) {
+    if (_source_row(row) < 0) return;
+    const ChartSubject subject = chart_subject_of(row);
+    if (subject.symbol.empty()) return;
+    if (m_actions.open_daily_chart)
+        m_actions.open_daily_chart(this, subject);
+    else
+        open_daily_chart_window(subject, this);
 }
 
 void FullScanResultsDialog::_save_excel_copy() {
