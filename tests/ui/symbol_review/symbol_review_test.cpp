@@ -12,8 +12,8 @@
 #include <QUrl>
 
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
-#include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/services/historical_bar_cache.h"
+#include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/widgets/daily_chart_panel.h"
 #include "corvane_pro/widgets/daily_chart_widget.h"
 #include "support/bar_fixtures.h"
