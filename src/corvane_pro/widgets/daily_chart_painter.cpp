@@ -21,9 +21,16 @@ QColor with_alpha(QColor color, int alpha) {
     return color;
 }
 
+// `color` seen at `alpha` over `under`, as an opaque colour: translucent fills of many small
+// rectangles cost the raster engine far more than opaque ones.
+QColor blended(const QColor& color, const QColor& under, int alpha) {
+    const auto mix = [alpha](int top, int bottom) { return (top * alpha + bottom * (255 - alpha)) / 255; };
+    return QColor(mix(color.red(), under.red()), mix(color.green(), under.green()), mix(color.blue(), under.blue()));
+}
+
 struct Palette {
     QColor surface = COLORS.color("surface");
-    QColor grid = with_alpha(COLORS.color("border"), 110);
+    QColor grid = blended(COLORS.color("border"), COLORS.color("surface"), 110);
     QColor frame = COLORS.color("border");
     QColor text = COLORS.color("text");
     QColor muted = COLORS.color("muted");
@@ -102,8 +109,8 @@ void paint_sessions(QPainter& painter, const DailyChart& chart, const ChartFrame
                     const Palette& palette) {
     const double slot = frame.slot();
     const double body = std::max(1.0, std::floor(slot * 0.7));
-    const QColor volume_up = with_alpha(palette.up, 120);
-    const QColor volume_down = with_alpha(palette.down, 120);
+    const QColor volume_up = blended(palette.up, palette.surface, 120);
+    const QColor volume_down = blended(palette.down, palette.surface, 120);
     for (std::size_t i = frame.window.first; frame.window.count > 0 && i <= frame.window.last(); ++i) {
         const ChartSession& s = chart.sessions[i];
         const double x = std::round(frame.x_of(i));
@@ -173,7 +180,7 @@ void paint_levels(QPainter& painter, const DailyChart& chart, const ChartFrame& 
         const QPointF at(frame.price_pane.left() + 6, y + below - (below > 0 ? metrics.descent() : 0));
         painter.fillRect(QRectF(at.x() - 3, at.y() - metrics.ascent() - 1, metrics.horizontalAdvance(label) + 6,
                                 metrics.height() + 1),
-                         with_alpha(palette.surface, 210));
+                         palette.surface);
         painter.setPen(color);
         painter.drawText(at, label);
     }
