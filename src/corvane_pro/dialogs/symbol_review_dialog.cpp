@@ -26,7 +26,8 @@ namespace corvane {
 namespace {
 
 constexpr int NEWS_LIMIT = 6;
-constexpr int CHART_ROOM = 290;            // extra dialog height when a chart is shown
+constexpr int CHART_WIDTH_ROOM = 300;      // extra dialog width when a chart is shown
+constexpr int CHART_HEIGHT_ROOM = 90;      // and extra height
 constexpr int CHART_MIN_HEIGHT = 170;      // the chart's least height inside the review
 constexpr int NEWS_LIST_MIN_HEIGHT = 120;  // about two entries
 constexpr int DETAILS_MIN_HEIGHT = 72;     // about three lines inside the box's padding
@@ -119,9 +120,9 @@ SymbolReviewDialog::SymbolReviewDialog(const QString& symbol, const QString& det
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     _build_layout(detail_text, options);
-    // A chart takes room from the news list; the dialog opens taller by about its height
-    // instead. It may still be made as small as the layout allows, so it fits short screens.
-    resize(780, 690 + (m_chart != nullptr ? CHART_ROOM : 0));
+    // A chart sits beside the scan intelligence; the dialog opens wider and a little taller for
+    // it, and may still be made as small as the layout allows, so it fits short screens.
+    resize(780 + (m_chart != nullptr ? CHART_WIDTH_ROOM : 0), 690 + (m_chart != nullptr ? CHART_HEIGHT_ROOM : 0));
     m_minimum_size = QSize(680, 590);
     setMinimumSize(m_minimum_size);
 
@@ -154,7 +155,15 @@ void SymbolReviewDialog::_build_layout(const QString& detail_text, const SymbolR
 
     m_title = named_label(m_symbol + QStringLiteral("  Symbol Review"), "symbolReviewTitle", this);
     layout->addWidget(m_title);
-    if (options.chart) _add_chart(layout, options);
+    // The chart and the scan intelligence share one row, so the chart costs the news list
+    // little height on a short screen.
+    QHBoxLayout* chart_row = nullptr;
+    if (options.chart) {
+        chart_row = new QHBoxLayout;
+        chart_row->setSpacing(14);
+        layout->addLayout(chart_row, 2);
+        _add_chart(chart_row, options);
+    }
 
     auto* summary = new QFrame(this);
     summary->setObjectName(QStringLiteral("symbolReviewSummaryCard"));
@@ -170,7 +179,12 @@ void SymbolReviewDialog::_build_layout(const QString& detail_text, const SymbolR
     m_details->setMaximumHeight(210);
     m_details->setTabChangesFocus(true);
     summary_layout->addWidget(m_details);
-    layout->addWidget(summary);
+    if (chart_row != nullptr) {
+        summary_layout->addStretch(1);  // beside a taller chart the text stays at the top
+        chart_row->addWidget(summary, 2);
+    } else {
+        layout->addWidget(summary);
+    }
 
     auto* news_header = new QHBoxLayout;
     news_header->addWidget(named_label(QStringLiteral("RECENT COMPANY NEWS"), "symbolReviewSectionTitle", this));
@@ -215,7 +229,7 @@ void SymbolReviewDialog::_build_layout(const QString& detail_text, const SymbolR
     layout->addLayout(buttons);
 }
 
-void SymbolReviewDialog::_add_chart(QVBoxLayout* layout, const SymbolReviewOptions& options) {
+void SymbolReviewDialog::_add_chart(QBoxLayout* row, const SymbolReviewOptions& options) {
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("symbolReviewChartCard"));
     auto* card_layout = new QVBoxLayout(card);
@@ -226,8 +240,7 @@ void SymbolReviewDialog::_add_chart(QVBoxLayout* layout, const SymbolReviewOptio
     m_chart->chart()->setMinimumHeight(CHART_MIN_HEIGHT);
     m_chart->message()->setMinimumHeight(CHART_MIN_HEIGHT);
     card_layout->addWidget(m_chart, 1);
-    // The chart and the news list share the spare height, the chart taking the larger part.
-    layout->addWidget(card, 2);
+    row->addWidget(card, 3);
     ChartSubject subject = *options.chart;
     if (subject.symbol.empty()) subject.symbol = m_symbol.toStdString();
     m_chart->load(subject);

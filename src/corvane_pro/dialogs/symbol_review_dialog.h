@@ -21,6 +21,7 @@
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/utils/worker_pool.h"
 
+class QBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -89,7 +90,7 @@ protected:
 
 private:
     void _build_layout(const QString& detail_text, const SymbolReviewOptions& options);
-    void _add_chart(QVBoxLayout* layout, const SymbolReviewOptions& options);
+    void _add_chart(QBoxLayout* row, const SymbolReviewOptions& options);
     void _load_news(CredentialStore* credential_store, CompanyNewsDependencies dependencies);
     void _show_news(const std::vector<CompanyNewsItem>& items);
     void _show_news_error(const QString& message);

@@ -281,7 +281,7 @@ TEST_F(SymbolReview, ADialogDestroyedDuringARequestLeavesNothingBehind) {
     SUCCEED();
 }
 
-TEST_F(SymbolReview, AChartSubjectAddsTheDailyChartAboveTheScanIntelligence) {
+TEST_F(SymbolReview, AChartSubjectAddsTheDailyChartBesideTheScanIntelligence) {
     server.hold_answers();
     const auto cache_path = dir / "bars.sqlite3";
     HistoricalBarCache(cache_path).store("sip", {{"AAPL", test::bars_from_closes(test::linear_closes(80, 10.0, 0.1))}});
@@ -298,9 +298,13 @@ TEST_F(SymbolReview, AChartSubjectAddsTheDailyChartAboveTheScanIntelligence) {
     auto* card = dialog->findChild<QFrame*>(QStringLiteral("symbolReviewChartCard"));
     ASSERT_NE(card, nullptr);
     auto* summary = dialog->findChild<QFrame*>(QStringLiteral("symbolReviewSummaryCard"));
-    EXPECT_LT(dialog->layout()->indexOf(card), dialog->layout()->indexOf(summary));
-    EXPECT_GT(dialog->layout()->indexOf(card), dialog->layout()->indexOf(dialog->title_label()));
-    EXPECT_GT(dialog->height(), 690);
+    // Beside the scan intelligence, below the title, above the news.
+    dialog->show();
+    EXPECT_LT(card->geometry().right(), summary->geometry().left());
+    EXPECT_EQ(card->geometry().top(), summary->geometry().top());
+    EXPECT_GT(card->geometry().top(), dialog->title_label()->geometry().bottom());
+    EXPECT_LT(card->geometry().bottom(), dialog->news_list()->geometry().top());
+    EXPECT_GT(dialog->width(), 780);
     QStringList headings;
     for (auto* label : card->findChildren<QLabel*>(QStringLiteral("symbolReviewSectionTitle")))
         headings << label->text();
