@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -16,16 +17,20 @@ using namespace std::chrono;
 constexpr const char* MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// "2026-12-18" as a date; text that is not one reads as 1970-01-01 (never thrown from a paint).
 year_month_day date_of(const std::string& text) {
-    int y = 1970;
-    unsigned m = 1;
-    unsigned d = 1;
+    const auto number = [&text](std::size_t at, std::size_t length) {
+        int value = 0;
+        const char* begin = text.data() + at;
+        const auto [end, error] = std::from_chars(begin, begin + length, value);
+        return error == std::errc() && end == begin + length ? value : -1;
+    };
     if (text.size() >= 10) {
-        y = std::stoi(text.substr(0, 4));
-        m = static_cast<unsigned>(std::stoi(text.substr(5, 2)));
-        d = static_cast<unsigned>(std::stoi(text.substr(8, 2)));
+        const year_month_day date{year{number(0, 4)}, month{static_cast<unsigned>(number(5, 2))},
+                                  day{static_cast<unsigned>(number(8, 2))}};
+        if (date.ok()) return date;
     }
-    return year_month_day{year{y}, month{m}, day{d}};
+    return year{1970} / January / 1;
 }
 
 std::string date_text(const year_month_day& date) {
@@ -121,9 +126,9 @@ ChartWindow range_window(const std::vector<ChartSession>& sessions, ChartRange r
     year_month_day cut = date_of(sessions.back().date) - months(months_of(range));
     if (!cut.ok()) cut = cut.year() / cut.month() / last;  // Mar 31 less a month is Feb 28 or 29
     const std::string cutoff = date_text(cut);
-    const auto after = std::upper_bound(sessions.begin(), sessions.end(), cutoff,
-                                        [](const std::string& value, const ChartSession& s) { return value < s.date; });
-    const auto count = std::max(least_visible(total), static_cast<std::size_t>(sessions.end() - after));
+    std::size_t inside = 0;  // counted back from the last session, whatever the order before it
+    while (inside < total && sessions[total - 1 - inside].date > cutoff) ++inside;
+    const auto count = std::max(least_visible(total), inside);
     return {total - count, count};
 }
 

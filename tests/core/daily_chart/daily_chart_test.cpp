@@ -209,6 +209,12 @@ TEST(ChartDateTicks, ChooseWeeksOrMonthsByTheRoomPerSession) {
                                                "Sep", "Oct", "Nov", "Dec", "2027", "Feb"};
     EXPECT_EQ(labels, expected);
     EXPECT_EQ(sessions[monthly.front().index].date, "2026-02-02");
+    // A bar time that is no date never breaks the axis.
+    auto damaged = sessions;
+    damaged[150].date = "not a day";
+    damaged.back().date = "2027-13-45";
+    EXPECT_NO_THROW(date_ticks(damaged, all, 4.0));
+    EXPECT_NO_THROW(range_window(damaged, ChartRange::ThreeMonths));
     // Very narrow: quarters.
     const auto quarterly = date_ticks(sessions, all, 1.5);
     ASSERT_EQ(quarterly.size(), 4u);
