@@ -254,8 +254,8 @@ ChartFrame chart_frame(const DailyChart& chart, ChartWindow window, QSizeF size,
         frame.price_high = high + room;
         frame.volume_high = volume > 0.0 ? volume : 1.0;
     }
-    // About one price label per 44 px, and at least two, however short the pane.
-    const int wanted = std::max(2, static_cast<int>(price_height / 44));
+    // About one price label per 36 px, and at least two, however short the pane.
+    const int wanted = std::max(2, static_cast<int>(price_height / 36));
     for (int ticks = wanted; frame.price_ticks.size() < 2 && ticks <= wanted + 10; ++ticks)
         frame.price_ticks = nice_ticks(frame.price_low, frame.price_high, ticks);
     frame.price_decimals = tick_decimals(frame.price_ticks);
