@@ -236,8 +236,7 @@ QString shown_text(QWidget& widget) {
         for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
         return tabs.join(QStringLiteral(" | "));
     }
-    // A painted widget (a chart) says what it shows in its accessible description.
-    return widget.accessibleDescription();
+    return {};
 }
 
 std::optional<QString> text_problem(QWidget& widget) {

@@ -79,6 +79,15 @@ QString DailyChartWidget::description() const {
     return QString::fromStdString(chart_description(m_chart, m_window.first, m_window.count, m_candles));
 }
 
+QString DailyChartWidget::described_text() const {
+    QStringList lines{description(), readout_text()};
+    for (const MovingAverage& average : m_chart.averages)
+        if (average.has_values()) lines << QStringLiteral("SMA %1").arg(average.period);
+    if (m_levels_shown)
+        for (const ChartLevel& level : m_chart.levels) lines << QString::fromStdString(level.label);
+    return lines.join(QLatin1Char('\n'));
+}
+
 void DailyChartWidget::_changed() {
     setAccessibleDescription(description());
     update();

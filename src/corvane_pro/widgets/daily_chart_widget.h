@@ -16,6 +16,9 @@ namespace corvane {
 
 class DailyChartWidget final : public QWidget {
     Q_OBJECT
+    // Widgets that paint their own texts publish them as "describedText", one per line, so the
+    // screen renderer's widget list (and a test) can read what the picture shows.
+    Q_PROPERTY(QString describedText READ described_text)
 public:
     static constexpr int MIN_WIDTH = 360;
     static constexpr int MIN_HEIGHT = 200;
@@ -42,6 +45,9 @@ public:
     QString readout_text() const;
     // What the chart shows, in words (also its accessible description).
     QString description() const;
+    // The description, then the texts it paints beside the candles: the readout, the averages'
+    // names and the levels' labels.
+    QString described_text() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

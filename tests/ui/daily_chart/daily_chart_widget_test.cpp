@@ -63,6 +63,12 @@ TEST_F(ChartWidget, OpensOnItsRangeAndSaysWhatItShows) {
     EXPECT_EQ(widget.description(), expected);
     EXPECT_EQ(widget.accessibleDescription(), expected);
     EXPECT_TRUE(widget.description().endsWith(QStringLiteral("; SMA 20, 50, 200")));
+    const QStringList described = widget.property("describedText").toString().split(QLatin1Char('\n'));
+    ASSERT_GE(described.size(), 6);
+    EXPECT_EQ(described[0], expected);
+    EXPECT_EQ(described[1], widget.readout_text());
+    EXPECT_EQ(described.mid(2, 3), (QStringList{"SMA 20", "SMA 50", "SMA 200"}));
+    EXPECT_TRUE(described[5].startsWith(QStringLiteral("52-week high ")));
     widget.set_candles(false);
     EXPECT_TRUE(widget.accessibleDescription().startsWith(QStringLiteral("ACME daily bars, ")));
 }
