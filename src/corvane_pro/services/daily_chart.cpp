@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 #include "corvane_pro/services/symbol_scoring.h"
+#include "corvane_pro/utils/numeric.h"
 
 namespace corvane {
 
@@ -80,10 +82,28 @@ std::vector<ChartLevel> chart_levels(const std::vector<ChartSession>& sessions, 
     return levels;
 }
 
+bool apply_scan_price(std::vector<ChartSession>& sessions, const Json& row) {
+    if (sessions.empty() || !row.is_object()) return false;
+    const auto price = row.find("price");
+    const auto counted = row.find("history_sessions");
+    if (price == row.end() || !price->is_number() || counted == row.end() || !counted->is_number_integer())
+        return false;
+    const double live = price->get<double>();
+    if (!(live > 0.0) || counted->get<std::int64_t>() != static_cast<std::int64_t>(sessions.size())) return false;
+    ChartSession& last = sessions.back();
+    // The row's price is rounded to cents: when it is the last close's own, the close stays exact.
+    if (round_to(last.close, 2) == live) return false;
+    last.close = live;
+    last.high = std::max(last.high, live);
+    last.low = std::min(last.low, live);
+    return true;
+}
+
 DailyChart build_daily_chart(const std::string& symbol, const BarSeries& bars, const Json& row) {
     DailyChart chart;
     chart.symbol = symbol;
     chart.sessions = chart_sessions(bars);
+    chart.scan_price = apply_scan_price(chart.sessions, row);
     for (std::size_t period : AVERAGE_PERIODS) chart.averages.push_back(moving_average(chart.sessions, period));
     chart.levels = chart_levels(chart.sessions, row);
     return chart;

@@ -54,6 +54,7 @@ struct DailyChart {
     std::vector<ChartSession> sessions;   // oldest first
     std::vector<MovingAverage> averages;  // SMA 20, 50, 200
     std::vector<ChartLevel> levels;
+    bool scan_price = false;  // the last close is the scan row's price (see apply_scan_price)
 
     bool drawable() const { return sessions.size() >= MIN_CHART_SESSIONS; }
     bool operator==(const DailyChart&) const = default;
@@ -71,7 +72,15 @@ MovingAverage moving_average(const std::vector<ChartSession>& sessions, std::siz
 // by (the highest high of the 20 sessions before the last). `row` may be null.
 std::vector<ChartLevel> chart_levels(const std::vector<ChartSession>& sessions, const Json& row);
 
-// The whole chart of one symbol: sessions, the three averages, the row's levels.
+// The scan row's price as the last session's close (its range widened to hold it), as the
+// scoring judged the row, so the chart's last price and averages are the row's. Only when the
+// row counted exactly these sessions (`history_sessions`): once a later scan has added bars,
+// the row's price belongs to an older session and the cached bars are shown as they are. A
+// price that is the last close rounded to cents leaves the close exact. True when applied.
+bool apply_scan_price(std::vector<ChartSession>& sessions, const Json& row);
+
+// The whole chart of one symbol: sessions (with the row's price applied), the three averages,
+// the row's levels.
 DailyChart build_daily_chart(const std::string& symbol, const BarSeries& bars, const Json& row = Json());
 
 // Prices as the chart writes them: two decimals from 1 up, four below ("0.4321").

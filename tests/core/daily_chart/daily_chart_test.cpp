@@ -58,6 +58,7 @@ TEST(DailyChartAverages, EndOnTheScanRowsAveragesAtTheLastBar) {
         const auto row = score_symbol("JROJ", bars, nullptr, std::string("sip"), "SIP", MarketTime{});
         ASSERT_TRUE(row.has_value());
         const DailyChart chart = build_daily_chart("JROJ", bars, *row);
+        EXPECT_FALSE(chart.scan_price);  // the row's price is the last close in cents
         ASSERT_EQ(chart.averages.size(), 3u);
         EXPECT_EQ(chart.sessions.size(), c.bars - (c.gap ? 1 : 0));
         const auto last = [&](std::size_t k) { return round_to(*chart.averages[k].values.back(), 4); };
@@ -72,6 +73,29 @@ TEST(DailyChartAverages, EndOnTheScanRowsAveragesAtTheLastBar) {
             EXPECT_FALSE(chart.averages[2].has_values());
         }
     }
+}
+
+TEST(DailyChartAverages, TakeTheScansLivePriceAsTheRowDid) {
+    const BarSeries bars = weekday_bars(240);
+    const double live = round_to(bars.back().c * 1.013, 2);
+    const Json snapshot = {{"latestTrade", {{"p", live}, {"t", "2026-12-18T20:59:58Z"}}}};
+    const auto row = score_symbol("JROJ", bars, &snapshot, std::string("sip"), "SIP", MarketTime{});
+    ASSERT_TRUE(row.has_value());
+    ASSERT_EQ(row_number(*row, "price"), live);
+    const DailyChart chart = build_daily_chart("JROJ", bars, *row);
+    EXPECT_TRUE(chart.scan_price);
+    EXPECT_EQ(chart.sessions.back().close, live);
+    EXPECT_GE(chart.sessions.back().high, live);
+    const char* keys[] = {"sma20", "sma50", "sma200"};
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(round_to(*chart.averages[k].values.back(), 4), row_number(*row, keys[k])) << keys[k];
+
+    // A later scan added a session: the row's price is not that session's, the bars stay.
+    BarSeries later = bars;
+    later.push_back(weekday_bars(241).back());
+    const DailyChart moved_on = build_daily_chart("JROJ", later, *row);
+    EXPECT_FALSE(moved_on.scan_price);
+    EXPECT_EQ(moved_on.sessions.back().close, later.back().c);
 }
 
 TEST(DailyChartAverages, StartOnceThePeriodHasItsCloses) {
