@@ -29,8 +29,8 @@ DailyChartWindow::DailyChartWindow(const ChartSubject& subject, QWidget* parent,
     m_panel = new DailyChartPanel(std::move(cache_path), this, ChartRange::OneYear);
     layout->addWidget(m_panel, 1);
     auto* hint = new QLabel(
-        QStringLiteral(
-            "Scroll to zoom, drag to pan, \u2190 \u2192 move the crosshair. Daily bars from the local cache."),
+        QStringLiteral("Scroll to zoom, drag to pan, double-click to return to the range; \u2190 \u2192 move the "
+                       "crosshair. Daily bars from the local cache."),
         this);
     hint->setObjectName(QStringLiteral("symbolReviewHint"));
     hint->setTextFormat(Qt::PlainText);

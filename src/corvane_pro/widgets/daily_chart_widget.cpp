@@ -35,11 +35,15 @@ void DailyChartWidget::set_chart(DailyChart chart, ChartRange range) {
     m_crosshair.reset();
     m_pointer_y.reset();
     m_drag_x.reset();
+    m_range = range;
     m_window = range_window(m_chart.sessions, range);
     _changed();
 }
 
-void DailyChartWidget::set_range(ChartRange range) { set_window(range_window(m_chart.sessions, range)); }
+void DailyChartWidget::set_range(ChartRange range) {
+    m_range = range;
+    set_window(range_window(m_chart.sessions, range));
+}
 
 void DailyChartWidget::set_candles(bool candles) {
     m_candles = candles;
@@ -147,6 +151,23 @@ void DailyChartWidget::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
+void DailyChartWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+    set_range(m_range);
+    event->accept();
+}
+
+void DailyChartWidget::_move_crosshair_to(std::size_t session) {
+    const std::size_t total = m_chart.sessions.size();
+    // The crosshair carries the view along when it leaves it.
+    if (session < m_window.first)
+        set_window(panned(m_window, total, static_cast<long>(session) - static_cast<long>(m_window.first)));
+    if (session > m_window.last()) set_window(panned(m_window, total, static_cast<long>(session - m_window.last())));
+    m_crosshair = session;
+    m_pointer_y.reset();
+    update();
+}
+
 void DailyChartWidget::leaveEvent(QEvent* event) {
     if (!m_drag_x) {
         m_crosshair.reset();
@@ -165,15 +186,15 @@ void DailyChartWidget::keyPressEvent(QKeyEvent* event) {
             const bool left = event->key() == Qt::Key_Left;
             std::size_t at = m_crosshair.value_or(m_window.last());
             if (m_crosshair) at = left ? (at > 0 ? at - 1 : 0) : std::min(at + 1, total - 1);
-            // The crosshair carries the view along when it reaches an edge.
-            if (at < m_window.first)
-                set_window(panned(m_window, total, static_cast<long>(at) - static_cast<long>(m_window.first)));
-            if (at > m_window.last()) set_window(panned(m_window, total, static_cast<long>(at - m_window.last())));
-            m_crosshair = at;
-            m_pointer_y.reset();
-            update();
+            _move_crosshair_to(at);
             break;
         }
+        case Qt::Key_Home:
+            _move_crosshair_to(0);
+            break;
+        case Qt::Key_End:
+            _move_crosshair_to(total - 1);
+            break;
         case Qt::Key_Plus:
         case Qt::Key_Equal:
             _zoom(KEY_ZOOM, 0.5);

@@ -1,7 +1,8 @@
 // A trader's daily chart of one symbol: candles or OHLC bars over a volume pane on one
 // session axis, SMA 20, 50 and 200, the scan's levels, price and date axes, a last-price
 // marker and a crosshair with a readout. The wheel zooms around the pointer, dragging pans,
-// the arrow keys move the crosshair, + and - zoom. Where things go comes from the chart's
+// the arrow keys (Home, End) move the crosshair, + and - zoom, a double click returns to the
+// range. Where things go comes from the chart's
 // frame (daily_chart_view); the paint event only draws it. GUI thread only.
 #pragma once
 
@@ -61,15 +62,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void _changed();
     void _zoom(double factor, double anchor);
+    void _move_crosshair_to(std::size_t session);
 
     DailyChart m_chart;
     ChartWindow m_window;
+    ChartRange m_range = ChartRange::SixMonths;  // the last range chosen
     bool m_candles = true;
     bool m_levels_shown = true;
     std::optional<std::size_t> m_crosshair;

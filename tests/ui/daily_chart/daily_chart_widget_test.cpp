@@ -116,6 +116,19 @@ TEST_F(ChartWidget, ArrowKeysMoveTheCrosshairAndTheReadoutFollows) {
     EXPECT_EQ(widget.window().first, first - 1);
     QTest::keyClick(&widget, Qt::Key_Minus);
     EXPECT_GT(widget.window().count, 63u);
+    QTest::keyClick(&widget, Qt::Key_Home);
+    EXPECT_EQ(widget.crosshair(), 0u);
+    EXPECT_EQ(widget.window().first, 0u);
+    QTest::keyClick(&widget, Qt::Key_End);
+    EXPECT_EQ(widget.crosshair(), 299u);
+    EXPECT_EQ(widget.window().last(), 299u);
+}
+
+TEST_F(ChartWidget, ADoubleClickReturnsToTheRange) {
+    wheel(widget.frame().price_pane.center().x(), 360);
+    ASSERT_NE(widget.window(), range_window(widget.chart().sessions, ChartRange::ThreeMonths));
+    QTest::mouseDClick(&widget, Qt::LeftButton, Qt::NoModifier, widget.frame().price_pane.center().toPoint());
+    EXPECT_EQ(widget.window(), range_window(widget.chart().sessions, ChartRange::ThreeMonths));
 }
 
 TEST_F(ChartWidget, ThePointerPlacesTheCrosshairOnItsSession) {
