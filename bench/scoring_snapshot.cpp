@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "corvane_pro/engine/screener_figures.h"
 #include "corvane_pro/services/market_snapshot.h"
 #include "corvane_pro/services/symbol_scoring.h"
 
@@ -134,6 +135,24 @@ void BM_ReadEveryClose(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadEveryClose)->Unit(benchmark::kMillisecond);
+
+// The screener figures the scan works out beside its rows, for every symbol.
+void BM_ScreenerFigures(benchmark::State& state) {
+    const Market& m = market();
+    const ScreenerFigureEngine engine;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < m.symbols.size(); ++i) {
+            ScreenerFigureInputs inputs;
+            inputs.company_name = m.names.at(m.symbols[i]);
+            inputs.bars = &m.bars.at(m.symbols[i]);
+            inputs.snapshot = &m.snapshots[i];
+            inputs.price = m.snapshots[i]["latestTrade"]["p"].get<double>();
+            benchmark::DoNotOptimize(engine.analyze(inputs));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * SYMBOLS));
+}
+BENCHMARK(BM_ScreenerFigures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -23,8 +24,11 @@
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/security/keychain_vault.h"
 #include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/payload_history.h"
 #include "corvane_pro/services/scan_lock.h"
 #include "corvane_pro/services/scan_preferences.h"
+#include "corvane_pro/services/scan_schedule.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/universe/service.h"
 #include "corvane_pro/utils/logging_config.h"
@@ -56,6 +60,8 @@ const char* const USAGE =
     "  --out FILE        save the payload to FILE only\n"
     "  --wait            wait for another Corvane Pro scan (of the app or corvane-cli) to\n"
     "                    finish instead of failing\n"
+    "  --scheduled       record the outcome for `corvane-cli schedule status` and the app\n"
+    "                    (the scheduled scan passes it)\n"
     "  --help            show this help\n"
     "\n"
     "The Alpaca keys come from APCA_API_KEY_ID and APCA_API_SECRET_KEY when both are set, else\n"
@@ -73,6 +79,7 @@ struct Arguments {
     std::optional<std::vector<std::string>> symbols;
     std::optional<std::string> output;
     bool wait = false;
+    bool scheduled = false;
 };
 
 class UsageError final : public std::invalid_argument {
@@ -107,6 +114,8 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
             parsed.symbols = split(value(), ',');
         } else if (option == "--wait") {
             parsed.wait = true;
+        } else if (option == "--scheduled") {
+            parsed.scheduled = true;
         } else if (option == "--out") {
             parsed.output = value();
             if (parsed.output->empty()) throw UsageError("--out needs a file name");
@@ -243,6 +252,19 @@ std::vector<std::filesystem::path> payload_paths(const Arguments& arguments, con
             writable_data_path(market_payload_file_name(job.universe->display_name()))};
 }
 
+// A scheduled scan's outcome, for `schedule status` and the app's next start. Recording it is
+// best effort: the scan's own outcome is what the exit status reports.
+void record_scheduled_result(const Arguments& arguments, const ScanJob& job, bool succeeded, const std::string& message) {
+    if (!arguments.scheduled) return;
+    const ScheduledScanResult result{QDateTime::currentDateTime().toString(Qt::ISODate).toStdString(), succeeded,
+                                     message, job.universe ? job.universe->display_name() : "Corvane List"};
+    try {
+        write_json_atomic(settings_dir() / SCHEDULED_SCAN_RESULT_FILE, result.to_json());
+    } catch (const std::exception& error) {
+        get_logger("corvane_pro.cli").warning("Unable to record the scheduled scan's result: {}", error.what());
+    }
+}
+
 int fail(std::ostream& err, int status, const std::string& message) {
     err << "corvane-cli scan: " << message << "\n";
     return status;
@@ -275,6 +297,7 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
 
     std::optional<QCoreApplication> application;
     Json payload;
+    ScreenerFigureTable figures;
     {
         ProgressPrinter printer(err, &err == &std::cerr && standard_error_is_terminal());
         try {
@@ -284,22 +307,30 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
             };
             payload =
                 job.universe ? scanner.scan(*job.universe, progress) : scanner.scan_favorites(job.symbols, progress);
+            figures = scanner.screener_figures();
         } catch (const std::exception& error) {
             printer.finish();
             get_logger("corvane_pro.cli")
                 .exception(job.universe ? "Live scan failed" : "Corvane List scan failed", error);
+            record_scheduled_result(arguments, job, false, error.what());
             return fail(err, EXIT_FAILURE_STATUS, error.what());
         }
     }
 
+    std::string written;
     for (const std::filesystem::path& path : payload_paths(arguments, job)) {
         try {
-            write_payload_file(path, payload);
+            // The market's (or the list's) own file keeps its previous scan for `changes`.
+            if (!arguments.output && path.filename() != "vorncore.live.json") retain_previous_payload(path);
+            write_payload_with_figures(path, payload, figures);
         } catch (const std::exception& error) {
+            record_scheduled_result(arguments, job, false, "cannot write " + path.string() + ": " + error.what());
             return fail(err, EXIT_FAILURE_STATUS, "cannot write " + path.string() + ": " + error.what());
         }
         out << path.string() << "\n";
+        written = path.string();
     }
+    record_scheduled_result(arguments, job, true, "saved " + written);
     return EXIT_OK;
 }
 

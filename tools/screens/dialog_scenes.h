@@ -59,6 +59,20 @@ QWidget* full_scan_results(SceneContext& context);
 QWidget* activity_results(SceneContext& context, const char* view_key);
 QWidget* corvane_list_results(SceneContext& context);
 QWidget* empty_results(SceneContext& context);
+// "Since Last Scan" on a crafted earlier scan of the payload: a few symbols moved in and out
+// of Ready and the top tiers, one left the scan.
+QWidget* since_last_scan_results(SceneContext& context);
+// Settings > Alerts… with one kind switched off.
+QWidget* alert_settings(SceneContext& context);
+// Open states of a results window: the screener's figure columns; those columns filtered by a
+// condition (the "shown" summary); a mistyped field after that (the error line, the rows kept);
+// the last saved screen (a preset) applied from the list.
+void show_screener_columns(QWidget& results, SceneContext& context);
+void filter_results(QWidget& results, SceneContext& context);
+void mistype_filter(QWidget& results, SceneContext& context);
+void apply_preset_screen(QWidget& results, SceneContext& context);
+// The column chooser over the screener columns.
+QWidget* results_column_chooser(SceneContext& context);
 
 // The scan's progress window with a long history-download text; `stopping`: after Stop Scan.
 QWidget* scan_progress(SceneContext& context, bool stopping);

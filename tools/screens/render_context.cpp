@@ -6,6 +6,7 @@
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/security/secret_vault.h"
 #include "corvane_pro/services/portfolio_favorites.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/utils/paths.h"
 #include "scene_actions.h"
 
@@ -30,6 +31,9 @@ RenderContext::RenderContext(const std::filesystem::path& payload, QSize size) :
                                      writable_data_path("screens.morning_intelligence.json"));
     m_data = provider.load();
     m_payload = provider.latest_raw();
+    // The figures travel with the payload, as a scan leaves them beside its file.
+    m_figures = read_screener_figures(payload, read_json_file(payload));
+    if (!m_figures.empty()) write_payload_with_figures(saved, read_json_file(payload), m_figures);
 
     m_credentials = std::make_unique<CredentialStore>(std::make_shared<EmptyVault>());
     m_window = std::make_unique<CorvaneMainWindow>(m_credentials.get());
@@ -47,6 +51,7 @@ CommandCenterCallbacks RenderContext::command_center_callbacks() {
     callbacks.active_universe = m_window->universe_manager().active();
     callbacks.on_universe_changed = [](UniversePreset) { return true; };
     callbacks.on_view_activity = [](const QString&) {};
+    callbacks.on_view_changes = [] {};
     return callbacks;
 }
 
@@ -58,6 +63,7 @@ MorningScreenCallbacks RenderContext::morning_callbacks() {
     callbacks.favorites_store = &m_window->favorites_store();
     callbacks.on_manage_favorites = callbacks.on_scan_favorites = [] {};
     callbacks.on_review = [](const QString&, const QString&, const std::vector<double>&, QWidget*) {};
+    callbacks.on_view_changes = [] {};
     return callbacks;
 }
 

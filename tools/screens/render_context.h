@@ -20,6 +20,7 @@ public:
 
     const MorningIntelligenceData& data() const override { return m_data; }
     const Json& payload() const override { return *m_payload; }
+    const ScreenerFigureTable& figures() const override { return m_figures; }
     CorvaneMainWindow& window() override { return *m_window; }
     CommandCenterCallbacks command_center_callbacks() override;
     MorningScreenCallbacks morning_callbacks() override;
@@ -29,6 +30,7 @@ private:
     QSize m_size;
     MorningIntelligenceData m_data;
     std::shared_ptr<Json> m_payload;
+    ScreenerFigureTable m_figures;
     std::unique_ptr<CredentialStore> m_credentials;
     std::unique_ptr<CorvaneMainWindow> m_window;
 };

@@ -2,12 +2,19 @@
 // trouble, the price range correction, the scan outcome boxes.
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <filesystem>
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
+#include "corvane_pro/dialogs/alert_settings_dialog.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/services/scan_changes.h"
+#include "corvane_pro/dialogs/results_column_chooser.h"
+#include "corvane_pro/engine/screener_fields.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/scan_progress_dialog.h"
@@ -32,13 +39,26 @@ QWidget* results_window(SceneContext& context, Json payload) {
     const std::filesystem::path folder = writable_data_path("exports/screens");
     std::filesystem::create_directories(folder);
     ResultsDialogActions actions;
-    actions.open_price_range = [] {};
+    actions.open_price_range = [] { return false; };
     actions.review_symbol = [](QWidget*, const SymbolReviewRequest&) {};
     actions.open_url = [](const QUrl&) { return true; };
     actions.choose_save_path = [](QWidget*, const QString&, const QString&, const QString&) { return QString(); };
+    ResultsDialogSources sources;
+    sources.figures = context.figures();
     return new FullScanResultsDialog(std::make_shared<const Json>(std::move(payload)), &context.window(), folder,
-                                     std::move(actions));
+                                     std::move(actions), std::move(sources));
 }
+
+FullScanResultsDialog& results_of(QWidget& widget) {
+    auto* dialog = qobject_cast<FullScanResultsDialog*>(&widget);
+    if (dialog == nullptr) throw SceneError("the scene is not a results window");
+    return *dialog;
+}
+
+// The columns a screener user picks first: how it moved today, how it trades, the score, who.
+const std::vector<std::string> SCREENER_COLUMNS = {
+    "symbol", "price", "change_pct", "gap_pct", "volume", "relative_volume", "from_52w_high_pct", "atr_pct",
+    "from_sma50_pct", "vorn_score", "opportunity_tier", "sector", "company_name", "chart"};
 
 const Json& rows_of(const Json& payload) {
     static const Json NONE = Json::array();
@@ -49,6 +69,40 @@ const Json& rows_of(const Json& payload) {
 }  // namespace
 
 QWidget* full_scan_results(SceneContext& context) { return results_window(context, context.payload()); }
+
+void show_screener_columns(QWidget& widget, SceneContext&) {
+    results_of(widget).set_columns(SCREENER_COLUMNS);
+    settle();
+}
+
+void filter_results(QWidget& widget, SceneContext& context) {
+    show_screener_columns(widget, context);
+    FullScanResultsDialog& results = results_of(widget);
+    results.filter_field()->setText(QStringLiteral("vorn >= 50 rvol > 0.8"));
+    // Sorted smallest first, so the picture shows the ascending arrow.
+    results.table()->sortByColumn(1, Qt::AscendingOrder);  // Price
+    settle();
+}
+
+void mistype_filter(QWidget& widget, SceneContext& context) {
+    filter_results(widget, context);
+    results_of(widget).filter_field()->setText(QStringLiteral("vorn >= 50 rvl > 0.8"));
+    settle();
+}
+
+void apply_preset_screen(QWidget& widget, SceneContext&) {
+    SavedScreensPanel* panel = results_of(widget).saved_screens();
+    if (panel->screens().empty()) throw SceneError("no saved screens to apply");
+    panel->select(QString::fromStdString(panel->screens().back().name));
+    panel->apply_selected();
+    settle();
+}
+
+QWidget* results_column_chooser(SceneContext& context) {
+    auto* chooser = new ResultsColumnChooser(SCREENER_COLUMNS, &context.window());
+    chooser->list()->setCurrentRow(1);
+    return chooser;
+}
 
 QWidget* activity_results(SceneContext& context, const char* view_key) {
     return results_window(context, filter_watchlist_activity(context.payload(), view_key));
@@ -71,6 +125,37 @@ QWidget* corvane_list_results(SceneContext& context) {
 }
 
 QWidget* empty_results(SceneContext& context) { return results_window(context, Json::object()); }
+
+QWidget* since_last_scan_results(SceneContext& context) {
+    const Json& current = context.payload();
+    Json previous = current;
+    previous["generated_at"] = "2026-12-17T16:58:03-05:00";
+    Json& rows = previous["scanner_results"];
+    // Before: the first two were on Watch a tier lower, the third scored 14 points less, and a
+    // symbol since delisted was Ready at A+.
+    const std::vector<std::pair<const char*, const char*>> lower{{"Elite", "A+"}, {"A+", "A"}, {"A", "B"}, {"B", "C"}};
+    for (std::size_t i = 0; i < rows.size() && i < 2; ++i) {
+        rows[i]["entry_status"] = "Watch";
+        for (const auto& [tier, below] : lower)
+            if (rows[i].value("opportunity_tier", "") == tier) {
+                rows[i]["opportunity_tier"] = below;
+                break;
+            }
+    }
+    if (rows.size() > 2 && rows[2].contains("vorn_score")) rows[2]["vorn_score"] = rows[2]["vorn_score"].get<double>() - 14;
+    if (!rows.empty()) {
+        Json gone = rows[0];
+        gone["symbol"] = "GONEQ";
+        gone["entry_status"] = "Ready";
+        gone["opportunity_tier"] = "A+";
+        rows.push_back(gone);
+    }
+    return results_window(context, changes_payload(previous, current, compare_scans(previous, current)));
+}
+
+QWidget* alert_settings(SceneContext& context) {
+    return new AlertSettingsDialog(AlertSettings{true, true, false}, &context.window());
+}
 
 QWidget* scan_progress(SceneContext& context, bool stopping) {
     auto* dialog = new ScanProgressDialog(QStringLiteral("Scanning ") + market_of(context),

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "corvane_pro/engine/screener_figures.h"
 #include "corvane_pro/models/morning.h"
 #include "corvane_pro/screens/command_center_screen.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
@@ -31,6 +32,8 @@ public:
     // The briefing of the rendered payload, and the payload itself (its rows scored).
     virtual const MorningIntelligenceData& data() const = 0;
     virtual const Json& payload() const = 0;
+    // The screener figures kept beside the rendered payload's file; empty when it has none.
+    virtual const ScreenerFigureTable& figures() const = 0;
     // The main window, on a private per-user folder with no keys and no saved scan but the
     // rendered payload; parent of every dialog, host of every screen.
     virtual CorvaneMainWindow& window() = 0;

@@ -85,6 +85,21 @@ Json entry_json(const InventoryEntry& entry) {
     item["fits"] = entry.fits;
     if (!entry.problem.isEmpty()) item["problem"] = entry.problem.toStdString();
     if (entry.scrolled_out) item["scrolled_out"] = true;
+    if (!entry.described_text.isEmpty()) item["described_text"] = entry.described_text.toStdString();
+    if (!entry.cells.empty()) {
+        Json cells = Json::array();
+        for (const CellEntry& cell : entry.cells) {
+            Json one = Json::object();
+            one["row"] = cell.row;
+            one["column"] = cell.column;
+            one["text"] = cell.text.toStdString();
+            one["fits"] = cell.fits;
+            if (!cell.problem.isEmpty()) one["problem"] = cell.problem.toStdString();
+            cells.push_back(one);
+        }
+        item["cells"] = cells;
+    }
+    if (!entry.columns_out_of_view.empty()) item["columns_out_of_view"] = entry.columns_out_of_view;
     return item;
 }
 

@@ -22,10 +22,12 @@
 #include "corvane_pro/legal/legal_acceptance.h"
 #include "corvane_pro/release.h"
 #include "corvane_pro/screens/command_center_screen.h"
+#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/screens/morning_sidebar.h"
 #include "corvane_pro/screens/state_screen.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/widgets/app_header.h"
 #include "dialog_scenes.h"
 #include "scene.h"
 #include "scene_actions.h"
@@ -50,6 +52,63 @@ QWidget* morning_bare(Context& c) {
     data.why_today.clear();
     data.mission.clear();
     return new MorningIntelligenceScreen(data, c.morning_callbacks(), market_data_status(data, false));
+}
+
+// The words of every chip at their longest, or their shortest, with the tones they carry.
+MorningIntelligenceData with_states(MorningIntelligenceData data, bool longest) {
+    if (longest) {
+        data.market_regime = "Constructive";
+        data.trend_state = "Strong Uptrend";
+        data.momentum_state = "Positive";
+        data.volatility_state = "Elevated";
+        data.breadth_state = "Healthy";
+        data.participation_state = "Supportive";
+        data.market_pulse_label = "Constructive";
+        data.confidence_label = "Very High";
+        data.market_pulse_trend = "Deteriorating";
+    } else {
+        data.market_regime = "Risk-On";
+        data.trend_state = "Neutral";
+        data.momentum_state = "Weak";
+        data.volatility_state = "Low";
+        data.breadth_state = "Weak";
+        data.participation_state = "Light";
+        data.market_pulse_label = "Strong";
+        data.confidence_label = "Low";
+        data.market_pulse_trend = "Stable";
+    }
+    return data;
+}
+
+QWidget* morning_states(Context& c, bool longest) {
+    const MorningIntelligenceData data = with_states(c.data(), longest);
+    return new MorningIntelligenceScreen(data, c.morning_callbacks(), market_data_status(data, false));
+}
+
+QWidget* command_center_states(Context& c, bool longest) {
+    const MorningIntelligenceData data = with_states(c.data(), longest);
+    return new CommandCenterScreen(data, c.command_center_callbacks(), market_data_status(data, false));
+}
+
+// A briefing without opportunities or sectors: what the Command Center says about them.
+QWidget* command_center_bare(Context& c) {
+    MorningIntelligenceData data = c.data();
+    data.opportunities.clear();
+    data.sector_leaders.clear();
+    return new CommandCenterScreen(data, c.command_center_callbacks(), market_data_status(data, false));
+}
+
+// The shown scan is of another market than the selected one (after choosing one, or after a
+// stopped scan): the headers' note, as the window sets it.
+template <typename Screen>
+QWidget* with_market_mismatch(Screen* screen) {
+    const QString shown = QString::fromStdString(screen->data().market_name);
+    const QString selected = shown.compare(QStringLiteral("NYSE"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("NASDAQ")
+                                 : QStringLiteral("All US Listed");
+    for (auto* header : screen->template findChildren<AppHeader*>())
+        header->set_selection_note(market_mismatch_text(shown, selected));
+    return screen;
 }
 
 // The greeting column as a screen could place it: scrolling on the left of an empty page.
@@ -156,6 +215,18 @@ const std::vector<Scene>& scene_table() {
     static const std::vector<Scene> table = {
         // Dashboards and their open help cards and popovers.
         {"morning", Kind::Screen, morning},
+        {"morning_since_last_scan", Kind::Screen,
+         [](Context& c) {
+             MorningScreenCallbacks callbacks = c.morning_callbacks();
+             callbacks.changes_count = 12;
+             return new MorningIntelligenceScreen(c.data(), std::move(callbacks), market_data_status(c.data(), false));
+         }},
+        {"command_center_since_last_scan", Kind::Screen,
+         [](Context& c) {
+             CommandCenterCallbacks callbacks = c.command_center_callbacks();
+             callbacks.changes_count = 3;
+             return new CommandCenterScreen(c.data(), std::move(callbacks), market_data_status(c.data(), false));
+         }},
         {"morning_sample", Kind::Screen,
          [](Context& c) {
              return new MorningIntelligenceScreen(c.data(), c.morning_callbacks(), market_data_status(c.data(), true));
@@ -171,11 +242,26 @@ const std::vector<Scene>& scene_table() {
         {"morning_why_today_popover", Kind::Screen, morning,
          [](QWidget& w, Context&) { reveal_summary_card(w, QStringLiteral("WHY TODAY MATTERS")); }},
         {"morning_bare", Kind::Screen, morning_bare},
+        {"morning_long_states", Kind::Screen, [](Context& c) { return morning_states(c, true); }},
+        {"morning_short_states", Kind::Screen, [](Context& c) { return morning_states(c, false); }},
+        {"morning_market_mismatch", Kind::Screen,
+         [](Context& c) {
+             return with_market_mismatch(new MorningIntelligenceScreen(c.data(), c.morning_callbacks(),
+                                                                       market_data_status(c.data(), false)));
+         }},
         {"morning_sidebar", Kind::Screen, morning_sidebar},
         {"morning_universe_popup", Kind::Screen, morning,
          [](QWidget& w, Context&) { open_combo_popup(w, QStringLiteral("universeSelector")); }},
         {"command_center", Kind::Screen, command_center_saved},
         {"command_center_sample", Kind::Screen, [](Context& c) { return command_center(c, true); }},
+        {"command_center_bare", Kind::Screen, command_center_bare},
+        {"command_center_long_states", Kind::Screen, [](Context& c) { return command_center_states(c, true); }},
+        {"command_center_short_states", Kind::Screen, [](Context& c) { return command_center_states(c, false); }},
+        {"command_center_market_mismatch", Kind::Screen,
+         [](Context& c) {
+             return with_market_mismatch(new CommandCenterScreen(c.data(), c.command_center_callbacks(),
+                                                                 market_data_status(c.data(), false)));
+         }},
         {"command_center_vorn_score_card", Kind::Screen, command_center_saved,
          [](QWidget& w, Context&) { open_intelligence_card(w, VORN_SCORE_CARD); }},
         {"command_center_market_pulse_card", Kind::Screen, command_center_saved,
@@ -241,6 +327,13 @@ const std::vector<Scene>& scene_table() {
         {"results_activity_ready", Kind::Window, [](Context& c) { return activity_results(c, "ready"); }},
         {"results_corvane_list", Kind::Window, corvane_list_results},
         {"results_empty_payload", Kind::Window, empty_results},
+        {"results_since_last_scan", Kind::Window, since_last_scan_results},
+        {"alert_settings", Kind::Window, alert_settings},
+        {"results_screener_columns", Kind::Window, full_scan_results, show_screener_columns},
+        {"results_filtered", Kind::Window, full_scan_results, filter_results},
+        {"results_filter_error", Kind::Window, full_scan_results, mistype_filter},
+        {"results_saved_screen_applied", Kind::Window, full_scan_results, apply_preset_screen},
+        {"results_column_chooser", Kind::Window, results_column_chooser},
         {"box_full_scan_results_unavailable", Kind::Window,
          [](Context& c) {
              return box(c, QMessageBox::Critical, "Full Scan Results unavailable",

@@ -163,6 +163,16 @@ Scrollable scrollable(const QAbstractScrollArea& area) {
             can(area.verticalScrollBarPolicy(), area.verticalScrollBar())};
 }
 
+// Whether a horizontal header's section shows its whole caption.
+std::optional<QString> header_problem_of(const QHeaderView& header, int logical) {
+    if (header.orientation() != Qt::Horizontal) return std::nullopt;
+    const int hint = header.sectionSizeHint(logical);
+    const int size = header.sectionSize(logical);
+    if (hint <= size + SLACK) return std::nullopt;
+    const QString caption = header.model()->headerData(logical, header.orientation()).toString();
+    return QStringLiteral("header \"%1\" needs %2 px, has %3 px").arg(caption).arg(hint).arg(size);
+}
+
 std::optional<QString> header_problem(const QHeaderView& header) {
     if (!header.isVisible() || header.model() == nullptr) return std::nullopt;
     const int count = header.count();
@@ -174,55 +184,67 @@ std::optional<QString> header_problem(const QHeaderView& header) {
         const int start = header.sectionViewportPosition(logical);
         const int size = header.sectionSize(logical);
         if (start < 0 || start + size > length) continue;  // scrolled out of the header's view
-        const int hint = header.sectionSizeHint(logical);
-        if (header.orientation() == Qt::Horizontal && hint > size + SLACK) {
-            const QString caption = header.model()->headerData(logical, header.orientation()).toString();
-            return QStringLiteral("header \"%1\" needs %2 px, has %3 px").arg(caption).arg(hint).arg(size);
-        }
+        if (auto problem = header_problem_of(header, logical)) return problem;
     }
     return std::nullopt;
 }
 
-std::optional<QString> item_view_problem(QAbstractItemView& view) {
+// Whether the text of the cell at `index`, drawn in `cell`, shows whole.
+std::optional<QString> cell_problem(QAbstractItemView& view, const QModelIndex& index, const QRect& cell) {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return std::nullopt;
+    QAbstractItemDelegate* delegate = view.itemDelegateForIndex(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.widget = &view;
+    option.font = view.font();
+    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
+    // Cells elide sideways; a row lower than its padded hint still centres one line.
+    const QSize single = delegate->sizeHint(option, index);
+    if (single.width() <= cell.width() + SLACK) return std::nullopt;
+    bool wraps = false;
+    if (auto* table = qobject_cast<QTableView*>(&view)) wraps = table->wordWrap();
+    if (auto* list = qobject_cast<QListView*>(&view)) wraps = list->wordWrap();
+    if (wraps) {
+        const QFontMetrics metrics(view.font());
+        const int chrome = single.width() - metrics.horizontalAdvance(text);
+        const int lines_height =
+            metrics.boundingRect(QRect(0, 0, std::max(1, cell.width() - chrome), 100000), Qt::TextWordWrap, text)
+                .height();
+        if (lines_height <= cell.height() + SLACK) return std::nullopt;
+    }
+    return QStringLiteral("item \"%1\" is elided: needs %2 px, has %3 px")
+        .arg(text.left(40), size_text(single), size_text(cell.size()));
+}
+
+// Calls `visit(index, cell rectangle, wholly in view)` for each cell that shows in the viewport.
+template <typename Visit>
+void for_each_cell_in_view(QAbstractItemView& view, Visit visit) {
     QAbstractItemModel* model = view.model();
-    if (model == nullptr) return std::nullopt;
+    if (model == nullptr) return;
     const QRect viewport = view.viewport()->rect();
-    const Scrollable can = scrollable(view);
     for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
         for (int column = 0; column < model->columnCount(view.rootIndex()); ++column) {
             const QModelIndex index = model->index(row, column, view.rootIndex());
             const QRect cell = view.visualRect(index);
             if (!cell.isValid() || !cell.intersects(viewport)) continue;
-            if (can.horizontal && (cell.left() < viewport.left() || cell.right() > viewport.right())) continue;
-            if (can.vertical && (cell.top() < viewport.top() || cell.bottom() > viewport.bottom())) continue;
-            const QString text = index.data(Qt::DisplayRole).toString();
-            if (text.isEmpty()) continue;
-            QAbstractItemDelegate* delegate = view.itemDelegateForIndex(index);
-            QStyleOptionViewItem option;
-            option.initFrom(view.viewport());
-            option.widget = &view;
-            option.font = view.font();
-            option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
-            // Cells elide sideways; a row lower than its padded hint still centres one line.
-            const QSize single = delegate->sizeHint(option, index);
-            if (single.width() <= cell.width() + SLACK) continue;
-            bool wraps = false;
-            if (auto* table = qobject_cast<QTableView*>(&view)) wraps = table->wordWrap();
-            if (auto* list = qobject_cast<QListView*>(&view)) wraps = list->wordWrap();
-            if (wraps) {
-                const QFontMetrics metrics(view.font());
-                const int chrome = single.width() - metrics.horizontalAdvance(text);
-                const int lines_height =
-                    metrics
-                        .boundingRect(QRect(0, 0, std::max(1, cell.width() - chrome), 100000), Qt::TextWordWrap, text)
-                        .height();
-                if (lines_height <= cell.height() + SLACK) continue;
-            }
-            return QStringLiteral("item \"%1\" is elided: needs %2 px, has %3 px")
-                .arg(text.left(40), size_text(single), size_text(cell.size()));
+            visit(index, cell, viewport.contains(cell));
         }
     }
-    return std::nullopt;
+}
+
+std::optional<QString> item_view_problem(QAbstractItemView& view) {
+    const Scrollable can = scrollable(view);
+    const QRect viewport = view.viewport()->rect();
+    std::optional<QString> first;
+    for_each_cell_in_view(view, [&](const QModelIndex& index, const QRect& cell, bool) {
+        if (first) return;
+        // A cell partly scrolled out can be scrolled to; one cut where nothing scrolls cannot.
+        if (can.horizontal && (cell.left() < viewport.left() || cell.right() > viewport.right())) return;
+        if (can.vertical && (cell.top() < viewport.top() || cell.bottom() > viewport.bottom())) return;
+        first = cell_problem(view, index, cell);
+    });
+    return first;
 }
 
 // The text shown by the widgets whose text the check reads.
@@ -308,6 +330,11 @@ void collect(QWidget& widget, const QPoint& origin, const QRect& screen, std::ve
         entry.text = shown_text(*child);
         entry.tooltip = child->toolTip();
         entry.geometry = QRect(child->mapToGlobal(QPoint(0, 0)) - origin, child->size());
+        entry.described_text = child->property(DESCRIBED_TEXT_PROPERTY).toString();
+        if (auto* view = qobject_cast<QAbstractItemView*>(child); view != nullptr && !child->size().isEmpty()) {
+            entry.cells = visible_cells(*view);
+            entry.columns_out_of_view = columns_out_of_view(*view);
+        }
         if (checks_text(*child) && !child->size().isEmpty()) {
             const Visibility seen = visibility(*child, screen);
             if (seen.shown.isEmpty()) {
@@ -350,6 +377,42 @@ void mark_overlaps(const std::vector<QWidget*>& widgets, std::vector<InventoryEn
 }
 
 }  // namespace
+
+std::vector<CellEntry> visible_cells(QAbstractItemView& view) {
+    std::vector<CellEntry> cells;
+    if (qobject_cast<QHeaderView*>(&view) != nullptr) return cells;
+    if (auto* table = qobject_cast<QTableView*>(&view); table != nullptr && table->horizontalHeader()->isVisible()) {
+        const QHeaderView& header = *table->horizontalHeader();
+        for (int column = 0; column < header.count(); ++column) {
+            if (header.isSectionHidden(column)) continue;
+            const int start = header.sectionViewportPosition(column);
+            if (start + header.sectionSize(column) <= 0 || start >= header.viewport()->width()) continue;
+            const QString caption = header.model()->headerData(column, Qt::Horizontal).toString();
+            const std::optional<QString> problem = header_problem_of(header, column);
+            cells.push_back({-1, column, caption, !problem, problem.value_or(QString())});
+        }
+    }
+    for_each_cell_in_view(view, [&](const QModelIndex& index, const QRect& cell, bool) {
+        const std::optional<QString> problem = cell_problem(view, index, cell);
+        cells.push_back({index.row(), index.column(), index.data(Qt::DisplayRole).toString(), !problem,
+                         problem.value_or(QString())});
+    });
+    return cells;
+}
+
+std::vector<int> columns_out_of_view(QAbstractItemView& view) {
+    std::vector<int> columns;
+    auto* table = qobject_cast<QTableView*>(&view);
+    if (table == nullptr) return columns;
+    const QHeaderView& header = *table->horizontalHeader();
+    const int width = table->viewport()->width();
+    for (int column = 0; column < header.count(); ++column) {
+        if (header.isSectionHidden(column)) continue;
+        const int start = header.sectionViewportPosition(column);
+        if (start < -SLACK || start + header.sectionSize(column) > width + SLACK) columns.push_back(column);
+    }
+    return columns;
+}
 
 std::vector<InventoryEntry> inventory(QWidget& window, const QPoint& origin, const QRect& screen) {
     std::vector<InventoryEntry> entries;

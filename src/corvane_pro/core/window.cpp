@@ -18,12 +18,15 @@
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/screens/command_center_screen.h"
+#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/navigation/router.h"
 #include "corvane_pro/screens/state_screen.h"
+#include "corvane_pro/utils/datetime_format.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/widgets/universe_selector.h"
 
 namespace corvane {
@@ -62,14 +65,6 @@ MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sa
             tooltip, false};
 }
 
-QString data_time_text(const MorningIntelligenceData& data, const QDate& today_in_new_york) {
-    const QString time = QString::fromStdString(data.generated_time);
-    const QDate made = QDate::fromString(QString::fromStdString(data.generated_date), QStringLiteral("dddd, MMMM d, yyyy"));
-    if (!made.isValid()) return (QString::fromStdString(data.generated_date) + QLatin1Char(' ') + time).trimmed();
-    if (made == today_in_new_york) return time;
-    return made.toString(QStringLiteral("MMM d, yyyy")) + QLatin1Char(' ') + time;
-}
-
 QString status_clock_text(const QTime& time) {
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     return QStringLiteral("%1:%2:%3 %4")
@@ -77,6 +72,10 @@ QString status_clock_text(const QTime& time) {
         .arg(time.minute(), 2, 10, QLatin1Char('0'))
         .arg(time.second(), 2, 10, QLatin1Char('0'))
         .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+QString status_clock_text(const QDateTime& moment) {
+    return status_clock_text(moment.time()) + QLatin1Char(' ') + QString::fromStdString(clock_zone_text(moment));
 }
 
 CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
@@ -111,6 +110,7 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     _build_menus();
     _build_status_bar();
     _load_morning_screen();
+    _show_scheduled_scan_changes();
 }
 
 void CorvaneMainWindow::_build_status_bar() {
@@ -218,6 +218,7 @@ bool CorvaneMainWindow::_change_universe(UniversePreset preset) {
     // Both dashboards carry a selector; the one not used follows the choice.
     for (auto* selector : m_router->findChildren<UniverseSelector*>()) selector->show_preset(preset);
     _show_universe_chip();
+    _show_market_mismatch();
     m_scan_chip->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
     statusBar()->showMessage(
         name + QStringLiteral(" selected. Choose Refresh Dashboard for saved data or Run Live Scan for new data."), 7000);
@@ -253,7 +254,6 @@ void CorvaneMainWindow::_load_morning_screen() {
     const bool live = m_provider->input_path() == m_live_input_path;
     if (live) m_latest_raw_scan = m_provider->latest_raw();
     _install_data_screens(data, live ? QStringLiteral("cached live intelligence") : QStringLiteral("sample intelligence ready"));
-    _show_data_time(data);
 }
 
 void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& data, const QString& status_text,
@@ -267,6 +267,9 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
     morning.on_scan = [this] { _run_live_scan(); };
     morning.active_universe = m_universe_manager->active();
     morning.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
+    morning.on_view_changes = [this] { _open_since_last_scan(); };
+    if (m_market_changes.payload != nullptr)
+        morning.changes_count = static_cast<int>((*m_market_changes.payload)["scanner_results"].size());
     morning.favorites_store = m_favorites_store.get();
     morning.on_manage_favorites = [this] { _open_favorites_manager(); };
     morning.on_scan_favorites = [this] { _run_favorites_scan(); };
@@ -277,9 +280,18 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
     m_router->add_named_screen(QStringLiteral("command_center"),
                                new CommandCenterScreen(data, _command_center_callbacks(), status, m_router));
     m_router->show_screen(target_screen);
-    // Fresh data is as old as this moment; callers that install saved data say when it was made.
-    m_data_time = status_clock_text(QTime::currentTime());
+    // The time of this load or refresh on the computer's clock; the data's own time is the
+    // headers' (in New York time).
+    m_data_time = status_clock_text(QDateTime::currentDateTime());
+    m_shown_market = QString::fromStdString(data.market_name);
     _stamp_status(status_text);
+    _show_market_mismatch();
+}
+
+void CorvaneMainWindow::_show_market_mismatch() {
+    const QString note = market_mismatch_text(
+        m_shown_market, QString::fromStdString(m_universe_manager->active().display_name()));
+    for (auto* header : m_router->findChildren<AppHeader*>()) header->set_selection_note(note);
 }
 
 CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {
@@ -291,6 +303,9 @@ CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {
     callbacks.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
     callbacks.on_view_results = [this] { _open_full_scan_results(); };
     callbacks.on_view_activity = [this](const QString& view_key) { _open_watchlist_activity(view_key); };
+    callbacks.on_view_changes = [this] { _open_since_last_scan(); };
+    if (m_market_changes.payload != nullptr)
+        callbacks.changes_count = static_cast<int>((*m_market_changes.payload)["scanner_results"].size());
     return callbacks;
 }
 
@@ -298,13 +313,6 @@ bool CorvaneMainWindow::_showing_sample() const { return m_provider->input_path(
 
 MarketDataStatus CorvaneMainWindow::_market_data_status(const MorningIntelligenceData& data) const {
     return market_data_status(data, _showing_sample());
-}
-
-void CorvaneMainWindow::_show_data_time(const MorningIntelligenceData& data) {
-    const QTimeZone new_york("America/New_York");
-    const QDateTime now = QDateTime::currentDateTime();
-    m_data_time = data_time_text(data, (new_york.isValid() ? now.toTimeZone(new_york) : now).date());
-    m_updated_chip->setText(QStringLiteral("Updated: ") + m_data_time);
 }
 
 MorningIntelligenceScreen* CorvaneMainWindow::morning_screen() const { return m_morning_screen.data(); }
@@ -339,7 +347,7 @@ void CorvaneMainWindow::_stamp_status(const QString& scan_text) {
     // Always the time of the data on show, so a failed or stopped scan does not make old data
     // look new.
     m_updated_chip->setText(QStringLiteral("Updated: ") +
-                            (m_data_time.isEmpty() ? status_clock_text(QTime::currentTime()) : m_data_time));
+                            (m_data_time.isEmpty() ? status_clock_text(QDateTime::currentDateTime()) : m_data_time));
 }
 
 void CorvaneMainWindow::_show_readable_info(const QString& title, const QString& message) {

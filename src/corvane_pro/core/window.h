@@ -13,14 +13,17 @@
 #include <vector>
 
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/engine/screener_figures.h"
 #include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/security/credentials.h"
+#include "corvane_pro/services/scan_alerts.h"
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/services/window_state.h"
 #include "corvane_pro/universe/service.h"
 #include "corvane_pro/utils/json_io.h"
 
 class QDate;
+class QFileSystemWatcher;
 class QLabel;
 class QThread;
 
@@ -58,6 +61,8 @@ public:
     void _load_morning_screen();
     void _remove_screen(const QString& name);
     void _stamp_status(const QString& scan_text);
+    // The headers' note when the selected market is not the one whose scan is on show.
+    void _show_market_mismatch();
     void _refresh_provider_status();
     void _show_readable_info(const QString& title, const QString& message);
     void _show_readable_error(const QString& title, const QString& message);
@@ -142,6 +147,24 @@ public:
         m_symbol_review = std::move(review);
     }
 
+    // Scan-to-scan changes. "Since Last Scan" opens the latest changes of the market on show
+    // (computed from the saved scans when this run has none) as a results window.
+    void _open_since_last_scan();
+    // Settings > Alerts…: which changes raise a desktop alert.
+    void _open_alert_settings();
+    // A scheduled scan that finished since its changes were last shown: its changes are
+    // compared, alerted and announced once. Also called when its record changes.
+    void _show_scheduled_scan_changes();
+    // What a click on the last alert opens: the changes that raised it.
+    void _open_alerted_changes();
+    // The changes of the last scan of this run of each kind (nullptr when there was nothing to
+    // compare with).
+    const std::shared_ptr<const Json>& market_changes() const { return m_market_changes.payload; }
+    const std::shared_ptr<const Json>& corvane_list_changes() const { return m_list_changes.payload; }
+    FullScanResultsDialog* changes_results_dialog() const { return m_changes_results_dialog; }
+    // Where alerts go (the desktop's notification service); tests give their own.
+    void set_alert_notifier(std::unique_ptr<AlertNotifier> notifier);
+
     // Hands a link to the desktop (mail, web); true when the desktop took it. Tests replace it.
     using UrlOpener = std::function<bool(const QUrl& url)>;
     void set_url_opener(UrlOpener opener) { m_open_url = std::move(opener); }
@@ -165,16 +188,33 @@ private:
     ChartSubject _chart_subject(const QString& symbol) const;
     void _restore_placement();
     void _save_placement();
-    enum class ResultsKind { FullScan, Activity, CorvaneList };
+    enum class ResultsKind { FullScan, Activity, CorvaneList, Changes };
+    // Compares the payload just written to `payload_file` with the previous scan kept beside
+    // it, keeps the changes, raises their alerts and returns the status line's text (empty
+    // without a previous scan).
+    QString _publish_changes(const std::filesystem::path& payload_file, const Json& payload, const QString& market,
+                             bool corvane_list_scan);
+    // A changes payload and the screener figures of its rows.
+    struct ChangesView {
+        std::shared_ptr<const Json> payload;
+        ScreenerFigureTable figures;
+    };
+    void _raise_alerts(const std::vector<ScanChange>& changes, const QString& market, bool corvane_list_scan,
+                       ChangesView view);
+    void _open_changes_window(ChangesView view);
+    // Raises the open window of that kind when it shows the same results. Without figures
+    // given, a scan's are read from beside its saved payload file.
     FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
-                                                const std::filesystem::path& export_folder, ResultsKind kind);
+                                                const std::filesystem::path& export_folder, ResultsKind kind,
+                                                ScreenerFigureTable figures = {});
+    // The open window of that kind when it shows this very payload (raised), else nullptr.
+    FullScanResultsDialog* _raise_results_window(ResultsKind kind, const Json* payload);
     void _close_results_windows();
     void _build_status_bar();
     void _build_menus();
     void _show_universe_chip();
     // Saved or sample data: the updated chip shows when the data was made, not when it was
     // loaded.
-    void _show_data_time(const MorningIntelligenceData& data);
     ScanProgressDialog* _open_progress(const QString& label, const QString& title);
     // One workflow's handlers for its worker's notifications and its thread's end.
     struct ScanHandlers {
@@ -210,6 +250,7 @@ private:
     QPointer<MorningIntelligenceScreen> m_morning_screen;
     // The updated chip's time of the data on show; empty before any is shown.
     QString m_data_time;
+    QString m_shown_market;  // the market of the scan the dashboards show
 
     std::shared_ptr<Json> m_latest_raw_scan;
     std::filesystem::path m_latest_export_folder;
@@ -220,16 +261,25 @@ private:
     // them even when the user picks another market or range while it runs.
     std::optional<MarketUniverse> m_scan_universe;
     std::optional<ScanPreferences> m_scan_range;
+    // The running scan's screener figures, filled on its thread before it reports complete.
+    std::shared_ptr<ScreenerFigureTable> m_scan_figures;
 
     std::shared_ptr<Json> m_latest_favorites_raw;
     std::filesystem::path m_latest_favorites_export_folder;
     QThread* m_favorites_thread = nullptr;
     ScanWorker* m_favorites_worker = nullptr;
     ScanProgressDialog* m_favorites_progress = nullptr;
+    std::shared_ptr<ScreenerFigureTable> m_favorites_figures;
 
     QPointer<FullScanResultsDialog> m_results_dialog;
     QPointer<FullScanResultsDialog> m_activity_results_dialog;
     QPointer<FullScanResultsDialog> m_favorites_results_dialog;
+    QPointer<FullScanResultsDialog> m_changes_results_dialog;
+    ChangesView m_market_changes;
+    ChangesView m_list_changes;
+    ChangesView m_alerted_changes;  // what a click on the last alert opens
+    std::unique_ptr<AlertNotifier> m_notifier;
+    QFileSystemWatcher* m_schedule_watcher = nullptr;
     std::function<void(QWidget* parent, const SymbolReviewRequest& request)> m_symbol_review;
 };
 
@@ -240,9 +290,6 @@ QString api_chip_text(CredentialSource source);
 // "SAMPLE DATA — run a live scan for your market" for the sample, otherwise the feed and the
 // time the scan completed.
 MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sample);
-// The time of the data for the updated chip: "4:57 PM ET" on the day it was made (New York's
-// date), "Dec 20, 2026 4:57 PM ET" later.
-QString data_time_text(const MorningIntelligenceData& data, const QDate& today_in_new_york);
 
 // True when a scan failure's text is about the keys (a rejection, a missing credential).
 bool is_credential_failure(const QString& detail);
@@ -253,6 +300,8 @@ std::string no_stocks_in_range_text(const ScanPreferences& range, const std::str
 
 // "09:05:03 AM": the updated chip's local wall-clock time.
 QString status_clock_text(const QTime& time);
+// "09:05:03 AM EST": the updated chip's text for the moment of a load or refresh, with its zone.
+QString status_clock_text(const QDateTime& moment);
 
 // The main window at or above `widget` in its chain of parents, if any.
 CorvaneMainWindow* main_window_above(QWidget* widget);

@@ -81,6 +81,9 @@ void CorvaneMainWindow::_build_menus() {
     connect(settings->addAction(QStringLiteral("Scan Corvane List")), &QAction::triggered, this, [this] { _run_favorites_scan(); });
     connect(settings->addAction(QStringLiteral("Corvane List Results\u2026")), &QAction::triggered, this,
             [this] { _open_favorites_results(); });
+    // Beyond the list and market items: the switches of the alerts after a scan.
+    settings->addSeparator();
+    connect(settings->addAction(QStringLiteral("Alerts\u2026")), &QAction::triggered, this, [this] { _open_alert_settings(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     connect(help->addAction(QStringLiteral("Corvane Pro Glossary\u2026")), &QAction::triggered, this,
             [this] { _open_help_center(QStringLiteral("glossary")); });

@@ -15,8 +15,10 @@
 #include "corvane_pro/security/vault_advice.h"
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/payload_history.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/services/scan_export.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/numeric.h"
@@ -204,8 +206,14 @@ void CorvaneMainWindow::_run_live_scan() {
     m_scan_range = m_scan_preferences;
     m_scan_progress = _open_progress(QStringLiteral("Starting live scan\u2026"), QStringLiteral("Scanning ") + market);
     _stamp_status(QStringLiteral("live scan running"));
-    m_scan_worker = new ScanWorker([scanner, universe](const ScanProgress& progress) { return scanner->scan(universe, progress); },
-                                   QStringLiteral("Live scan failed"), [scanner] { scanner->request_stop(); });
+    m_scan_figures = std::make_shared<ScreenerFigureTable>();
+    m_scan_worker = new ScanWorker(
+        [scanner, universe, figures = m_scan_figures](const ScanProgress& progress) {
+            Json payload = scanner->scan(universe, progress);
+            *figures = scanner->screener_figures();
+            return payload;
+        },
+        QStringLiteral("Live scan failed"), [scanner] { scanner->request_stop(); });
     m_scan_thread = _start_worker(m_scan_worker, m_scan_progress,
                                   {&CorvaneMainWindow::_on_scan_progress, &CorvaneMainWindow::_on_scan_complete,
                                    &CorvaneMainWindow::_on_scan_failed, &CorvaneMainWindow::_on_scan_found_nothing,
@@ -219,9 +227,12 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
     const MarketUniverse scanned = m_scan_universe.value_or(universe_manager().active());
     const QString market = QString::fromStdString(scanned.display_name());
     try {
-        write_json_atomic(m_live_input_path, payload);
+        const ScreenerFigureTable& figures = m_scan_figures ? *m_scan_figures : ScreenerFigureTable();
+        write_payload_with_figures(m_live_input_path, payload, figures);
         const std::filesystem::path market_file = writable_data_path(market_payload_file_name(to_text(scanned.preset)));
-        write_json_atomic(market_file, payload);
+        retain_previous_payload(market_file);
+        write_payload_with_figures(market_file, payload, figures);
+        const QString changes = _publish_changes(market_file, payload, market, false);
         auto raw = std::make_shared<Json>(payload);
         provider().set_input_path(market_file);
         m_latest_raw_scan = raw;
@@ -229,7 +240,8 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
         const MorningIntelligenceData data = provider().load_raw(raw);
         _install_data_screens(data, QStringLiteral("live ") + market + QStringLiteral(" complete"));
         _show_results_window(raw, m_latest_export_folder, ResultsKind::FullScan);
-        statusBar()->showMessage(QStringLiteral("Live scan complete. Exports saved to ") +
+        const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
+        statusBar()->showMessage(QStringLiteral("Live scan complete. ") + since + QStringLiteral("Exports saved to ") +
                                      QString::fromStdString(m_latest_export_folder.string()), 10000);
         close_progress(m_scan_progress);
     } catch (const std::exception& error) {
@@ -310,8 +322,13 @@ void CorvaneMainWindow::_run_favorites_scan() {
                                                                                   : QStringLiteral(" Corvane List symbols"));
     m_favorites_progress = _open_progress(QStringLiteral("Starting Corvane List scan\u2026"), QStringLiteral("Scanning ") + count);
     scan_chip()->setText(QStringLiteral("Scan: Corvane List running"));
+    m_favorites_figures = std::make_shared<ScreenerFigureTable>();
     m_favorites_worker = new ScanWorker(
-        [scanner, symbols](const ScanProgress& progress) { return scanner->scan_favorites(symbols, progress); },
+        [scanner, symbols, figures = m_favorites_figures](const ScanProgress& progress) {
+            Json payload = scanner->scan_favorites(symbols, progress);
+            *figures = scanner->screener_figures();
+            return payload;
+        },
         QStringLiteral("Corvane List scan failed"), [scanner] { scanner->request_stop(); });
     // A list scan has no price range, so "nothing found" can only be a failure here.
     m_favorites_thread = _start_worker(
@@ -328,16 +345,20 @@ void CorvaneMainWindow::_on_favorites_scan_progress(int percent, const QString& 
 void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
     if (stop_pressed(m_favorites_progress)) return _on_favorites_scan_stopped();
     try {
-        write_json_atomic(m_favorites_input_path, payload);
+        retain_previous_payload(m_favorites_input_path);
+        write_payload_with_figures(m_favorites_input_path, payload,
+                                   m_favorites_figures ? *m_favorites_figures : ScreenerFigureTable());
+        const QString changes = _publish_changes(m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
         m_latest_favorites_raw = std::make_shared<Json>(payload);
         m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
         _show_results_window(m_latest_favorites_raw, m_latest_favorites_export_folder, ResultsKind::CorvaneList);
         close_progress(m_favorites_progress);
         _stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
         const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;
-        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 symbols analyzed. Separate exports saved to %2")
+        const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
+        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 symbols analyzed. %2Separate exports saved to %3")
                                      .arg(rows)
-                                     .arg(QString::fromStdString(m_latest_favorites_export_folder.string())),
+                                     .arg(since, QString::fromStdString(m_latest_favorites_export_folder.string())),
                                  10000);
     } catch (const std::exception& error) {
         log().exception("Unable to publish Corvane List scan", error);
@@ -384,7 +405,6 @@ void CorvaneMainWindow::_refresh_market_data() {
             const QString current = router()->current_screen_name();
             const QString target = current == QStringLiteral("command_center") ? current : QStringLiteral("morning");
             _install_data_screens(data, QStringLiteral("saved ") + name + QStringLiteral(" intelligence refreshed"), target);
-            _show_data_time(data);
             statusBar()->showMessage(QStringLiteral("Dashboard refreshed from the latest saved ") + name + QStringLiteral(" scan."), 6000);
             return;
         } catch (const std::exception& error) {

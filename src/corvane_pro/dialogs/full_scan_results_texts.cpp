@@ -47,7 +47,8 @@ ResultsPayloadKind ResultsPayloadKind::of(const Json& payload) {
     const Json* scan_type = optional_member(payload, "scan_type");
     return {scan_type != nullptr && scan_type->is_string() &&
                 scan_type->get_ref<const std::string&>() == "portfolio_favorites",
-            given_member(payload, "activity_view") != nullptr};
+            given_member(payload, "activity_view") != nullptr,
+            given_text(payload, "activity_view") == QStringLiteral("since_last_scan")};
 }
 
 QString results_window_title(const Json& payload) {

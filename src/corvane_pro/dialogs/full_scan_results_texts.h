@@ -13,6 +13,7 @@ namespace corvane {
 struct ResultsPayloadKind {
     bool corvane_list = false;   // "scan_type" is "portfolio_favorites"
     bool activity_view = false;  // a non-empty "activity_view"
+    bool since_last_scan = false;  // the changes since the last scan: "activity_view" "since_last_scan"
 
     static ResultsPayloadKind of(const Json& payload);
     bool full_scan() const { return !corvane_list && !activity_view; }

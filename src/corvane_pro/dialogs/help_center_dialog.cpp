@@ -56,7 +56,11 @@ int section_index(const QString& section) {
 QString glossary_entry_html(const GlossaryEntry& entry) {
     return page(QStringLiteral("<div class=\"category\">") + text_of(entry.category).toUpper().toHtmlEscaped() +
                 QStringLiteral("</div><h1>") + text_of(entry.term).toHtmlEscaped() + QStringLiteral("</h1><p>") +
-                text_of(entry.definition).toHtmlEscaped() + QStringLiteral("</p>"));
+                text_of(entry.definition).toHtmlEscaped() + QStringLiteral("</p>") +
+                (entry.shown_as.empty() ? QString()
+                                        : QStringLiteral("<p>Shown on the dashboards as ") +
+                                              text_of(entry.shown_as).toUpper().toHtmlEscaped() +
+                                              QStringLiteral("\u2122.</p>")));
 }
 
 HelpCenterDialog::HelpCenterDialog(QWidget* parent, const QString& initial_section, LegalDocumentLoader loader)
@@ -140,8 +144,9 @@ void HelpCenterDialog::_apply_search(const QString& text) {
     m_list->clear();
     for (size_t i = 0; i < GLOSSARY_ENTRIES.size(); ++i) {
         const GlossaryEntry& entry = GLOSSARY_ENTRIES[i];
+        // The dashboards' name of a reading finds it too ("market pulse" finds Verire Vivev).
         const QString haystack = text_of(entry.category) + QLatin1Char(' ') + text_of(entry.term) + QLatin1Char(' ') +
-                                 text_of(entry.definition);
+                                 text_of(entry.shown_as) + QLatin1Char(' ') + text_of(entry.definition);
         if (!haystack.toCaseFolded().contains(query)) continue;
         auto* item = new QListWidgetItem(text_of(entry.term), m_list);
         item->setToolTip(text_of(entry.category));

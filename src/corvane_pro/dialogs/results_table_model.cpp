@@ -2,92 +2,85 @@
 
 #include <QColor>
 #include <QFont>
-#include <QLocale>
-
-#include "corvane_pro/services/market_time.h"
-#include "corvane_pro/utils/numeric.h"
+#include <algorithm>
 
 namespace corvane {
 
 namespace {
 
-constexpr std::string_view PRICE_KEY = "price";
-constexpr std::string_view PRICE_AS_OF_KEY = "price_as_of";
+QString text_of(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QString number_text(const Json& value) {
-    if (value.is_number_integer())
-        return value.is_number_unsigned() ? QString::number(value.get<std::uint64_t>())
-                                          : QString::number(value.get<std::int64_t>());
-    return QString::number(value.get<double>(), 'g', QLocale::FloatingPointShortest);
+bool by_number(const ScreenerValue& value) {
+    return value.kind == ScreenerValue::Kind::Number || value.kind == ScreenerValue::Kind::Flag;
 }
 
 }  // namespace
 
-ResultCell result_cell(const Json& row, int column) {
-    const ExportColumn& column_info = RESULT_COLUMNS.at(static_cast<std::size_t>(column));
-    if (column == CHART_COLUMN) return {QString::fromUtf8(CHART_CELL_TEXT)};
-    if (!row.is_object()) return {};
-    const auto found = row.find(column_info.key);
-    if (found == row.end()) return {};
-    const Json& value = *found;
-    if (value.is_boolean()) return {value.get<bool>() ? QStringLiteral("Yes") : QStringLiteral("No")};
-    if (column_info.key == PRICE_AS_OF_KEY && (value.is_string() || value.is_null()))
-        return {
-            QString::fromStdString(market_display_time(value.is_string() ? value.get_ref<const std::string&>() : ""))};
-    if (value.is_number()) {
-        if (column_info.key == PRICE_KEY) {
-            const double price = round_to(value.get<double>(), 2);
-            return {QString::fromStdString(format_fixed(price, 2)), price, true};
-        }
-        return {number_text(value), value.get<double>(), true};
+std::vector<std::size_t> field_indices(const std::vector<std::string>& keys) {
+    std::vector<std::size_t> fields;
+    for (const std::string& key : keys) {
+        const auto field = screener_field_index(key);
+        if (field && std::find(fields.begin(), fields.end(), *field) == fields.end()) fields.push_back(*field);
     }
-    if (value.is_string()) return {QString::fromStdString(value.get_ref<const std::string&>())};
-    if (value.is_null()) return {};
-    return {QString::fromStdString(dump_json(value, JsonFormat::one_line()))};
+    return fields;
 }
 
-bool result_cell_less(const ResultCell& left, const ResultCell& right) {
-    if (left.numeric && right.numeric) return left.number < right.number;
-    return left.text < right.text;
+std::vector<std::string> field_keys(const std::vector<std::size_t>& fields) {
+    std::vector<std::string> keys;
+    keys.reserve(fields.size());
+    for (std::size_t field : fields) keys.emplace_back(screener_fields().at(field).key);
+    return keys;
 }
 
-ResultsTableModel::ResultsTableModel(const Json& rows, QObject* parent) : QAbstractTableModel(parent) {
-    if (!rows.is_array()) return;
-    m_rows = static_cast<int>(rows.size());
-    const std::size_t count = rows.size() * RESULT_COLUMNS.size();
-    m_cells.reserve(count);
-    m_lowered.reserve(count);
-    for (const Json& row : rows) {
-        for (int column = 0; column < static_cast<int>(RESULT_COLUMNS.size()); ++column) {
-            m_cells.push_back(result_cell(row, column));
-            m_lowered.push_back(m_cells.back().text.toLower());
-        }
-    }
+bool result_value_less(const ScreenerValue& left, const std::string& left_text, const ScreenerValue& right,
+                       const std::string& right_text) {
+    if (by_number(left) && by_number(right)) return left.number < right.number;
+    return left_text < right_text;
 }
 
-int ResultsTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+ResultsTableModel::ResultsTableModel(const ScreenerTable& table, std::vector<std::size_t> fields, QObject* parent)
+    : QAbstractTableModel(parent), m_table(table), m_fields(std::move(fields)) {}
+
+void ResultsTableModel::set_fields(std::vector<std::size_t> fields) {
+    beginResetModel();
+    m_fields = std::move(fields);
+    endResetModel();
+}
+
+int ResultsTableModel::column_of(const std::string& key) const {
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (screener_fields()[m_fields[i]].key == key) return static_cast<int>(i);
+    return -1;
+}
+
+bool ResultsTableModel::is_chart_column(int column) const {
+    return column >= 0 && column < columnCount() &&
+           screener_fields()[m_fields[static_cast<std::size_t>(column)]].source == ScreenerFieldSource::Chart;
+}
+
+QString ResultsTableModel::text(int row, int column) const {
+    return QString::fromStdString(
+        m_table.display_text(static_cast<std::size_t>(row), m_fields.at(static_cast<std::size_t>(column))));
+}
+
+const ScreenerValue& ResultsTableModel::value(int row, int column) const {
+    return m_table.value(static_cast<std::size_t>(row), m_fields.at(static_cast<std::size_t>(column)));
+}
+
+int ResultsTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_table.size());
+}
 
 int ResultsTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(RESULT_COLUMNS.size());
-}
-
-const ResultCell& ResultsTableModel::cell(int row, int column) const {
-    return m_cells.at(static_cast<std::size_t>(row) * RESULT_COLUMNS.size() + static_cast<std::size_t>(column));
-}
-
-bool ResultsTableModel::row_contains(int row, const QString& needle) const {
-    const std::size_t first = static_cast<std::size_t>(row) * RESULT_COLUMNS.size();
-    for (std::size_t i = first; i < first + RESULT_COLUMNS.size(); ++i)
-        if (m_lowered[i].contains(needle)) return true;
-    return false;
+    return parent.isValid() ? 0 : static_cast<int>(m_fields.size());
 }
 
 QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows) return {};
-    const bool chart = index.column() == CHART_COLUMN;
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+    const bool chart = is_chart_column(index.column());
     switch (role) {
         case Qt::DisplayRole:
-            return cell(index.row(), index.column()).text;
+            return text(index.row(), index.column());
         case Qt::ToolTipRole:
             return chart ? QVariant(QString::fromUtf8(CHART_CELL_TOOLTIP)) : QVariant();
         case Qt::ForegroundRole:
@@ -107,11 +100,12 @@ QVariant ResultsTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Vertical) return section + 1;
-    if (section < 0 || section >= static_cast<int>(RESULT_COLUMNS.size())) return {};
-    const std::string_view header = RESULT_COLUMNS[static_cast<std::size_t>(section)].header;
-    return QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
+    if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section >= columnCount()) return {};
+    const ScreenerField& field = screener_fields()[m_fields[static_cast<std::size_t>(section)]];
+    if (role == Qt::DisplayRole) return text_of(field.label);
+    if (role == Qt::ToolTipRole && !field.tooltip.empty()) return text_of(field.tooltip);
+    return {};
 }
 
 Qt::ItemFlags ResultsTableModel::flags(const QModelIndex& index) const {
@@ -123,10 +117,12 @@ ResultsFilterModel::ResultsFilterModel(ResultsTableModel* source, QObject* paren
     setSourceModel(source);
 }
 
-void ResultsFilterModel::set_filter_text(const QString& text) {
-    const QString needle = text.trimmed().toLower();
-    if (needle == m_needle) return;
-    m_needle = needle;
+void ResultsFilterModel::set_filter(const ScreenerFilter& filter) {
+    m_kept.clear();
+    if (!filter.empty()) {
+        m_kept.assign(m_source->table().size(), 0);
+        for (std::size_t row : m_source->table().matching(filter)) m_kept[row] = 1;
+    }
     invalidateRowsFilter();
 }
 
@@ -136,11 +132,17 @@ QVariant ResultsFilterModel::headerData(int section, Qt::Orientation orientation
 }
 
 bool ResultsFilterModel::filterAcceptsRow(int source_row, const QModelIndex&) const {
-    return m_needle.isEmpty() || m_source->row_contains(source_row, m_needle);
+    return m_kept.empty() || (source_row >= 0 && static_cast<std::size_t>(source_row) < m_kept.size() &&
+                              m_kept[static_cast<std::size_t>(source_row)] != 0);
 }
 
 bool ResultsFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    return result_cell_less(m_source->cell(left.row(), left.column()), m_source->cell(right.row(), right.column()));
+    const ScreenerTable& table = m_source->table();
+    const std::size_t field = m_source->fields().at(static_cast<std::size_t>(left.column()));
+    const auto l = static_cast<std::size_t>(left.row());
+    const auto r = static_cast<std::size_t>(right.row());
+    return result_value_less(table.value(l, field), table.display_text(l, field), table.value(r, field),
+                             table.display_text(r, field));
 }
 
 }  // namespace corvane

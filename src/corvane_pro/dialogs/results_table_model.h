@@ -1,59 +1,44 @@
-// The results window's table data: one row per scanner row and one column per display column
-// (the export columns with a chart column after the third). Every cell's text, filter text and
-// sort value are worked out once, so sorting and filtering thousands of rows stays quick.
-// A filter model on top hides the rows that do not contain the filter text and sorts numbers
-// as numbers. GUI thread only.
+// The results window's table data: one row per scanner row and one column per chosen field
+// of the screener table (the display columns unless the user chose others). Texts and values
+// come from the screener table, which reads each field once, so sorting and filtering
+// thousands of rows stays quick. A filter model on top keeps the rows the current filter
+// matched and sorts numbers as numbers. GUI thread only.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 #include <QString>
-#include <array>
-#include <string_view>
+#include <cstddef>
+#include <string>
 #include <vector>
 
-#include "corvane_pro/services/scan_export.h"
-#include "corvane_pro/utils/json_io.h"
+#include "corvane_pro/engine/screener_filter.h"
+#include "corvane_pro/engine/screener_table.h"
 
 namespace corvane {
 
-// The display columns: the export columns with the chart column (no row key) after the third.
+// Where the chart column sits among the display columns the window opens with.
 inline constexpr int CHART_COLUMN = 3;
-inline constexpr std::array<ExportColumn, COLUMNS.size() + 1> RESULT_COLUMNS = [] {
-    std::array<ExportColumn, COLUMNS.size() + 1> columns{};
-    for (std::size_t i = 0, from = 0; i < columns.size(); ++i)
-        columns[i] = i == CHART_COLUMN ? ExportColumn{"", "Chart"} : COLUMNS[from++];
-    return columns;
-}();
 
-inline constexpr const char* CHART_CELL_TEXT = "TradingView \u2197";
 inline constexpr const char* CHART_CELL_COLOR = "#087BC1";
 inline constexpr const char* CHART_CELL_TOOLTIP =
     "Open this exchange-qualified symbol in TradingView. TradingView prices may differ because its feed, adjustments, "
     "or delay can differ from Corvane Pro's Alpaca feed.";
 
-// What one cell shows and how it sorts: numbers by value, everything else by its text.
-struct ResultCell {
-    QString text;
-    double number = 0.0;
-    bool numeric = false;
+// Indices of screener_fields() for these keys, in order; unknown and repeated keys are dropped.
+std::vector<std::size_t> field_indices(const std::vector<std::string>& keys);
+std::vector<std::string> field_keys(const std::vector<std::size_t>& fields);
 
-    bool operator==(const ResultCell&) const = default;
-};
-
-// The cell of a scanner row in the display column at `column`: "Yes"/"No" for true/false, a
-// price rounded half to even to two decimals, "Price As Of" on New York's clock, other numbers
-// by value, texts as they are, and an empty cell for a missing key.
-ResultCell result_cell(const Json& row, int column);
-
-// Orders two cells of one column: two numbers by value, otherwise by text.
-bool result_cell_less(const ResultCell& left, const ResultCell& right);
+// Orders two values of one field: two numbers (or flags) by value, otherwise by the texts
+// shown, so an empty cell comes before any number.
+bool result_value_less(const ScreenerValue& left, const std::string& left_text, const ScreenerValue& right,
+                       const std::string& right_text);
 
 class ResultsTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // `rows` is the payload's "scanner_results" (anything but a list gives no rows).
-    explicit ResultsTableModel(const Json& rows, QObject* parent = nullptr);
+    // `table` must outlive the model. `fields` are indices of screener_fields().
+    ResultsTableModel(const ScreenerTable& table, std::vector<std::size_t> fields, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -61,14 +46,20 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const ResultCell& cell(int row, int column) const;
-    // Whether any cell's lower-cased text contains `needle` (already lower-cased).
-    bool row_contains(int row, const QString& needle) const;
+    const ScreenerTable& table() const { return m_table; }
+    const std::vector<std::size_t>& fields() const { return m_fields; }
+    // Shows other fields (the view's column order starts again from this one).
+    void set_fields(std::vector<std::size_t> fields);
+    // The model column of a field key, or -1 when it is not shown.
+    int column_of(const std::string& key) const;
+    bool is_chart_column(int column) const;
+
+    QString text(int row, int column) const;
+    const ScreenerValue& value(int row, int column) const;
 
 private:
-    int m_rows = 0;
-    std::vector<ResultCell> m_cells;  // row-major
-    std::vector<QString> m_lowered;   // the cells' texts lower-cased, row-major
+    const ScreenerTable& m_table;
+    std::vector<std::size_t> m_fields;
 };
 
 class ResultsFilterModel final : public QSortFilterProxyModel {
@@ -76,8 +67,8 @@ class ResultsFilterModel final : public QSortFilterProxyModel {
 public:
     explicit ResultsFilterModel(ResultsTableModel* source, QObject* parent = nullptr);
 
-    // Keeps the rows whose cells contain the text, trimmed and lower-cased; all when empty.
-    void set_filter_text(const QString& text);
+    // Keeps the rows the filter matches (every row for an empty filter), matched once here.
+    void set_filter(const ScreenerFilter& filter);
     // Row numbers follow the rows as shown, whatever the sort order.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -87,7 +78,7 @@ protected:
 
 private:
     ResultsTableModel* m_source = nullptr;
-    QString m_needle;
+    std::vector<char> m_kept;  // per source row; empty: all kept
 };
 
 }  // namespace corvane

@@ -18,11 +18,13 @@ const std::array<GlossaryEntry, 50> GLOSSARY_ENTRIES{{
     {MARKET_INTELLIGENCE, "Verire Vivev",
      "A 0\u2013100 exchange-wide reading of the current market environment. It combines breadth, trend "
      "participation, momentum, volatility, volume behavior, and market structure. It is not the average "
-     "VornScore of scanned stocks."},
+     "VornScore of scanned stocks.",
+     "Market Pulse"},
     {MARKET_INTELLIGENCE, "Rizuzer Uzavazediz",
      "A 0\u2013100 reading of how supportive exchange-wide conditions are for taking trades. It weighs "
      "Verire Vivev, index trend, institutional participation, breadth, and up-volume. Scanned candidates "
-     "never take part in it."},
+     "never take part in it.",
+     "Trading Confidence"},
     {MARKET_INTELLIGENCE, "Trend",
      "The exchange-wide trend state, read from the index trend score that blends the shares of stocks "
      "above their 20-day and 50-day averages. It reads Strong Uptrend, Uptrend, Neutral, or Downtrend."},

@@ -11,6 +11,9 @@ struct GlossaryEntry {
     std::string_view category;
     std::string_view term;
     std::string_view definition;
+    // The name the dashboards' gauges and scorecards give the same reading, when they differ
+    // ("Market Pulse" for Verire Vivev); searched too and named on the entry's page.
+    std::string_view shown_as = {};
 };
 
 inline constexpr std::string_view GLOSSARY_MARKET_INTELLIGENCE = "Market Intelligence";

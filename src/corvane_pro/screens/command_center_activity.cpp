@@ -43,7 +43,8 @@ ActivityMetricButton::ActivityMetricButton(const command_center::ActivityMetric&
     layout->setSpacing(4);
     auto* caption = new MutedLabel(m_metric.caption, this);
     caption->setWordWrap(false);
-    auto* count = figure(command_center::count_text(m_metric.count), m_metric.color, this);
+    auto* count =
+        figure(command_center::count_text(m_metric.count), command_center::activity_count_color(m_metric), this);
     for (QLabel* label : std::initializer_list<QLabel*>{caption, count})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(caption);
@@ -55,16 +56,37 @@ ActivityMetricButton::ActivityMetricButton(const command_center::ActivityMetric&
                 [this, open = std::move(on_view_activity)] { open(m_metric.view_key); });
 }
 
+SinceLastScanButton::SinceLastScanButton(std::function<void()> on_view_changes, std::optional<int> count, QWidget* parent)
+    : QPushButton(parent) {
+    setObjectName(QStringLiteral("activityMetricButton"));
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("What changed since the previous scan of this market: new Ready setups, tier moves and "
+                              "large VornScore moves."));
+    setAccessibleName(count ? QStringLiteral("Since Last Scan: %1 changed").arg(*count) : QStringLiteral("Since Last Scan"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 3, 6, 3);
+    layout->setSpacing(4);
+    auto* caption = new MutedLabel(QStringLiteral("Since Last Scan"), this);
+    caption->setWordWrap(false);
+    m_count = figure(count ? QString::number(*count) : QStringLiteral("\u2014"), "blue", this);
+    for (QLabel* label : std::initializer_list<QLabel*>{caption, m_count}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(caption);
+    layout->addStretch(1);
+    layout->addWidget(m_count);
+    connect(this, &QPushButton::clicked, this, [open = std::move(on_view_changes)] { open(); });
+}
+
 namespace command_center {
 
 VornCard* build_watchlist_activity(const MorningIntelligenceData& data, ActivityMetricButton::OpenView on_view_activity,
-                                   std::function<void()> on_view_results, QWidget* parent) {
+                                   std::function<void()> on_view_results, QWidget* parent, const ChangesAction& changes) {
     auto* card = command_center::titled_card(QStringLiteral("WATCHLIST ACTIVITY"), parent);
     card->body->setSpacing(5);
     for (const ActivityMetric& metric : activity_metrics(data))
         card->body->addWidget(new ActivityMetricButton(metric, on_view_activity, card));
-    card->body->addLayout(
-        information_row(QStringLiteral("Leading sectors"), leading_sectors_text(data.sector_leaders), "green", card));
+    if (changes.open) card->body->addWidget(new SinceLastScanButton(changes.open, changes.count, card));
+    card->body->addLayout(information_row(QStringLiteral("Leading sectors"), leading_sectors_text(data.sector_leaders),
+                                          leading_sectors_color(data.sector_leaders), card));
     card->body->addLayout(
         information_row(QStringLiteral("Exchange stocks analyzed"), count_text(data.stocks_analyzed), "muted", card));
     card->body->addStretch(1);

@@ -67,7 +67,7 @@ VornCard* alert_card(const Alert& alert, QWidget* parent) {
     card->body->setContentsMargins(9, 6, 9, 6);
     card->body->setSpacing(2);
     auto* heading = named_label(alert.heading, "alertHeading", card);
-    card->body->addWidget(styled(heading, color_style("font-weight: 750;", alert_color(alert.kind))));
+    card->body->addWidget(styled(heading, color_style("font-weight: 750;", alert_color(alert))));
     // Two lines at most: a longer detail ends in "…" and shows whole as its tooltip.
     auto* detail = new ClampedLabel(alert.detail, card);
     detail->setObjectName(QStringLiteral("muted"));
@@ -82,6 +82,12 @@ VornCard* titled_card(const QString& title, QWidget* parent) {
     auto* card = new VornCard(title, QStringLiteral("vornCard"), parent);
     for (auto* heading : card->findChildren<SectionTitle*>(Qt::FindDirectChildrenOnly)) heading->setWordWrap(true);
     return card;
+}
+
+QLabel* note_label(const QString& text, const char* object_name, QWidget* parent) {
+    auto* note = named_label(text, object_name, parent, true);
+    note->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(COLORS["muted"]));
+    return note;
 }
 
 QProgressBar* level_bar(int value, std::string_view color, int radius, QWidget* parent) {
@@ -131,6 +137,9 @@ VornCard* build_heat_map(const std::vector<SectorInsight>& sectors, QWidget* par
     for (std::size_t i = 0; i < sectors.size() && i < MAX_HEAT_MAP_TILES; ++i)
         grid->addWidget(sector_tile(sectors[i], card), static_cast<int>(i / 2), static_cast<int>(i % 2));
     card->body->addLayout(grid);
+    if (sectors.empty())
+        card->body->addWidget(note_label(
+            QStringLiteral("No sector leaders: this scan's data names no sectors to rank."), "heatMapNote", card));
     card->body->addStretch(1);
     return card;
 }
@@ -161,6 +170,7 @@ VornCard* build_market_structure(const MorningIntelligenceData& data, QWidget* p
     auto* card = titled_card(QStringLiteral("MARKET STRUCTURE"), parent);
     card->body->addWidget(new MarketStructureColumns(structure_columns(data), card));
     card->body->addWidget(new MutedLabel(text_of(data.market_character), card));
+    card->body->addWidget(note_label(structure_bars_note(data), "structureNote", card));
     card->body->addStretch(1);
     return card;
 }
@@ -189,6 +199,7 @@ VornCard* build_market_breadth(const MorningIntelligenceData& data, QWidget* par
         styled(value, color_style("font-size: 16px; font-weight: 850;", share_color));
         card->body->addLayout(value_row(new MutedLabel(QString::fromLatin1(name), card), value));
     }
+    card->body->addWidget(note_label(breadth_note(data), "breadthNote", card));
     card->body->addStretch(1);
     card->body->addWidget(new MutedLabel(count_text(data.stocks_analyzed) + QStringLiteral(" stocks analyzed"), card));
     return card;

@@ -23,6 +23,10 @@ namespace command_center {
 // A card opened by its title; the title wraps when the column is narrower than it.
 VornCard* titled_card(const QString& title, QWidget* parent);
 
+// A muted, word-wrapped note with an object name of its own (so a check can find it) and the
+// muted label's look.
+QLabel* note_label(const QString& text, const char* object_name, QWidget* parent);
+
 // A scorecard and its three labels, which its help card (when it has one) is bound to.
 struct ScorecardWidgets {
     VornCard* card = nullptr;

@@ -13,10 +13,6 @@ namespace {
 
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
-bool is_one_of(std::string_view value, std::initializer_list<std::string_view> choices) {
-    return std::find(choices.begin(), choices.end(), value) != choices.end();
-}
-
 int proxy_of(std::string_view state, std::initializer_list<std::pair<std::string_view, int>> table) {
     for (const auto& [name, percent] : table)
         if (name == state) return percent;
@@ -25,56 +21,38 @@ int proxy_of(std::string_view state, std::initializer_list<std::pair<std::string
 
 }  // namespace
 
-std::string_view score_color(int score) {
-    if (score >= 80) return "green";
-    if (score >= 65) return "blue";
-    if (score >= 50) return "amber";
-    return "red";
-}
+std::string_view score_color(int score) { return tone_color(score_tone(score)); }
 
-std::string_view regime_color(std::string_view regime) {
-    if (is_one_of(regime, {"Constructive", "Risk-On"})) return "green";
-    if (regime == "Transition") return "amber";
-    return "red";
-}
+std::string_view regime_color(std::string_view regime) { return tone_color(reading_tone(Reading::Regime, regime)); }
 
 std::string_view breadth_color(std::string_view breadth_state) {
-    if (is_one_of(breadth_state, {"Broad", "Healthy"})) return "green";
-    if (breadth_state == "Narrow") return "amber";
-    return "red";
+    return tone_color(reading_tone(Reading::Breadth, breadth_state));
 }
 
 std::string_view volatility_color(std::string_view volatility_state) {
-    if (volatility_state == "Low") return "green";
-    if (volatility_state == "Moderate") return "blue";
-    if (volatility_state == "Elevated") return "amber";
-    return "red";
+    return tone_color(reading_tone(Reading::Volatility, volatility_state));
 }
 
-std::string_view tier_color(std::string_view tier) {
-    if (is_one_of(tier, {"Elite", "A+"})) return "green";
-    if (tier == "A") return "blue";
-    if (is_one_of(tier, {"B", "C"})) return "amber";
-    return "muted";
-}
+std::string_view tier_color(std::string_view tier) { return tone_color(reading_tone(Reading::Tier, tier)); }
 
-std::string_view risk_color(int risk_score) {
-    if (risk_score <= 32) return "green";
-    if (risk_score <= 57) return "blue";
-    if (risk_score <= 77) return "amber";
-    return "red";
-}
+std::string_view risk_color(int risk_score) { return tone_color(risk_tone(risk_score)); }
 
 std::string_view entry_color(std::string_view entry_status) {
-    if (entry_status == "Ready") return "green";
-    if (entry_status == "Watch") return "amber";
-    return "red";
+    return tone_color(reading_tone(Reading::EntryStatus, entry_status));
 }
 
 std::string_view sector_color(std::string_view status) {
-    if (status == "Leading") return "green";
-    if (status == "Improving") return "blue";
-    return "amber";
+    return tone_color(reading_tone(Reading::SectorStatus, status));
+}
+
+std::string_view pulse_color(const MorningIntelligenceData& data) {
+    return judged_color(score_color(data.market_pulse),
+                        labelled_score_tone(Reading::PulseLabel, data.market_pulse_label, data.market_pulse));
+}
+
+std::string_view confidence_color(const MorningIntelligenceData& data) {
+    return judged_color(score_color(data.trading_confidence),
+                        labelled_score_tone(Reading::ConfidenceLabel, data.confidence_label, data.trading_confidence));
 }
 
 int breadth_proxy(std::string_view breadth_state) {
@@ -102,14 +80,15 @@ std::vector<Scorecard> scorecards(const MorningIntelligenceData& data) {
                              count_text(data.exchange_universe_count) + QStringLiteral(" exchange stocks");
     return {
         {QStringLiteral("MARKET PULSE"), QString::number(data.market_pulse), text_of(data.market_pulse_label),
-         score_color(data.market_pulse)},
+         pulse_color(data)},
         {QStringLiteral("CONFIDENCE"), QString::number(data.trading_confidence) + QLatin1Char('%'),
-         text_of(data.confidence_label), score_color(data.trading_confidence)},
+         text_of(data.confidence_label), confidence_color(data)},
         {QStringLiteral("REGIME"), text_of(data.market_regime), text_of(data.market_pulse_trend),
          regime_color(data.market_regime)},
         {QStringLiteral("BREADTH"), text_of(data.breadth_state), text_of(data.trend_state),
          breadth_color(data.breadth_state)},
-        {QStringLiteral("PARTICIPATION"), text_of(data.participation_state), text_of(data.momentum_state), "blue"},
+        {QStringLiteral("PARTICIPATION"), text_of(data.participation_state), text_of(data.momentum_state),
+         judged_color("blue", reading_tone(Reading::Participation, data.participation_state))},
         {QStringLiteral("VOLATILITY"), text_of(data.volatility_state), universe,
          volatility_color(data.volatility_state)},
     };
@@ -147,10 +126,12 @@ std::vector<Alert> alerts(const MorningIntelligenceData& data) {
         result.push_back({AlertKind::Info, QStringLiteral("No immediate entries"),
                           QStringLiteral("Maintain patience until price, volume, and timeframe confirmation align.")});
     result.push_back({AlertKind::Info, QStringLiteral("Market regime: ") + text_of(data.market_regime),
-                      text_of(data.market_character)});
+                      text_of(data.market_character), reading_tone(Reading::Regime, data.market_regime)});
     if (result.size() > MAX_ALERTS) result.resize(MAX_ALERTS);
     return result;
 }
+
+std::string_view alert_color(const Alert& alert) { return judged_color(alert_color(alert.kind), alert.tone); }
 
 std::string_view alert_color(AlertKind kind) {
     switch (kind) {
@@ -166,12 +147,16 @@ std::string_view alert_color(AlertKind kind) {
 
 std::vector<StructureColumn> structure_columns(const MorningIntelligenceData& data) {
     return {
-        {QStringLiteral("TREND"), text_of(data.trend_state), data.market_pulse, regime_color(data.market_regime)},
-        {QStringLiteral("MOMENTUM"), text_of(data.momentum_state), data.trading_confidence, "blue"},
+        // The trend takes the colour of its own word, not the regime's.
+        {QStringLiteral("TREND"), text_of(data.trend_state), data.market_pulse,
+         judged_color("green", reading_tone(Reading::Trend, data.trend_state))},
+        {QStringLiteral("MOMENTUM"), text_of(data.momentum_state), data.trading_confidence,
+         judged_color("blue", reading_tone(Reading::Momentum, data.momentum_state))},
         {QStringLiteral("BREADTH"), text_of(data.breadth_state), breadth_proxy(data.breadth_state),
          breadth_color(data.breadth_state)},
         {QStringLiteral("PARTICIPATION"), text_of(data.participation_state),
-         participation_proxy(data.participation_state), "purple"},
+         participation_proxy(data.participation_state),
+         judged_color("purple", reading_tone(Reading::Participation, data.participation_state))},
     };
 }
 
@@ -200,6 +185,38 @@ QString leading_sectors_text(const std::vector<SectorInsight>& sectors) {
     const auto leading = std::count_if(sectors.begin(), sectors.end(),
                                        [](const SectorInsight& sector) { return sector.status == "Leading"; });
     return QString::number(leading) + QStringLiteral(" of ") + QString::number(sectors.size());
+}
+
+std::string_view leading_sectors_color(const std::vector<SectorInsight>& sectors) {
+    const auto leading = std::count_if(sectors.begin(), sectors.end(),
+                                       [](const SectorInsight& sector) { return sector.status == "Leading"; });
+    return judged_color("green", leading_share_tone(leading, static_cast<std::int64_t>(sectors.size())));
+}
+
+std::string_view activity_count_color(const ActivityMetric& metric) {
+    return metric.count > 0 ? metric.color : tone_color(Tone::Unrated);
+}
+
+QString structure_bars_note(const MorningIntelligenceData& data) {
+    return QStringLiteral(
+               "Bars: trend on Verire Vivev\u2122 %1, momentum on Rizuzer Uzavazediz\u2122 %2%, breadth "
+               "and participation on their state's fixed share.")
+        .arg(data.market_pulse)
+        .arg(data.trading_confidence);
+}
+
+QString breadth_note(const MorningIntelligenceData& data) {
+    return QStringLiteral("The shares follow the breadth state (") + text_of(data.breadth_state) +
+           QStringLiteral("); they are not counted from market data.");
+}
+
+QString watchlist_note(const MorningIntelligenceData& data) {
+    if (data.opportunities.empty())
+        return QStringLiteral("No ranked opportunities: no stock passed this scan's price and volume filters. ") +
+               QStringLiteral("Widen the price range in Scan Options or run a live scan later.");
+    return QStringLiteral("The briefing ranks its top ") +
+           count_text(static_cast<std::int64_t>(data.opportunities.size())) + QStringLiteral(" of ") +
+           count_text(data.ranked_candidate_count) + QStringLiteral(" ranked stocks. Open Full Scan Results for all.");
 }
 
 QString count_text(std::int64_t count) { return QString::fromStdString(format_thousands(count)); }

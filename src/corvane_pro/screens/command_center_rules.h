@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "corvane_pro/models/morning.h"
+#include "corvane_pro/screens/screen_tones.h"
 
 namespace corvane::command_center {
 
-// Colour tokens of a 0-100 score, a regime, a breadth or volatility state, a tier, a risk
-// score, an entry status and a sector status; comparisons of texts are exact.
+// Colour tokens (the tone colours of screen_tones.h) of a 0-100 score, a regime, a breadth or volatility state, a tier,
+// a risk score, an entry status and a sector status; comparisons of texts are exact.
 std::string_view score_color(int score);
 std::string_view regime_color(std::string_view regime);
 std::string_view breadth_color(std::string_view breadth_state);
@@ -24,6 +25,10 @@ std::string_view tier_color(std::string_view tier);
 std::string_view risk_color(int risk_score);
 std::string_view entry_color(std::string_view entry_status);
 std::string_view sector_color(std::string_view status);
+// The Verire Vivev and Rizuzer Uzavazediz figures: the score's colour while their label word is
+// positive, the word's tone colour otherwise, so a figure never looks better than its word.
+std::string_view pulse_color(const MorningIntelligenceData& data);
+std::string_view confidence_color(const MorningIntelligenceData& data);
 
 // Broad 88, Healthy 72, Narrow 55, Weak 35, anything else 50.
 int breadth_proxy(std::string_view breadth_state);
@@ -68,6 +73,7 @@ struct Alert {
     AlertKind kind = AlertKind::Info;
     QString heading;
     QString detail;
+    Tone tone = Tone::Positive;  // what the alert says; its kind's colour while positive
 
     bool operator==(const Alert&) const = default;
 };
@@ -78,6 +84,8 @@ inline constexpr std::size_t MAX_ALERTS = 5;
 // there is none, then the market regime; only the first five are kept.
 std::vector<Alert> alerts(const MorningIntelligenceData& data);
 std::string_view alert_color(AlertKind kind);
+// The kind's colour, or the tone's when the alert says something that is not positive.
+std::string_view alert_color(const Alert& alert);
 
 // One column of the market structure card.
 struct StructureColumn {
@@ -106,8 +114,22 @@ QString activity_tooltip(const ActivityMetric& metric);
 // "Breakout-ready: 1,234. Open filtered results."
 QString activity_accessible_name(const ActivityMetric& metric);
 
+// What the market structure bars and the breadth shares are read from, so the figures are
+// not taken for counts.
+QString structure_bars_note(const MorningIntelligenceData& data);
+QString breadth_note(const MorningIntelligenceData& data);
+
+// Under the watchlist: how many of the ranked stocks it shows and where the rest are, or why
+// it is empty.
+QString watchlist_note(const MorningIntelligenceData& data);
+
 // "{n} of {m}": how many of all the sector leaders are Leading.
 QString leading_sectors_text(const std::vector<SectorInsight>& sectors);
+
+// Green while at least half of the sectors lead, the tone colour of a smaller share otherwise.
+std::string_view leading_sectors_color(const std::vector<SectorInsight>& sectors);
+// A metric's own colour, or muted when there is nothing to count.
+std::string_view activity_count_color(const ActivityMetric& metric);
 
 // A count with comma thousands separators.
 QString count_text(std::int64_t count);

@@ -78,19 +78,17 @@ QLayout* CommandCenterScreen::_build_scorecards() {
 }
 
 QLayout* CommandCenterScreen::_build_upper_grid() {
-    auto* grid = new QGridLayout;
+    auto* grid = m_upper_grid = new QGridLayout;
     grid->setHorizontalSpacing(UPPER_GRID_SPACING);
     grid->setVerticalSpacing(12);
-    grid->setColumnStretch(0, 7);
-    grid->setColumnStretch(1, 5);
 
     auto* watchlist = command_center::titled_card(QStringLiteral("RANKED OPPORTUNITY WATCHLIST"), this);
     watchlist->setMinimumHeight(310);
     m_watchlist_card = watchlist;
     m_watchlist = new WatchlistTable(m_data.opportunities, watchlist);
     watchlist->body->addWidget(m_watchlist);
+    watchlist->body->addWidget(note_label(watchlist_note(m_data), "watchlistNote", watchlist));
     watchlist->body->addStretch(1);
-    grid->addWidget(watchlist, 0, 0, 2, 1);
     // One card for the score column of the cells and of the header; the other columns leave it shut.
     WatchlistTable* table = m_watchlist;
     m_vorn_score_card = _add_card(new IntelligenceCard(VORN_SCORE_CARD, this));
@@ -100,11 +98,10 @@ QLayout* CommandCenterScreen::_build_upper_grid() {
 
     VornCard* heat_map = build_heat_map(m_data.sector_leaders, this);
     heat_map->setMinimumHeight(180);
-    grid->addWidget(heat_map, 0, 1);
     VornCard* alert_list = build_alerts(alerts(m_data), this);
     alert_list->setMinimumHeight(230);
-    grid->addWidget(alert_list, 1, 1);
     m_right_column = {heat_map, alert_list};
+    _arrange_upper_grid(false);
     return grid;
 }
 
@@ -116,7 +113,9 @@ QLayout* CommandCenterScreen::_build_lower_grid() {
         {build_market_structure(m_data, this), 5},
         {build_market_breadth(m_data, this), 5},
         {build_session_plan(m_data, this), 4},
-        {build_watchlist_activity(m_data, m_callbacks.on_view_activity, m_callbacks.on_view_results, this), 3},
+        {build_watchlist_activity(m_data, m_callbacks.on_view_activity, m_callbacks.on_view_results, this,
+                                  {m_callbacks.on_view_changes, m_callbacks.changes_count}),
+         3},
     };
     for (std::size_t i = 0; i < cards.size(); ++i) {
         cards[i].first->setMinimumHeight(270);
@@ -142,9 +141,35 @@ void CommandCenterScreen::_fit_upper_grid() {
     int right = 0;
     for (const QWidget* card : m_right_column) right = std::max(right, card->minimumSizeHint().width());
     const int room = width_of_canvas - margins.left() - margins.right() - UPPER_GRID_SPACING - right;
-    // When even that is too little the columns scroll anyway, and the grid's proportions hold.
     const int needed = m_watchlist_card->sizeHint().width();
-    m_watchlist_card->setMinimumWidth(needed <= room ? needed : 0);
+    const bool stacked = needed > room;
+    // Stacked, the watchlist has the canvas's whole width.
+    m_watchlist_card->setMinimumWidth(stacked ? 0 : needed);
+    _arrange_upper_grid(stacked);
+}
+
+void CommandCenterScreen::_arrange_upper_grid(bool stacked) {
+    if (m_stacked == stacked) return;
+    m_stacked = stacked;
+    QWidget* heat_map = m_right_column[0];
+    QWidget* alert_list = m_right_column[1];
+    for (QWidget* card : {m_watchlist_card, heat_map, alert_list}) m_upper_grid->removeWidget(card);
+    m_upper_grid->setRowStretch(0, 0);
+    m_upper_grid->setRowStretch(1, 0);
+    if (stacked) {
+        m_upper_grid->addWidget(m_watchlist_card, 0, 0, 1, 2);
+        m_upper_grid->addWidget(heat_map, 1, 0);
+        m_upper_grid->addWidget(alert_list, 1, 1);
+        m_upper_grid->setColumnStretch(0, 1);
+        m_upper_grid->setColumnStretch(1, 1);
+    } else {
+        m_upper_grid->addWidget(m_watchlist_card, 0, 0, 2, 1);
+        m_upper_grid->addWidget(heat_map, 0, 1);
+        m_upper_grid->addWidget(alert_list, 1, 1);
+        m_upper_grid->setColumnStretch(0, 7);
+        m_upper_grid->setColumnStretch(1, 5);
+    }
+    m_upper_grid->invalidate();
 }
 
 IntelligenceCard* CommandCenterScreen::_add_card(IntelligenceCard* card) {

@@ -14,6 +14,8 @@
 #include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/universe/models.h"
 
+class QGridLayout;
+
 namespace corvane {
 
 class AppHeader;
@@ -31,6 +33,10 @@ struct CommandCenterCallbacks {
     std::function<bool(UniversePreset)> on_universe_changed;
     std::function<void()> on_view_results;                          // "Open Full Scan Results  →"
     std::function<void(const QString& view_key)> on_view_activity;  // an activity count
+    // WATCHLIST ACTIVITY's "Since Last Scan" exists only with on_view_changes; its count only
+    // with changes_count.
+    std::function<void()> on_view_changes;
+    std::optional<int> changes_count;
 };
 
 class CommandCenterScreen final : public QWidget {
@@ -43,6 +49,8 @@ public:
     const MorningIntelligenceData& data() const { return m_data; }
     AppHeader* header() const { return m_header; }
     WatchlistTable* watchlist() const { return m_watchlist; }
+    // Whether the sector heat map and the alerts sit below the watchlist (a narrow window).
+    bool upper_grid_stacked() const { return m_stacked.value_or(false); }
     // The help cards of MARKET PULSE, CONFIDENCE and the VornScore column.
     IntelligenceCard* pulse_card() const { return m_pulse_card; }
     IntelligenceCard* confidence_card() const { return m_confidence_card; }
@@ -59,8 +67,10 @@ private:
     QLayout* _build_lower_grid();
     IntelligenceCard* _add_card(IntelligenceCard* card);
     // The watchlist takes its share of the upper grid, but no less than its columns need when
-    // that leaves the right-hand column its own minimum.
+    // that leaves the right-hand column its own minimum; when it does not, the right-hand
+    // cards move below the watchlist, side by side, so every column of the table shows.
     void _fit_upper_grid();
+    void _arrange_upper_grid(bool stacked);
 
     const MorningIntelligenceData m_data;
     const CommandCenterCallbacks m_callbacks;
@@ -69,6 +79,8 @@ private:
     WatchlistTable* m_watchlist = nullptr;
     QWidget* m_watchlist_card = nullptr;
     std::vector<QWidget*> m_right_column;
+    QGridLayout* m_upper_grid = nullptr;
+    std::optional<bool> m_stacked;
     IntelligenceCard* m_pulse_card = nullptr;
     IntelligenceCard* m_confidence_card = nullptr;
     IntelligenceCard* m_vorn_score_card = nullptr;

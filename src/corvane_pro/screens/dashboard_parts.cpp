@@ -36,6 +36,38 @@ QVBoxLayout* dashboard_page(QWidget* screen) {
     return layout;
 }
 
+QString market_mismatch_text(const QString& shown_market, const QString& selected_market) {
+    if (shown_market.isEmpty() || shown_market.toCaseFolded() == selected_market.toCaseFolded()) return {};
+    return QStringLiteral(
+               "SHOWING THE %1 SCAN  \u2022  %2 IS SELECTED: REFRESH DASHBOARD FOR SAVED %2 DATA OR RUN "
+               "LIVE SCAN")
+        .arg(shown_market.toUpper(), selected_market.toUpper());
+}
+
+void set_text_color(QLabel& label, std::string_view color) {
+    label.setStyleSheet(QStringLiteral("color: %1;").arg(COLORS[color]));
+}
+
+namespace {
+
+// `color` laid over the canvas at `share` of its strength.
+QString tint(std::string_view color, double share) {
+    const QColor top = COLORS.color(color);
+    const QColor base = COLORS.color("background");
+    const auto mix = [share](int a, int b) { return static_cast<int>(a * share + b * (1.0 - share) + 0.5); };
+    return QColor(mix(top.red(), base.red()), mix(top.green(), base.green()), mix(top.blue(), base.blue()))
+        .name()
+        .toUpper();
+}
+
+}  // namespace
+
+void set_pill_color(QLabel& pill, std::string_view color) {
+    if (color == "green") return;  // the style sheet's own pill
+    pill.setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3;")
+                           .arg(COLORS[color], tint(color, 0.14), tint(color, 0.55)));
+}
+
 void set_market_data_status(AppHeaderOptions& options, const MarketDataStatus& status) {
     options.market_data_status = status.text;
     options.market_data_tooltip = status.tooltip;

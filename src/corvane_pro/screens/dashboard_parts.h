@@ -2,8 +2,11 @@
 // header's market-data status line with the shipped sample's own look. GUI thread only.
 #pragma once
 
+#include <string_view>
+
 #include "corvane_pro/screens/market_data_status.h"
 
+class QLabel;
 class QScrollArea;
 class QString;
 class QVBoxLayout;
@@ -26,5 +29,15 @@ QScrollArea* vertical_scroll_area(const QString& object_name, QWidget* parent);
 void set_market_data_status(AppHeaderOptions& options, const MarketDataStatus& status);
 // Marks the built header's status line (property "sample"); the shipped sample says so loudly.
 void mark_sample_status(AppHeader& header, const MarketDataStatus& status);
+
+// What the headers say when the dashboards show a scan of another market than the selected
+// one: which market is shown and how to get the selected one; empty when they agree (or the
+// shown market is unknown). Markets compare without regard to case.
+QString market_mismatch_text(const QString& shown_market, const QString& selected_market);
+
+// Gives a label styled by its object name the text colour `color` (a theme token) instead.
+void set_text_color(QLabel& label, std::string_view color);
+// Gives a pill label the text, fill and border of `color`; a green pill keeps the sheet's look.
+void set_pill_color(QLabel& pill, std::string_view color);
 
 }  // namespace corvane

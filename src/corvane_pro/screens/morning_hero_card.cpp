@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_texts.h"
+#include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/intelligence_card.h"
 #include "corvane_pro/widgets/labels.h"
 #include "corvane_pro/widgets/vorn_card.h"
@@ -22,7 +24,9 @@ QFrame* state_chip(const StateChipText& chip, QWidget* parent) {
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(3);
     layout->addWidget(named_label(chip.heading, "stateChipLabel", frame));
-    layout->addWidget(named_label(chip.value, chip.value_object_name.data(), frame, true));
+    QLabel* value = named_label(chip.value, chip.value_object_name.data(), frame, true);
+    set_text_color(*value, chip.color);
+    layout->addWidget(value);
     return frame;
 }
 
@@ -64,17 +68,21 @@ MorningHeroCard build_morning_hero_card(const MorningIntelligenceData& data, QWi
     auto* top = new QHBoxLayout;
     top->addWidget(named_label(QStringLiteral("TODAY'S MARKET FOCUS"), "heroEyebrow", card));
     top->addStretch(1);
-    top->addWidget(named_label(QString::fromStdString(data.market_regime).toUpper(), "regimePill", card));
+    QLabel* regime = named_label(QString::fromStdString(data.market_regime).toUpper(), "regimePill", card);
+    set_pill_color(*regime, regime_pill_color(data));
+    top->addWidget(regime);
     card->body->addLayout(top);
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(22);
     auto* pulse = new VornGauge(data.market_pulse, QString::fromStdString(data.market_pulse_label),
                                 QString::fromStdString(data.market_pulse_trend), "", card);
+    pulse->set_look({COLORS.color(pulse_label_color(data)), pulse_trend_mark(data)});
     columns->addLayout(
         gauge_column(QStringLiteral("MARKET PULSE\u2122"), pulse, MARKET_PULSE_CARD, card, hero.pulse_card), 1);
     auto* confidence = new VornGauge(data.trading_confidence, QString::fromStdString(data.confidence_label),
                                      QStringLiteral("Current conditions"), QStringLiteral("%"), card);
+    confidence->set_look({COLORS.color(confidence_label_color(data)), {}});
     columns->addLayout(gauge_column(QStringLiteral("TRADING CONFIDENCE\u2122"), confidence, TRADING_CONFIDENCE_CARD,
                                     card, hero.confidence_card),
                        1);

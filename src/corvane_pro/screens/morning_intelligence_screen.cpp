@@ -70,6 +70,10 @@ QWidget* MorningIntelligenceScreen::_build_header(const MarketDataStatus& status
     options.active_universe = m_callbacks.active_universe;
     options.on_universe_changed = m_callbacks.on_universe_changed;
     set_market_data_status(options, status);
+    if (m_callbacks.on_view_changes) {
+        options.changes_action = HeaderAction{QStringLiteral("Since Last Scan"), m_callbacks.on_view_changes};
+        options.changes_count = m_callbacks.changes_count;
+    }
     auto* header = new AppHeader(
         QStringLiteral("MARKET INTELLIGENCE\u2122"), QStringLiteral("Hello. Your latest market briefing is ready."),
         QString::fromStdString(m_data.generated_date), QString::fromStdString(m_data.generated_time),
@@ -99,13 +103,17 @@ QWidget* MorningIntelligenceScreen::_build_top_opportunities() {
     titles->addWidget(new MutedLabel(QStringLiteral("Decision-ready setups ranked by VornScore\u2122"), section));
     header->addLayout(titles, 1);  // the subtitle keeps to one line beside the pill
     header->addStretch(1);
-    header->addWidget(named_label(qualified_pill_text(m_data.opportunities.size()), "qualifiedPill", section), 0,
-                      Qt::AlignVCenter);
+    QLabel* pill = named_label(qualified_pill_text(m_data.opportunities.size()), "qualifiedPill", section);
+    set_pill_color(*pill, qualified_pill_color(m_data.opportunities.size()));
+    header->addWidget(pill, 0, Qt::AlignVCenter);
     section->body->addLayout(header);
     auto* cards = new QHBoxLayout;
     cards->setSpacing(12);
     for (const Opportunity& opportunity : m_data.opportunities)
         cards->addWidget(new OpportunityCard(opportunity, m_callbacks.on_review, section), 1);
+    if (m_data.opportunities.empty()) {
+        cards->addWidget(named_label(no_opportunities_text(m_data), "noOpportunities", section, true), 1);
+    }
     section->body->addLayout(cards);
     return section;
 }
@@ -125,7 +133,15 @@ QWidget* MorningIntelligenceScreen::_build_quality_card() {
     auto* card = new VornCard(QStringLiteral("OPPORTUNITY QUALITY"), "vornCard", this);
     card->body->setContentsMargins(16, 14, 16, 14);
     card->body->setSpacing(7);
-    for (const QualityBar& bar : quality_bars(m_data.opportunity_distribution)) {
+    if (m_data.ranked_candidate_count == 0) {
+        // With nothing scanned every share is a placeholder, not a grade.
+        auto* none =
+            named_label(QStringLiteral("No scanned setups to grade in this scan."), "noQualityGrades", card, true);
+        none->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(COLORS["muted"]));
+        card->body->addWidget(none);
+    }
+    for (const QualityBar& bar : m_data.ranked_candidate_count == 0 ? std::vector<QualityBar>{}
+                                                                    : quality_bars(m_data.opportunity_distribution)) {
         auto* row = new QHBoxLayout;
         row->addWidget(named_label(bar.name, "", card));
         row->addStretch(1);

@@ -37,6 +37,9 @@ struct MorningScreenCallbacks {
     std::function<void()> on_manage_favorites;  // "Manage Corvane List"
     std::function<void()> on_scan_favorites;    // "Scan Corvane List"
     OpportunityReviewCallback on_review;        // each opportunity's "Review  →"
+    // The header's "Since Last Scan" exists only with on_view_changes; the badge only with a count.
+    std::function<void()> on_view_changes;
+    std::optional<int> changes_count;
 };
 
 class MorningIntelligenceScreen final : public QWidget {

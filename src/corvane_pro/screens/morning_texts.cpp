@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "corvane_pro/screens/screen_tones.h"
 #include "corvane_pro/utils/numeric.h"
 
 namespace corvane {
@@ -37,11 +38,14 @@ QString snapshot_text(const MorningIntelligenceData& data) {
 
 std::vector<StateChipText> state_chip_texts(const MorningIntelligenceData& data) {
     constexpr std::string_view plain = "stateChipValue";
+    const auto color = [](Reading reading, const std::string& word) { return tone_color(reading_tone(reading, word)); };
     return {
-        {QStringLiteral("TREND"), text_of(data.trend_state), plain},
-        {QStringLiteral("MOMENTUM"), text_of(data.momentum_state), plain},
-        {QStringLiteral("VOLATILITY"), text_of(data.volatility_state), "stateChipValueAmber"},
-        {QStringLiteral("BREADTH"), text_of(data.breadth_state), plain},
+        {QStringLiteral("TREND"), text_of(data.trend_state), plain, color(Reading::Trend, data.trend_state)},
+        {QStringLiteral("MOMENTUM"), text_of(data.momentum_state), plain,
+         color(Reading::Momentum, data.momentum_state)},
+        {QStringLiteral("VOLATILITY"), text_of(data.volatility_state), "stateChipValueAmber",
+         color(Reading::Volatility, data.volatility_state)},
+        {QStringLiteral("BREADTH"), text_of(data.breadth_state), plain, color(Reading::Breadth, data.breadth_state)},
     };
 }
 
@@ -81,6 +85,44 @@ std::vector<QualityBar> quality_bars(const std::vector<DistributionItem>& distri
 
 QString qualified_pill_text(std::size_t count) {
     return text_of(format_thousands(static_cast<std::int64_t>(count))) + QStringLiteral(" QUALIFIED");
+}
+
+QString no_opportunities_text(const MorningIntelligenceData& data) {
+    return QStringLiteral("No opportunities in this briefing: none of the ") +
+           text_of(format_thousands(data.stocks_analyzed)) +
+           QStringLiteral(
+               " analyzed stocks passed the scan's price and volume filters. Widen the price range in "
+               "Scan Options or run a live scan later.");
+}
+
+std::string_view qualified_pill_color(std::size_t count) {
+    return tone_color(count_tone(static_cast<std::int64_t>(count)));
+}
+
+std::string_view regime_pill_color(const MorningIntelligenceData& data) {
+    return judged_color("green", reading_tone(Reading::Regime, data.market_regime));
+}
+
+std::string_view pulse_label_color(const MorningIntelligenceData& data) {
+    return judged_color("green", labelled_score_tone(Reading::PulseLabel, data.market_pulse_label, data.market_pulse));
+}
+
+std::string_view confidence_label_color(const MorningIntelligenceData& data) {
+    return judged_color("green",
+                        labelled_score_tone(Reading::ConfidenceLabel, data.confidence_label, data.trading_confidence));
+}
+
+QString pulse_trend_mark(const MorningIntelligenceData& data) {
+    const bool falling = reading_tone(Reading::PulseTrend, data.market_pulse_trend) == Tone::Negative;
+    return falling ? QStringLiteral("\u25BC ") : QStringLiteral("\u25B2 ");
+}
+
+std::string_view opportunity_score_color(const Opportunity& opportunity) {
+    return judged_color("green", score_tone(opportunity.vorn_score()));
+}
+
+std::string_view opportunity_tier_color(const Opportunity& opportunity) {
+    return judged_color("green", reading_tone(Reading::Tier, opportunity.opportunity_tier));
 }
 
 QString favorites_summary_text(const std::vector<std::string>& symbols) {

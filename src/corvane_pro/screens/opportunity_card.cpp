@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_texts.h"
 #include "corvane_pro/widgets/intelligence_card.h"
 #include "corvane_pro/widgets/intelligence_popover.h"
@@ -56,8 +57,10 @@ void OpportunityCard::_build_header() {
         names->addWidget(named_label(QString::fromStdString(m_opportunity.exchange), "opportunityExchange", this));
     row->addLayout(names);
     row->addStretch(1);
-    row->addWidget(
-        named_label(QString::fromStdString(m_opportunity.opportunity_tier).toUpper(), "opportunityTier", this));
+    QLabel* tier =
+        named_label(QString::fromStdString(m_opportunity.opportunity_tier).toUpper(), "opportunityTier", this);
+    set_pill_color(*tier, opportunity_tier_color(m_opportunity));
+    row->addWidget(tier);
     m_body->addLayout(row);
 }
 
@@ -68,6 +71,8 @@ void OpportunityCard::_build_score_row() {
     auto* score_title = new MutedLabel(QStringLiteral("VORNSCORE\u2122"), this);
     score_title->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: 800;"));
     auto* score = named_label(QString::number(m_opportunity.vorn_score()), "opportunityScore", this);
+    if (const std::string_view color = opportunity_score_color(m_opportunity); color != "green")
+        set_text_color(*score, color);
     score_box->addWidget(score_title);
     score_box->addWidget(score);
     score_box->addStretch(1);  // the score stays under its title beside a long status

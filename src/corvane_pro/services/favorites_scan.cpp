@@ -51,14 +51,19 @@ Json AlpacaLiveScanner::scan_favorites(const std::vector<std::string>& values, c
 
     report(progress, 3, "Loading exchange identification for saved symbols\u2026");
     std::unordered_map<std::string, std::string> exchanges;
+    AssetNames names;
     try {
         const std::unordered_set<std::string> wanted(symbols.begin(), symbols.end());
-        for (const MarketAsset& asset : from_alpaca(_load_assets()))
-            if (wanted.contains(asset.symbol)) exchanges[asset.symbol] = to_text(asset.exchange);
+        for (const MarketAsset& asset : from_alpaca(_load_assets())) {
+            if (!wanted.contains(asset.symbol)) continue;
+            exchanges[asset.symbol] = to_text(asset.exchange);
+            names[asset.symbol] = asset.name;
+        }
     } catch (const LiveScanError& error) {
         // The exchange only labels the rows; the scan stands without it.
         logger().warning("Favorites exchange metadata unavailable: {}", error.what());
         exchanges.clear();
+        names.clear();
     }
 
     report(progress, 8, "Checking snapshots for " + thousands(symbols.size()) + " saved symbols\u2026");
@@ -93,6 +98,7 @@ Json AlpacaLiveScanner::scan_favorites(const std::vector<std::string>& values, c
     if (rows.empty())
         throw LiveScanError(
             "The saved symbols were found, but none had enough usable daily history to calculate VornScore.");
+    m_screener_figures = _screener_figures(rows, history.bars, round, names);
 
     const QDateTime now = _local_now();
     FavoritesPayloadParts parts;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "corvane_pro/engine/opportunity_engine.h"
+#include "corvane_pro/engine/screener_figures.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/daily_bar.h"
 #include "corvane_pro/services/daily_bar_page.h"
@@ -197,6 +198,9 @@ public:
     // The Corvane List payload; the symbols are cleaned (trimmed, upper-cased, plain, first
     // occurrence) and at most 100 may remain.
     Json scan_favorites(const std::vector<std::string>& symbols, const ScanProgress& progress = {});
+    // The screener figures of the last finished scan's rows, to be kept beside its payload
+    // (never inside it); empty before a scan has finished.
+    const ScreenerFigureTable& screener_figures() const { return m_screener_figures; }
 
     // Snapshots of one batch keyed as the service keys them, in the order received. Selects
     // the feed first when none is chosen yet; a request the service refuses for its symbols
@@ -232,6 +236,10 @@ private:
     SnapshotRound _load_snapshots(const std::vector<std::string>& symbols, const ScanProgress& progress,
                                   std::string_view failure_label, int span, std::string_view progress_label);
     QDateTime _local_now() const;
+    // The screener figures of the scored rows, from the round's snapshots, the synchronised
+    // bars and the asset names (scan_figures.cpp).
+    ScreenerFigureTable _screener_figures(const std::vector<Json>& rows, const BarHistory& bars,
+                                          const SnapshotRound& round, const AssetNames& names) const;
     // The history synchronisation on one bar feed.
     HistorySyncResult _synchronize_history_on(const std::string& feed, const std::vector<std::string>& symbols,
                                               const ScanProgress& progress, int start_percent, int percent_span,
@@ -257,6 +265,7 @@ private:
     std::optional<std::string> m_history_feed;           // set when the bars of the usual feed were refused
     std::map<std::string, std::string> m_refused_feeds;  // feed -> its note, for this scanner's life
     std::shared_ptr<HistoricalBarCache> m_history_cache;
+    ScreenerFigureTable m_screener_figures;
 
     ServiceEndpoints m_endpoints;
     std::shared_ptr<MonotonicClock> m_clock;

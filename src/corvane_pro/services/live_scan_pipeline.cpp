@@ -361,6 +361,7 @@ Json AlpacaLiveScanner::scan(const MarketUniverse& universe, const ScanProgress&
     m_opportunity_engine.ensure_scored_all(rows);
     if (rows.empty())
         throw LiveScanError("Full-exchange history was returned, but no filtered candidates had enough usable bars.");
+    m_screener_figures = _screener_figures(rows, history.bars, round, assets.names);
 
     FullPayloadParts parts;
     parts.generated_at = format_iso_datetime(now);

@@ -203,37 +203,47 @@ std::string write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const
     return text;
 }
 
-void write_results_sheet(Workbook& book, const Json& payload, const fs::path& path) {
-    lxw_worksheet* sheet = book.add_sheet(results_sheet_name(payload));
+void write_results_sheet(Workbook& book, const ExportSheet& table, const std::string& sheet_name,
+                         const fs::path& path) {
+    lxw_worksheet* sheet = book.add_sheet(sheet_name);
     lxw_format* bold = book.add_format();
     format_set_bold(bold);
 
-    static const std::vector<std::string> keys = column_keys();
-    std::vector<std::size_t> longest(COLUMNS.size(), 0);
-    for (std::size_t c = 0; c < COLUMNS.size(); ++c) {
-        const std::string header(COLUMNS[c].header);
-        check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), header.c_str(), bold), path);
-        longest[c] = character_count(header);
+    const std::size_t columns = table.headers.size();
+    std::vector<std::size_t> longest(columns, 0);
+    for (std::size_t c = 0; c < columns; ++c) {
+        check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), table.headers[c].c_str(), bold), path);
+        longest[c] = character_count(table.headers[c]);
     }
     lxw_row_t last_row = 0;
-    const Json* rows = member(payload, "scanner_results");
-    if (rows != nullptr && rows->is_array()) {
-        for (const Json& row : *rows) {
-            ++last_row;
-            for (std::size_t c = 0; c < keys.size(); ++c) {
-                const Json* value = member(row, keys[c]);
-                if (value == nullptr) continue;
-                const std::string text = write_cell(sheet, last_row, static_cast<lxw_col_t>(c), *value, nullptr, path);
-                longest[c] = std::max(longest[c], shown_length(*value, text));
-            }
+    for (std::size_t r = 0; r < table.row_count; ++r) {
+        ++last_row;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const Json* value = table.cell(r, c);
+            if (value == nullptr) continue;
+            const std::string text = write_cell(sheet, last_row, static_cast<lxw_col_t>(c), *value, nullptr, path);
+            longest[c] = std::max(longest[c], shown_length(*value, text));
         }
     }
     worksheet_freeze_panes(sheet, 1, 0);
-    check(worksheet_autofilter(sheet, 0, 0, last_row, static_cast<lxw_col_t>(COLUMNS.size() - 1)), path);
-    for (std::size_t c = 0; c < COLUMNS.size(); ++c) {
+    if (columns > 0)
+        check(worksheet_autofilter(sheet, 0, 0, last_row, static_cast<lxw_col_t>(columns - 1)), path);
+    for (std::size_t c = 0; c < columns; ++c) {
         const double width = static_cast<double>(std::min<std::size_t>(longest[c] + 2, 30));
         check(worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width, nullptr), path);
     }
+}
+
+// The payload's rows under the export columns.
+ExportSheet payload_sheet(const Json& payload) {
+    static const std::vector<std::string> keys = column_keys();
+    ExportSheet table;
+    for (const ExportColumn& column : COLUMNS) table.headers.emplace_back(column.header);
+    const Json* rows = member(payload, "scanner_results");
+    if (rows == nullptr || !rows->is_array()) return table;
+    table.row_count = rows->size();
+    table.cell = [rows](std::size_t row, std::size_t column) { return member((*rows)[row], keys[column]); };
+    return table;
 }
 
 void write_information_sheet(Workbook& book, const Json& payload, const fs::path& path) {
@@ -304,43 +314,48 @@ fs::path scan_information_path(const fs::path& csv_path) {
     return csv_path.parent_path() / (csv_path.stem().string() + "_Scan_Information.txt");
 }
 
-fs::path write_csv(const Json& payload, const fs::path& path) {
+fs::path write_sheet_csv(const ExportSheet& table, const fs::path& path) {
     create_parent(path);
     OutputFile file(path);
     std::string record = "\xEF\xBB\xBF";
-    for (std::size_t c = 0; c < COLUMNS.size(); ++c) {
+    for (std::size_t c = 0; c < table.headers.size(); ++c) {
         if (c > 0) record += ',';
-        append_csv_field(record, std::string(COLUMNS[c].header));
+        append_csv_field(record, table.headers[c]);
     }
     record += "\r\n";
     file.append(record);
-
-    static const std::vector<std::string> keys = column_keys();
-    const Json* rows = member(payload, "scanner_results");
-    if (rows != nullptr && rows->is_array()) {
-        for (const Json& row : *rows) {
-            record.clear();
-            for (std::size_t c = 0; c < keys.size(); ++c) {
-                if (c > 0) record += ',';
-                const Json* value = member(row, keys[c]);
-                if (value != nullptr) append_csv_field(record, export_cell_text(*value));
-            }
-            record += "\r\n";
-            file.append(record);
+    for (std::size_t r = 0; r < table.row_count; ++r) {
+        record.clear();
+        for (std::size_t c = 0; c < table.headers.size(); ++c) {
+            if (c > 0) record += ',';
+            const Json* value = table.cell(r, c);
+            if (value != nullptr) append_csv_field(record, export_cell_text(*value));
         }
+        record += "\r\n";
+        file.append(record);
     }
     file.close();
+    return path;
+}
+
+fs::path write_sheet_xlsx(const ExportSheet& table, const std::string& sheet_name, const Json& payload,
+                          const fs::path& path) {
+    create_parent(path);
+    Workbook book(path);
+    write_results_sheet(book, table, first_characters(sheet_name, 31), path);
+    write_information_sheet(book, payload, path);
+    book.save();
+    return path;
+}
+
+fs::path write_csv(const Json& payload, const fs::path& path) {
+    write_sheet_csv(payload_sheet(payload), path);
     write_text_atomic(scan_information_path(path), information_text(payload));
     return path;
 }
 
 fs::path write_xlsx(const Json& payload, const fs::path& path) {
-    create_parent(path);
-    Workbook book(path);
-    write_results_sheet(book, payload, path);
-    write_information_sheet(book, payload, path);
-    book.save();
-    return path;
+    return write_sheet_xlsx(payload_sheet(payload), results_sheet_name(payload), payload, path);
 }
 
 ExportMoment ExportMoment::now() {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -69,6 +71,21 @@ std::filesystem::path write_csv(const Json& payload, const std::filesystem::path
 // Writes the workbook, replacing an existing file; returns its path. Throws ScanExportError
 // or std::filesystem::filesystem_error.
 std::filesystem::path write_xlsx(const Json& payload, const std::filesystem::path& path);
+
+// A sheet the writers stream: its header labels, its row count and the value of each cell
+// (nullptr for an empty one), read once per cell in row order.
+struct ExportSheet {
+    std::vector<std::string> headers;
+    std::size_t row_count = 0;
+    std::function<const Json*(std::size_t row, std::size_t column)> cell;
+};
+
+// Any sheet, written as the scan exports are: the CSV alone (no information text), and the
+// workbook with the sheet under `sheet_name` (at most 31 characters) and the payload's
+// "Scan Information" sheet. Same errors as write_csv and write_xlsx.
+std::filesystem::path write_sheet_csv(const ExportSheet& sheet, const std::filesystem::path& path);
+std::filesystem::path write_sheet_xlsx(const ExportSheet& sheet, const std::string& sheet_name, const Json& payload,
+                                       const std::filesystem::path& path);
 
 // The local date and time an automatic export is named by, taken once per export.
 struct ExportMoment {

@@ -237,6 +237,31 @@ QPushButton#headerNavigationButton {
     min-width: 154px;
     padding: 10px 16px;
 }
+QPushButton#headerChangesButton {
+    background: #0A1B29;
+    border: 1px solid #315A78;
+    color: #D4E0E9;
+    padding: 10px 40px 10px 16px;
+}
+QPushButton#headerChangesButton:hover {
+    background: #123A57;
+    border-color: #62BFFF;
+    color: #FFFFFF;
+}
+QPushButton#headerChangesButton:disabled {
+    background: #243646;
+    border-color: #40505E;
+    color: #7D8B97;
+}
+QLabel#changesBadge {
+    color: #FFFFFF;
+    background: #1769C2;
+    border-radius: 9px;
+    min-width: 12px;
+    padding: 1px 6px;
+    font-size: 11px;
+    font-weight: 850;
+}
 QPushButton#activityMetricButton {
     background: #071827;
     border: 1px solid #17334A;

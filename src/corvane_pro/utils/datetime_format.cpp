@@ -41,4 +41,9 @@ std::string format_market_clock(const QDateTime& moment) {
                        time.minute(), time.second(), time.hour() < 12 ? "AM" : "PM");
 }
 
+std::string clock_zone_text(const QDateTime& moment) {
+    const QString zone = moment.timeZoneAbbreviation();
+    return zone.isEmpty() ? std::string("local time") : zone.toStdString();
+}
+
 }  // namespace corvane

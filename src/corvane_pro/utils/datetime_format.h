@@ -19,4 +19,8 @@ std::string format_generated_date(const QDateTime& moment);
 // seconds, leading zeros kept. The moment is shown in its own time zone.
 std::string format_market_clock(const QDateTime& moment);
 
+// The zone a moment is shown in, for a clock on screen: its abbreviation ("UTC", "EST"), or
+// "local time" when the system names none.
+std::string clock_zone_text(const QDateTime& moment);
+
 }  // namespace corvane

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "corvane_pro/theme/theme.h"
+#include "corvane_pro/utils/datetime_format.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/widgets/labels.h"
 
@@ -153,6 +155,7 @@ QLayout* AppHeader::_build_button_row(const std::function<void()>& on_refresh, c
         m_scan_button->setMaximumWidth(190);
         row->addWidget(m_scan_button);
     }
+    if (options.changes_action) _add_changes_button(*row, options);
     if (options.navigation_action) {
         m_navigation_button = action_button(options.navigation_action->caption, "headerNavigationButton",
                                             QStringLiteral("Return to the Market Intelligence screen."),
@@ -165,6 +168,26 @@ QLayout* AppHeader::_build_button_row(const std::function<void()>& on_refresh, c
     return row;
 }
 
+void AppHeader::_add_changes_button(QHBoxLayout& row, const AppHeaderOptions& options) {
+    m_changes_button = action_button(QStringLiteral("Since Last Scan"), "headerChangesButton",
+                                     QStringLiteral("What changed since the previous scan of this market: new Ready "
+                                                    "setups, tier moves and large VornScore moves."),
+                                     options.changes_action->callback, this);
+    m_changes_button->setMinimumWidth(150);
+    m_changes_button->setMaximumWidth(200);
+    if (options.changes_count) {
+        auto* layout = new QHBoxLayout(m_changes_button);
+        layout->setContentsMargins(0, 0, 8, 0);
+        layout->addStretch(1);
+        m_changes_badge = named_label(QString::number(*options.changes_count), "changesBadge", m_changes_button);
+        m_changes_badge->setAlignment(Qt::AlignCenter);
+        m_changes_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_changes_badge->setAccessibleName(QStringLiteral("%1 changed since the last scan").arg(*options.changes_count));
+        layout->addWidget(m_changes_badge, 0, Qt::AlignVCenter);
+    }
+    row.addWidget(m_changes_button);
+}
+
 QLayout* AppHeader::_build_date_row(const QString& generated_date, const QString& generated_time) {
     auto* row = new QHBoxLayout;
     row->setSpacing(9);
@@ -174,6 +197,11 @@ QLayout* AppHeader::_build_date_row(const QString& generated_date, const QString
     row->addWidget(named_label(QStringLiteral("|"), "headerDivider", this));
     m_time_label = named_label({}, "headerTime", this);
     row->addWidget(m_time_label);
+    // The clock is the computer's: its zone stands beside it, as "ET" stands beside the scan's times.
+    m_zone_label = named_label({}, "headerTimeZone", this);
+    m_zone_label->setStyleSheet(QStringLiteral("color: #D0DBE4; font-size: 15px; font-weight: 850;"));
+    m_zone_label->setToolTip(QStringLiteral("This computer's clock and time zone."));
+    row->addWidget(m_zone_label, 0, Qt::AlignBottom);
     row->addStretch(1);
     m_last_updated_label = new OneLineWhenRoomLabel(
         QStringLiteral("LAST UPDATED: ") + generated_date + QStringLiteral("  ") + generated_time, this);
@@ -186,10 +214,25 @@ QLayout* AppHeader::_build_date_row(const QString& generated_date, const QString
     return row;
 }
 
+void AppHeader::set_selection_note(const QString& text) {
+    if (m_selection_note == nullptr) {
+        if (text.isEmpty()) return;
+        m_selection_note = named_label({}, "headerMarketMismatch", this, true);
+        m_selection_note->setAlignment(Qt::AlignCenter);
+        m_selection_note->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 850; letter-spacing: "
+                                                       ".35px; padding: 1px 4px;")
+                                            .arg(COLORS["amber"]));
+        layout()->addWidget(m_selection_note);
+    }
+    m_selection_note->setText(text);
+    m_selection_note->setVisible(!text.isEmpty());
+}
+
 void AppHeader::_tick() {
     const QDateTime now = QDateTime::currentDateTime();
     m_date_label->setText(header_date_text(now.date()));
     m_time_label->setText(header_time_text(now.time()));
+    m_zone_label->setText(QString::fromStdString(clock_zone_text(now)));
 }
 
 }  // namespace corvane

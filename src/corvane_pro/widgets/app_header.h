@@ -17,6 +17,7 @@
 #include "corvane_pro/widgets/universe_selector.h"
 
 class QDate;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTime;
@@ -38,6 +39,10 @@ struct AppHeaderOptions {
     int scan_min_width = 154;
     std::optional<HeaderAction> trailing_action;    // a button under the subtitle
     std::optional<HeaderAction> navigation_action;  // a button at the end of the action row
+    // "Since Last Scan" after the scan button, with the number of changed symbols as a badge
+    // when it is known.
+    std::optional<HeaderAction> changes_action;
+    std::optional<int> changes_count;
     QString market_data_status;                     // no status line when empty
     QString market_data_tooltip;
 };
@@ -62,16 +67,24 @@ public:
     QPushButton* refresh_button() const { return m_refresh_button; }
     QPushButton* scan_button() const { return m_scan_button; }              // nullptr without one
     QPushButton* navigation_button() const { return m_navigation_button; }  // nullptr without one
+    QPushButton* changes_button() const { return m_changes_button; }        // nullptr without one
+    QLabel* changes_badge() const { return m_changes_badge; }               // nullptr without a count
     QLabel* logo_label() const { return m_logo; }
     QLabel* date_label() const { return m_date_label; }
     QLabel* time_label() const { return m_time_label; }
+    QLabel* zone_label() const { return m_zone_label; }
     QLabel* last_updated_label() const { return m_last_updated_label; }
     QLabel* market_data_status_label() const { return m_status_label; }  // nullptr without a status
+    // A line under the status line that says what the selection and the data on show disagree
+    // about; an empty text hides it.
+    void set_selection_note(const QString& text);
+    QLabel* selection_note_label() const { return m_selection_note; }  // nullptr until first set
     const QTimer& clock_timer() const { return m_clock; }
 
 private:
     QLayout* _build_top_row(const QString& title, const QString& subtitle, const AppHeaderOptions& options);
     QLayout* _build_button_row(const std::function<void()>& on_refresh, const AppHeaderOptions& options);
+    void _add_changes_button(QHBoxLayout& row, const AppHeaderOptions& options);
     QLayout* _build_date_row(const QString& generated_date, const QString& generated_time);
     void _tick();
 
@@ -79,11 +92,15 @@ private:
     QPushButton* m_refresh_button = nullptr;
     QPushButton* m_scan_button = nullptr;
     QPushButton* m_navigation_button = nullptr;
+    QPushButton* m_changes_button = nullptr;
+    QLabel* m_changes_badge = nullptr;
     QLabel* m_logo = nullptr;
     QLabel* m_date_label = nullptr;
+    QLabel* m_zone_label = nullptr;
     QLabel* m_time_label = nullptr;
     QLabel* m_last_updated_label = nullptr;
     QLabel* m_status_label = nullptr;
+    QLabel* m_selection_note = nullptr;
     QTimer m_clock;
 };
 

@@ -97,6 +97,11 @@ void IntelligenceCard::_build_layout() {
                              .arg(COLORS["blue"], COLORS["border"]));
     title_row->addWidget(badge, 0, Qt::AlignVCenter);
     layout->addLayout(title_row);
+    if (!m_content.shown_as.isEmpty()) {
+        auto* shown_as = named_label(m_content.shown_as, "intelligenceCardShownAs", this, true);
+        shown_as->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: 800;").arg(COLORS["blue"]));
+        layout->addWidget(shown_as);
+    }
 
     layout->addWidget(named_label(m_content.explanation, "intelligenceCardExplanation", this, true));
     layout->addWidget(named_label(QStringLiteral("SCORE GUIDE"), "intelligenceCardGuideLabel", this, false));

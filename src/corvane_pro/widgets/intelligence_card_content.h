@@ -11,6 +11,9 @@ struct IntelligenceCardContent {
     QString explanation;
     QString score_guide;
     QString footer = QStringLiteral("Corvane Intelligence \u2022 Decision support, not a guarantee");
+    // The names the dashboards give this reading, when the title is not one of them; shown
+    // under the title so the two names are seen to be one metric.
+    QString shown_as = {};
 
     bool operator==(const IntelligenceCardContent&) const = default;
 };

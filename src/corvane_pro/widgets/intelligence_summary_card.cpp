@@ -20,6 +20,11 @@ constexpr int POPOVER_GAP = 8;
 
 }  // namespace
 
+QString summary_card_hint(const QString& detail) {
+    return detail.isEmpty() ? QStringLiteral("NO FURTHER DETAIL IN THIS BRIEFING")
+                            : QStringLiteral("VIEW INTELLIGENCE  \u2022  HOVER OR CLICK");
+}
+
 QPoint summary_popover_position(const QPoint& anchor, const QSize& popover, int card_top,
                                 const std::optional<QRect>& available) {
     int x = anchor.x() - popover.width();
@@ -37,7 +42,9 @@ IntelligenceSummaryCard::IntelligenceSummaryCard(const QString& title, const QSt
                                                  std::optional<QColor> accent, bool compact, QWidget* parent)
     : QFrame(parent), m_title(title), m_detail(detail) {
     setObjectName(QStringLiteral("intelligenceSummaryCard"));
-    setCursor(Qt::PointingHandCursor);
+    // Without a detail nothing opens, so nothing invites a click.
+    const bool reveals = !detail.isEmpty();
+    if (reveals) setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 
     const int vertical = compact ? 13 : 15;
@@ -48,10 +55,12 @@ IntelligenceSummaryCard::IntelligenceSummaryCard(const QString& title, const QSt
     auto* header = new QHBoxLayout;
     header->addWidget(named_label(title, "intelligenceCardTitle", this));
     header->addStretch(1);
-    auto* badge = named_label(QStringLiteral("i"), "intelligenceInfoIcon", this);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setFixedSize(20, 20);
-    header->addWidget(badge);
+    if (reveals) {
+        auto* badge = named_label(QStringLiteral("i"), "intelligenceInfoIcon", this);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setFixedSize(20, 20);
+        header->addWidget(badge);
+    }
     layout->addLayout(header);
 
     m_summary = named_label(summary, "intelligenceCardSummary", this);
@@ -59,8 +68,7 @@ IntelligenceSummaryCard::IntelligenceSummaryCard(const QString& title, const QSt
     if (accent) m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(accent->name()));
     layout->addWidget(m_summary);
     // Wraps so that four cards share a row even at the window's minimum width.
-    layout->addWidget(
-        named_label(QStringLiteral("VIEW INTELLIGENCE  \u2022  HOVER OR CLICK"), "intelligenceRevealHint", this, true));
+    layout->addWidget(named_label(summary_card_hint(detail), "intelligenceRevealHint", this, true));
 
     m_show_timer.setSingleShot(true);
     m_show_timer.setInterval(SHOW_DELAY_MS);

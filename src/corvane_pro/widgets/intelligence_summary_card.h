@@ -20,6 +20,10 @@ class IntelligencePopover;
 QPoint summary_popover_position(const QPoint& anchor, const QSize& popover, int card_top,
                                 const std::optional<QRect>& available);
 
+// The line under the summary: how to reveal the detail, or, with no detail, that there is none
+// (a card that opens nothing neither shows the "i" badge nor invites a hover or click).
+QString summary_card_hint(const QString& detail);
+
 class IntelligenceSummaryCard final : public QFrame {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QStringList>
 #include <algorithm>
 
 #include "corvane_pro/theme/theme.h"
@@ -35,14 +36,16 @@ std::vector<GaugeArc> gauge_arcs(int value) {
 }
 
 std::vector<GaugeText> gauge_texts(QSizeF size, int value, const QString& label, const QString& trend,
-                                   const QString& suffix) {
+                                   const QString& suffix, const GaugeLook& look) {
     const double cy = gauge_arc_box(size).center().y();
     const double width = size.width();
     return {
         {QRectF(0, cy - 29, width, 50), QString::number(value) + suffix, COLORS.color("text"),
          gauge_font(30, QFont::Bold)},
-        {QRectF(0, cy + 37, width, 28), label, COLORS.color("green"), gauge_font(13, QFont::Bold)},
-        {QRectF(0, cy + 65, width, 24), QStringLiteral("\u25B2 ") + trend, COLORS.color("muted"),
+        {QRectF(0, cy + 37, width, 28), label, look.label_color.isValid() ? look.label_color : COLORS.color("green"),
+         gauge_font(13, QFont::Bold)},
+        {QRectF(0, cy + 65, width, 24),
+         (look.trend_mark.isEmpty() ? QStringLiteral("\u25B2 ") : look.trend_mark) + trend, COLORS.color("muted"),
          gauge_font(10, QFont::Normal)},
     };
 }
@@ -51,6 +54,17 @@ VornGauge::VornGauge(int value, const QString& label, const QString& trend, cons
     : QWidget(parent), m_value(std::clamp(value, 0, 100)), m_label(label), m_trend(trend), m_suffix(suffix) {
     setMinimumSize(150, 160);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void VornGauge::set_look(const GaugeLook& look) {
+    m_look = look;
+    update();
+}
+
+QString VornGauge::described_text() const {
+    QStringList lines;
+    for (const GaugeText& text : gauge_texts(size(), m_value, m_label, m_trend, m_suffix, m_look)) lines << text.text;
+    return lines.join(QLatin1Char('\n'));
 }
 
 void VornGauge::paintEvent(QPaintEvent*) {
@@ -66,7 +80,7 @@ void VornGauge::paintEvent(QPaintEvent*) {
             painter.drawArc(box, arc.start, arc.span);
         }
     }
-    for (const GaugeText& text : gauge_texts(size(), m_value, m_label, m_trend, m_suffix)) {
+    for (const GaugeText& text : gauge_texts(size(), m_value, m_label, m_trend, m_suffix, m_look)) {
         painter.setPen(text.color);
         painter.setFont(text.font);
         painter.drawText(text.box, Qt::AlignHCenter | Qt::AlignVCenter, text.text);

@@ -37,12 +37,23 @@ inline constexpr int GAUGE_BLUE_LIMIT = 55;     // the dial is blue up to here, 
 QRectF gauge_arc_box(QSizeF size);
 // The track, then the blue part (when the value is above 0), then the green part (above 55).
 std::vector<GaugeArc> gauge_arcs(int value);
+// How the label and trend are drawn: the label's colour (green when invalid) and the mark
+// before the trend (an upward triangle when empty), so a weak reading never looks strong.
+struct GaugeLook {
+    QColor label_color;
+    QString trend_mark;
+    bool operator==(const GaugeLook&) const = default;
+};
+
 // Value with suffix, label and trend, each centred across the whole widget width.
 std::vector<GaugeText> gauge_texts(QSizeF size, int value, const QString& label, const QString& trend,
-                                   const QString& suffix);
+                                   const QString& suffix, const GaugeLook& look = {});
 
 class VornGauge final : public QWidget {
     Q_OBJECT
+    // Widgets that paint their own texts publish them as "describedText", one per line, so the
+    // screen renderer's widget list (and a test) can read what the picture shows.
+    Q_PROPERTY(QString describedText READ described_text)
 public:
     // `value` is clamped to 0..100.
     VornGauge(int value, const QString& label, const QString& trend, const QString& suffix = {},
@@ -52,6 +63,9 @@ public:
     const QString& label() const { return m_label; }
     const QString& trend() const { return m_trend; }
     const QString& suffix() const { return m_suffix; }
+    void set_look(const GaugeLook& look);
+    // What the dial writes, as the renderer's widget list shows it.
+    QString described_text() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +75,7 @@ private:
     QString m_label;
     QString m_trend;
     QString m_suffix;
+    GaugeLook m_look;
 };
 
 }  // namespace corvane

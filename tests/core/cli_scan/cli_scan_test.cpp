@@ -13,6 +13,7 @@
 
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/scan_lock.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/utils/json_io.h"
 #include "market_sim_server.h"
@@ -62,8 +63,10 @@ protected:
         std::vector<fs::path> found;
         const fs::path data = m_dir / "xdg" / "Corvane Pro" / "data";
         if (!fs::exists(data)) return found;
+        // Payload files only: each has its screener figures' sidecar beside it.
         for (const auto& entry : fs::directory_iterator(data))
-            if (entry.path().extension() == ".json") found.push_back(entry.path());
+            if (entry.path().extension() == ".json" && !entry.path().string().ends_with(".screener.json"))
+                found.push_back(entry.path());
         return found;
     }
 
@@ -119,6 +122,7 @@ TEST_F(CliScan, CorvaneListScanWritesItsOwnPayloadOrOnlyTheOutFile) {
     EXPECT_EQ(result.out, saved.string() + "\n");
     EXPECT_EQ(saved_payloads(), std::vector<fs::path>{saved});
     const Json payload = read_json_file(saved);
+    EXPECT_EQ(read_screener_figures(saved, payload).size(), payload["scanner_results"].size());
     EXPECT_EQ(payload["scan_type"], "portfolio_favorites");
     EXPECT_EQ(payload["requested_symbols"].size(), 4u);
 

@@ -130,6 +130,23 @@ TEST(HelpCenter, SearchFiltersCountsAndRestores) {
     EXPECT_EQ(current_term(dialog), QStringLiteral("Market Intelligence"));
 }
 
+// The gauges call the two readings Market Pulse and Trading Confidence; either name finds them.
+TEST(HelpCenter, SearchFindsAReadingByTheNameTheDashboardsShow) {
+    HelpCenterDialog dialog;
+    for (const auto& [query, term, shown] :
+         {std::tuple{"market pulse", "Verire Vivev", "MARKET PULSE\u2122"},
+          std::tuple{"Trading Confidence", "Rizuzer Uzavazediz", "TRADING CONFIDENCE\u2122"},
+          std::tuple{"rizuzer", "Rizuzer Uzavazediz", "TRADING CONFIDENCE\u2122"}}) {
+        dialog.search_field()->setText(QString::fromUtf8(query));
+        EXPECT_TRUE(listed_terms(dialog).contains(QString::fromUtf8(term))) << query;
+        for (int row = 0; row < dialog.term_list()->count(); ++row)
+            if (dialog.term_list()->item(row)->text() == QString::fromUtf8(term)) dialog.term_list()->setCurrentRow(row);
+        EXPECT_TRUE(dialog.detail_view()->toPlainText().contains(
+            QStringLiteral("Shown on the dashboards as ") + QString::fromUtf8(shown)))
+            << dialog.detail_view()->toPlainText().toStdString();
+    }
+}
+
 TEST(HelpCenter, EntryTextsAreShownLiterally) {
     const GlossaryEntry entry{"Risk & Reward", "Score <b>", "Below 40 means <i>low</i> & calm."};
     const QString html = glossary_entry_html(entry);

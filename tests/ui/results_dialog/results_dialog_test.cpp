@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/dialogs/results_filter_bar.h"
 #include "corvane_pro/dialogs/results_table_model.h"
 #include "corvane_pro/services/scan_export.h"
 #include "support/temp_dir.h"
@@ -113,7 +114,11 @@ protected:
 TEST_F(ResultsDialog, AFullScanShowsItsControlsHeadersAndRowsInRankedOrder) {
     int price_range_calls = 0;
     ResultsDialogActions actions = recording_actions();
-    actions.open_price_range = [&] { ++price_range_calls; };
+    bool range_saved = false;
+    actions.open_price_range = [&] {
+        ++price_range_calls;
+        return range_saved;
+    };
     FullScanResultsDialog dialog(shared(full_scan()), nullptr, std::nullopt, actions);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Full Scan Results"));
     EXPECT_EQ(dialog.size(), QSize(1180, 720));
@@ -132,6 +137,13 @@ TEST_F(ResultsDialog, AFullScanShowsItsControlsHeadersAndRowsInRankedOrder) {
               QStringLiteral("Set the minimum and maximum stock price for future scans"));
     dialog.price_range_button()->click();
     EXPECT_EQ(price_range_calls, 1);
+    EXPECT_TRUE(dialog.notice_label()->isHidden());  // cancelled: nothing changed
+    range_saved = true;
+    dialog.price_range_button()->click();
+    EXPECT_FALSE(dialog.notice_label()->isHidden());
+    EXPECT_EQ(dialog.notice_label()->text(),
+              QStringLiteral("The new price range applies to the next scan; these results keep the range they were "
+                             "scanned with."));
     EXPECT_FALSE(dialog.open_folder_button()->isEnabled());  // no export folder given
 
     QAbstractItemModel* model = dialog.table()->model();
@@ -169,7 +181,7 @@ TEST_F(ResultsDialog, OnANarrowWindowTheSummaryTakesItsOwnLineAboveTheControls) 
     dialog.show();
     QCoreApplication::processEvents();
     const auto summary = [&] { return dialog.summary_label()->geometry(); };
-    const auto filter = [&] { return dialog.filter_field()->geometry(); };
+    const auto filter = [&] { return dialog.filter_bar()->geometry(); };
     EXPECT_LT(summary().top(), filter().bottom());  // one row
     EXPECT_LT(summary().right(), filter().left());
 
@@ -188,12 +200,12 @@ TEST_F(ResultsDialog, ThePriceRangeButtonIsOffWithoutTheParentsCommandAndAbsentF
     ASSERT_NE(plain.price_range_button(), nullptr);
     EXPECT_FALSE(plain.price_range_button()->isEnabled());
 
-    FullScanResultsDialog view(shared(activity_view()), nullptr, std::nullopt, {[] {}, {}, {}, {}});
+    FullScanResultsDialog view(shared(activity_view()), nullptr, std::nullopt, {[] { return false; }, {}, {}, {}});
     EXPECT_EQ(view.price_range_button(), nullptr);
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Breakout-Ready Stocks \u2014 Full Scan Results"));
     EXPECT_EQ(view.summary_label()->text(), QStringLiteral("Filtered scan results"));
 
-    FullScanResultsDialog list(shared(corvane_list()), nullptr, std::nullopt, {[] {}, {}, {}, {}});
+    FullScanResultsDialog list(shared(corvane_list()), nullptr, std::nullopt, {[] { return false; }, {}, {}, {}});
     EXPECT_EQ(list.price_range_button(), nullptr);
     EXPECT_EQ(list.windowTitle(), QStringLiteral("Corvane List Scan Results"));
     ASSERT_NE(list.unavailable_label(), nullptr);

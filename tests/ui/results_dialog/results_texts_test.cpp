@@ -3,6 +3,7 @@
 
 #include "corvane_pro/dialogs/full_scan_results_texts.h"
 #include "corvane_pro/dialogs/results_table_model.h"
+#include "corvane_pro/engine/screener_fields.h"
 
 namespace corvane {
 namespace {
@@ -151,9 +152,14 @@ TEST(ResultCells, ShowTheRowsValuesTheWayTheTableDoes) {
                    {"entry_status", "Ready"},
                    {"price_as_of", "2026-01-05T14:30:12.123456789Z"},
                    {"price_status", nullptr}};
+    struct Cell {
+        QString text;
+        double number = 0.0;
+        bool numeric = false;
+    };
     struct Case {
         int column;
-        ResultCell expected;
+        Cell expected;
     };
     const std::vector<Case> cases = {
         {0, {"ABC"}},
@@ -169,16 +175,25 @@ TEST(ResultCells, ShowTheRowsValuesTheWayTheTableDoes) {
         {15, {"Jan 05, 2026 09:30:12 AM ET"}},
         {16, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(result_cell(row, c.column), c.expected) << c.column;
-    EXPECT_EQ(result_cell(Json{{"price", 12.5}}, 1).text, QStringLiteral("12.50"));
-    EXPECT_EQ(result_cell(Json{{"price_as_of", ""}}, 15).text, QStringLiteral("Unavailable"));
+    const ScreenerTable table(Json::array({row, Json{{"price", 12.5}, {"price_as_of", ""}}}), {});
+    const ResultsTableModel model(table, field_indices(default_display_columns()));
+    ASSERT_EQ(model.columnCount(), 17);
+    for (const Case& c : cases) {
+        EXPECT_EQ(model.index(0, c.column).data().toString(), c.expected.text) << c.column;
+        EXPECT_EQ(model.value(0, c.column).kind == ScreenerValue::Kind::Number, c.expected.numeric) << c.column;
+    }
+    EXPECT_EQ(model.text(1, 1), QStringLiteral("12.50"));
+    EXPECT_EQ(model.text(1, 15), QStringLiteral("Unavailable"));
 }
 
 TEST(ResultCells, NumbersCompareByValueAndTextsByText) {
-    EXPECT_TRUE(result_cell_less({"9", 9.0, true}, {"85", 85.0, true}));
-    EXPECT_FALSE(result_cell_less({"85", 85.0, true}, {"9", 9.0, true}));
-    EXPECT_TRUE(result_cell_less({"Ready"}, {"Watch"}));
-    EXPECT_TRUE(result_cell_less({""}, {"7", 7.0, true}));  // an empty cell sorts before any number
+    const auto number = [](double value) { return ScreenerValue{ScreenerValue::Kind::Number, value, {}}; };
+    const ScreenerValue text{ScreenerValue::Kind::Text, 0.0, "Ready"};
+    const ScreenerValue missing;
+    EXPECT_TRUE(result_value_less(number(9), "9", number(85), "85"));
+    EXPECT_FALSE(result_value_less(number(85), "85", number(9), "9"));
+    EXPECT_TRUE(result_value_less(text, "Ready", ScreenerValue{ScreenerValue::Kind::Text, 0.0, "Watch"}, "Watch"));
+    EXPECT_TRUE(result_value_less(missing, "", number(7), "7"));  // an empty cell sorts before any number
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/navigation/router.h"
 #include "corvane_pro/services/portfolio_favorites.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/utils/paths.h"
 #include "support/sqlite_probe.h"
 #include "support/ui_modal.h"
@@ -118,6 +119,10 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
     ASSERT_TRUE(fs::exists(live));
     EXPECT_EQ(test::read_file(live), test::read_file(market));
     EXPECT_EQ(window.provider().input_path(), market);
+    // Both payload files have the scan's screener figures beside them, one per row.
+    const Json saved = read_json_file(live);
+    EXPECT_EQ(read_screener_figures(live, saved).size(), saved["scanner_results"].size());
+    EXPECT_EQ(read_screener_figures(market, saved), read_screener_figures(live, saved));
     EXPECT_TRUE(fs::is_directory(window.latest_export_folder()));
     EXPECT_TRUE(fs::exists(writable_data_path("morning_intelligence.generated.json")));
     EXPECT_NE(window.latest_raw_scan(), nullptr);
@@ -151,6 +156,8 @@ TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboa
     EXPECT_TRUE(results->isVisible());
     EXPECT_EQ(results->windowTitle(), QStringLiteral("Corvane List Scan Results"));
     EXPECT_EQ(results->cell_text(0, 0), QStringLiteral("AAPL"));
+    const Json saved = read_json_file(window.favorites_input_path());
+    EXPECT_EQ(read_screener_figures(window.favorites_input_path(), saved).count("AAPL"), 1u);
     ASSERT_NE(results->unavailable_label(), nullptr);
     EXPECT_EQ(results->unavailable_label()->text(), QStringLiteral("No usable scan data: ZZZZ"));
     EXPECT_EQ(window.results_dialog(), nullptr);

@@ -82,6 +82,30 @@ Json long_text_payload() {
     return payload;
 }
 
+// The table and list cells of one picture's widget list whose text does not show whole, and on
+// the dashboards (the scenes shown in the main window) every table column that is not wholly
+// in view: a dashboard's table never hides a column off to the side.
+std::vector<std::string> cell_problems(const std::string& where, const Json& widgets) {
+    std::vector<std::string> problems;
+    const bool dashboard = !widgets.empty() && widgets[0].value("class", std::string()) == "corvane::CorvaneMainWindow";
+    for (const Json& widget : widgets) {
+        const std::string name =
+            widget.at("class").get<std::string>() + " \"" + widget.at("object_name").get<std::string>() + "\"";
+        for (const Json& cell : widget.value("cells", Json::array())) {
+            if (cell.at("fits").get<bool>()) continue;
+            problems.push_back(where + ": " + name + " cell " + std::to_string(cell.at("row").get<int>()) + "," +
+                               std::to_string(cell.at("column").get<int>()) + " \"" +
+                               cell.at("text").get<std::string>().substr(0, 40) +
+                               "\": " + cell.value("problem", std::string()));
+        }
+        if (!dashboard || !widget.contains("columns_out_of_view")) continue;
+        std::string columns;
+        for (const Json& column : widget.at("columns_out_of_view")) columns += " " + std::to_string(column.get<int>());
+        problems.push_back(where + ": " + name + " hides columns" + columns + " to the side");
+    }
+    return problems;
+}
+
 // Every registered screen, dialog and open card, at the large and the smallest window size, on
 // the sample payload and on awkward ones: no text may need more room than it has.
 TEST(ScreenRenderer, NoRenderedTextIsClippedAtEitherSize) {
@@ -116,6 +140,8 @@ TEST(ScreenRenderer, NoRenderedTextIsClippedAtEitherSize) {
                 ASSERT_TRUE(fs::exists(out / (stem + ".png"))) << payload_name << ": " << stem;
                 const Json widgets = read_json_file(out / (stem + ".json"));
                 ASSERT_TRUE(widgets.is_array() && !widgets.empty()) << stem;
+                for (std::string& problem : cell_problems(payload_name + " " + stem, widgets))
+                    clipped.push_back(std::move(problem));
                 for (const Json& widget : widgets) {
                     if (widget.at("fits").get<bool>()) continue;
                     clipped.push_back(payload_name + " " + stem + ": " + widget.at("class").get<std::string>() + " \"" +

@@ -139,5 +139,54 @@ TEST_F(FitRules, TextsDrawnOverEachOtherDoNotFit) {
     EXPECT_FALSE(entry("second").fits);
 }
 
+TEST_F(FitRules, ATableListsTheCellsInViewAndTheColumnsScrolledAway) {
+    auto* table = place<QTableWidget>("table", {}, {10, 10, 160, 200});
+    table->setRowCount(2);
+    table->setColumnCount(3);
+    table->verticalHeader()->setVisible(false);
+    table->setHorizontalHeaderLabels({QStringLiteral("Rank"), QStringLiteral("Symbol"), QStringLiteral("Entry")});
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+            table->setItem(row, column, new QTableWidgetItem(QStringLiteral("r%1c%2").arg(row).arg(column)));
+    for (int column = 0; column < 3; ++column) table->setColumnWidth(column, 100);
+    // The second column shows in part, the third not at all: their cells are out of view.
+    const InventoryEntry listed = entry("table");
+    std::vector<std::tuple<int, int, QString>> cells;
+    for (const screens::CellEntry& cell : listed.cells) cells.emplace_back(cell.row, cell.column, cell.text);
+    const std::vector<std::tuple<int, int, QString>> expected = {
+        {-1, 0, QStringLiteral("Rank")}, {-1, 1, QStringLiteral("Symbol")}, {0, 0, QStringLiteral("r0c0")},
+        {0, 1, QStringLiteral("r0c1")},  {1, 0, QStringLiteral("r1c0")},    {1, 1, QStringLiteral("r1c1")}};
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(listed.columns_out_of_view, (std::vector<int>{1, 2}));
+
+    for (int column = 0; column < 3; ++column) table->setColumnWidth(column, 50);
+    const InventoryEntry all = entry("table");
+    EXPECT_TRUE(all.columns_out_of_view.empty());
+    EXPECT_EQ(all.cells.size(), 9u);
+}
+
+TEST_F(FitRules, AnElidedCellIsMarkedOnItsOwn) {
+    auto* table = place<QTableWidget>("table", {}, {10, 10, 500, 200});
+    table->setRowCount(1);
+    table->setColumnCount(2);
+    table->setWordWrap(false);
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Low")));
+    table->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Institutional accumulation with confirmation")));
+    table->setColumnWidth(1, 80);
+    const InventoryEntry listed = entry("table");
+    ASSERT_EQ(listed.cells.size(), 4u);
+    EXPECT_TRUE(listed.cells[2].fits);
+    EXPECT_FALSE(listed.cells[3].fits);
+    EXPECT_TRUE(listed.cells[3].problem.contains(QStringLiteral("elided"))) << listed.cells[3].problem.toStdString();
+}
+
+TEST_F(FitRules, AWidgetThatPaintsItsTextsListsTheirDescription) {
+    auto* painted = place<QWidget>("painted", {}, {10, 10, 100, 100});
+    painted->setProperty(screens::DESCRIBED_TEXT_PROPERTY, QStringLiteral("54\nDefensive"));
+    place<QWidget>("plain", {}, {10, 120, 100, 100});
+    EXPECT_EQ(entry("painted").described_text, QStringLiteral("54\nDefensive"));
+    EXPECT_TRUE(entry("plain").described_text.isEmpty());
+}
+
 }  // namespace
 }  // namespace corvane

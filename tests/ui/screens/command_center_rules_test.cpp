@@ -127,8 +127,10 @@ TEST(CommandCenterRules, WithoutEntriesTheAlertsCounselPatienceAndNameTheRegime)
     EXPECT_EQ(list[0],
               (Alert{AlertKind::Info, QStringLiteral("No immediate entries"),
                      QStringLiteral("Maintain patience until price, volume, and timeframe confirmation align.")}));
-    EXPECT_EQ(list[1],
-              (Alert{AlertKind::Info, QStringLiteral("Market regime: Transition"), QStringLiteral("Selective tape.")}));
+    EXPECT_EQ(list[1], (Alert{AlertKind::Info, QStringLiteral("Market regime: Transition"),
+                              QStringLiteral("Selective tape."), Tone::Caution}));
+    EXPECT_EQ(alert_color(list[1]), "amber");
+    EXPECT_EQ(alert_color(list[0]), "blue");
     EXPECT_EQ(alerts(briefing_with({})).size(), 2u);
 }
 
@@ -180,7 +182,7 @@ TEST(CommandCenterRules, ScorecardsReadTheBriefingInOrder) {
         {QStringLiteral("CONFIDENCE"), QStringLiteral("81%"), QStringLiteral("High"), "green"},
         {QStringLiteral("REGIME"), QStringLiteral("Risk-On"), QStringLiteral("Stable"), "green"},
         {QStringLiteral("BREADTH"), QStringLiteral("Narrow"), QStringLiteral("Uptrend"), "amber"},
-        {QStringLiteral("PARTICIPATION"), QStringLiteral("Mixed"), QStringLiteral("Positive"), "blue"},
+        {QStringLiteral("PARTICIPATION"), QStringLiteral("Mixed"), QStringLiteral("Positive"), "amber"},
         {QStringLiteral("VOLATILITY"), QStringLiteral("Moderate"), QStringLiteral("4,980/12,345 exchange stocks"),
          "blue"},
     };
@@ -189,7 +191,7 @@ TEST(CommandCenterRules, ScorecardsReadTheBriefingInOrder) {
         {QStringLiteral("TREND"), QStringLiteral("Uptrend"), 64, "green"},
         {QStringLiteral("MOMENTUM"), QStringLiteral("Positive"), 81, "blue"},
         {QStringLiteral("BREADTH"), QStringLiteral("Narrow"), 55, "amber"},
-        {QStringLiteral("PARTICIPATION"), QStringLiteral("Mixed"), 55, "purple"},
+        {QStringLiteral("PARTICIPATION"), QStringLiteral("Mixed"), 55, "amber"},
     };
     EXPECT_EQ(structure_columns(data), columns);
 }
@@ -249,6 +251,32 @@ TEST(WatchlistColumns, ShareTheWidthEvenlyButNeverBelowTheirNeed) {
         {{90, 60, 60, 120}, 400, {94, 93, 93, 120}}, {{}, 100, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(stretched_widths(c.needed, c.available), c.widths) << c.available;
+}
+
+}  // namespace
+}  // namespace corvane::command_center
+
+namespace corvane::command_center {
+namespace {
+
+// Nothing to count is not good news: a zero count is muted, a small share of leaders not green.
+TEST(CommandCenterRules, CountsAreGreenOnlyWhenThereIsSomethingGoodToCount) {
+    const ActivityMetric ready{QStringLiteral("Breakout-ready"), 0, "green", QStringLiteral("ready")};
+    EXPECT_EQ(activity_count_color(ready), "muted");
+    EXPECT_EQ(activity_count_color({ready.caption, 4, "green", ready.view_key}), "green");
+    const auto sectors = [](int leading, int lagging) {
+        std::vector<SectorInsight> list;
+        for (int i = 0; i < leading + lagging; ++i) {
+            SectorInsight sector;
+            sector.status = i < leading ? "Leading" : "Lagging";
+            list.push_back(sector);
+        }
+        return list;
+    };
+    EXPECT_EQ(leading_sectors_color(sectors(0, 5)), "amber");
+    EXPECT_EQ(leading_sectors_color(sectors(1, 4)), "blue");
+    EXPECT_EQ(leading_sectors_color(sectors(3, 2)), "green");
+    EXPECT_EQ(leading_sectors_color({}), "muted");
 }
 
 }  // namespace

@@ -249,10 +249,10 @@ TEST(CommandCenterScreen, TheHeatMapShowsTheFirstEightSectorsTwoPerRow) {
         if (label_with(screen, QStringLiteral("#%1 Sector %1").arg(i)) != nullptr) tiles << QString::number(i);
     EXPECT_EQ(tiles, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
     EXPECT_NE(label_with(screen, QStringLiteral("RS 60  \u2022  Breadth 50%")), nullptr);
-    // "Leading sectors" counts all eleven.
+    // "Leading sectors" counts all eleven; fewer than half leading is no longer green.
     QLabel* leading = label_with(screen, QStringLiteral("3 of 11"));
     ASSERT_NE(leading, nullptr);
-    EXPECT_TRUE(leading->styleSheet().contains(COLORS["green"]));
+    EXPECT_TRUE(leading->styleSheet().contains(COLORS["blue"]));
 }
 
 TEST(CommandCenterScreen, AWeakBreadthReads35PercentInRed) {
@@ -395,8 +395,42 @@ TEST(CommandCenterScreen, FitsTheSmallestWindowAfterALargeOne) {
             test::wait_until([&] { return scroll->widget()->width() == std::max(1040, scroll->viewport()->width()); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(cards_out_of_place(*scroll->widget()).join(QStringLiteral("; ")).toStdString(), "");
+        // Too narrow for both side by side: the heat map and alerts move below, and every
+        // column of the watchlist still shows.
+        ASSERT_TRUE(test::wait_until([&] { return screen.upper_grid_stacked(); }));
+        ASSERT_TRUE(test::wait_until([&] { return screen.watchlist()->horizontalScrollBar()->maximum() == 0; }));
+        const WatchlistTable& table = *screen.watchlist();
+        for (int column = 0; column < table.columnCount(); ++column)
+            EXPECT_LE(table.columnViewportPosition(column) + table.columnWidth(column), table.viewport()->width())
+                << column;
+        screen.resize(1600, 1000);
+        EXPECT_TRUE(test::wait_until([&] { return !screen.upper_grid_stacked(); }));
     }
     qApp->setStyleSheet(QString());
+}
+
+TEST(CommandCenterScreen, EmptyAndThinPanelsSayWhatIsMissingAndWhy) {
+    MorningIntelligenceData data = briefing();
+    data.ranked_candidate_count = 1234;
+    CommandCenterScreen full(data, {});
+    EXPECT_EQ(texts_named(full, QStringLiteral("watchlistNote")),
+              QStringList{QStringLiteral("The briefing ranks its top 3 of 1,234 ranked stocks. Open Full Scan "
+                                         "Results for all.")});
+    EXPECT_EQ(texts_named(full, QStringLiteral("breadthNote")),
+              QStringList{QStringLiteral("The shares follow the breadth state (Weak); they are not counted from "
+                                         "market data.")});
+    EXPECT_EQ(texts_named(full, QStringLiteral("structureNote")),
+              QStringList{QStringLiteral("Bars: trend on Verire Vivev\u2122 72, momentum on Rizuzer Uzavazediz\u2122 "
+                                         "64%, breadth and participation on their state's fixed share.")});
+    EXPECT_TRUE(texts_named(full, QStringLiteral("heatMapNote")).isEmpty());
+    data.opportunities.clear();
+    data.sector_leaders.clear();
+    CommandCenterScreen empty(data, {});
+    EXPECT_EQ(texts_named(empty, QStringLiteral("heatMapNote")),
+              QStringList{QStringLiteral("No sector leaders: this scan's data names no sectors to rank.")});
+    EXPECT_EQ(texts_named(empty, QStringLiteral("watchlistNote")),
+              QStringList{QStringLiteral("No ranked opportunities: no stock passed this scan's price and volume "
+                                         "filters. Widen the price range in Scan Options or run a live scan later.")});
 }
 
 }  // namespace

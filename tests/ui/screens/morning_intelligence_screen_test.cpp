@@ -12,6 +12,7 @@
 #include "corvane_pro/data/mock_provider.h"
 #include "corvane_pro/screens/opportunity_card.h"
 #include "corvane_pro/services/portfolio_favorites.h"
+#include "corvane_pro/theme/theme.h"
 #include "corvane_pro/widgets/intelligence_popover.h"
 #include "corvane_pro/widgets/intelligence_summary_card.h"
 #include "screen_probe.h"
@@ -111,6 +112,23 @@ TEST_F(MorningScreen, WithoutOpportunitiesThePillReadsZeroAndTheRowIsEmpty) {
     MorningIntelligenceScreen screen(data, callbacks());
     EXPECT_EQ(texts_of(screen, "qualifiedPill"), QStringList{QStringLiteral("0 QUALIFIED")});
     EXPECT_TRUE(screen.findChildren<OpportunityCard*>().isEmpty());
+    // The band says what is missing and why, and its pill is no longer green.
+    data.stocks_analyzed = 4980;
+    MorningIntelligenceScreen counted(data, callbacks());
+    EXPECT_EQ(texts_of(counted, "noOpportunities"),
+              QStringList{QStringLiteral("No opportunities in this briefing: none of the 4,980 analyzed stocks passed "
+                                         "the scan's price and volume filters. Widen the price range in Scan Options "
+                                         "or run a live scan later.")});
+    EXPECT_TRUE(counted.findChild<QLabel*>(QStringLiteral("qualifiedPill"))->styleSheet().contains(COLORS["amber"]));
+}
+
+TEST_F(MorningScreen, WithNothingScannedTheQualityCardGradesNothing) {
+    data.ranked_candidate_count = 0;
+    data.opportunity_distribution = {{"High Quality", 100}, {"Moderate Quality", 0}};
+    MorningIntelligenceScreen screen(data, callbacks());
+    EXPECT_TRUE(screen.findChildren<QProgressBar*>().isEmpty());
+    EXPECT_EQ(texts_of(screen, "noQualityGrades"),
+              QStringList{QStringLiteral("No scanned setups to grade in this scan.")});
 }
 
 TEST_F(MorningScreen, EmptyReasonsAndMissionShowFallbacksWhosePopoversStayShut) {

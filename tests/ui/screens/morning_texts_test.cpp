@@ -154,16 +154,16 @@ TEST(HeroTexts, TheSnapshotLineUsesThousandsAndDots) {
     EXPECT_EQ(qualified_pill_text(0), QStringLiteral("0 QUALIFIED"));
 }
 
-TEST(HeroTexts, OnlyTheVolatilityChipIsAmber) {
+TEST(HeroTexts, EachChipTakesTheColourOfItsWord) {
     MorningIntelligenceData data;
     data.trend_state = "Uptrend";
     data.momentum_state = "Building";
     data.volatility_state = "Elevated";
     data.breadth_state = "Broad";
-    const std::vector<StateChipText> expected{{"TREND", "Uptrend", "stateChipValue"},
-                                              {"MOMENTUM", "Building", "stateChipValue"},
-                                              {"VOLATILITY", "Elevated", "stateChipValueAmber"},
-                                              {"BREADTH", "Broad", "stateChipValue"}};
+    const std::vector<StateChipText> expected{{"TREND", "Uptrend", "stateChipValue", "green"},
+                                              {"MOMENTUM", "Building", "stateChipValue", "muted"},
+                                              {"VOLATILITY", "Elevated", "stateChipValueAmber", "amber"},
+                                              {"BREADTH", "Broad", "stateChipValue", "green"}};
     EXPECT_EQ(state_chip_texts(data), expected);
 }
 

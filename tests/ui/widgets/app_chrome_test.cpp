@@ -121,6 +121,8 @@ TEST(AppHeader, TheClockShowsNowAndTheGeneratedTimeOnlyAsLastUpdated) {
     EXPECT_TRUE(header.date_label()->text() == header_date_text(before) ||
                 header.date_label()->text() == header_date_text(after));
     EXPECT_EQ(header.time_label()->text().size(), 11);  // "hh:mm:ss AP"
+    // The computer's clock says its zone (the tests run on UTC).
+    EXPECT_EQ(header.zone_label()->text(), QStringLiteral("UTC"));
     EXPECT_TRUE(header.clock_timer().isActive());
     EXPECT_EQ(header.clock_timer().interval(), 1000);
     EXPECT_EQ(header.last_updated_label()->text(), QStringLiteral("LAST UPDATED: Friday, July 17, 2026  6:42 AM ET"));

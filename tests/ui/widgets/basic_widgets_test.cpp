@@ -66,7 +66,20 @@ TEST(VornGauge, LaysOutTheArcBoxAndTextsFromTheWidgetSize) {
     EXPECT_EQ(texts[2].box, QRectF(0, 134, 300, 24));
     EXPECT_EQ(texts[0].text, QStringLiteral("64%"));
     EXPECT_EQ(texts[1].text, QStringLiteral("Constructive"));
-    EXPECT_EQ(texts[2].text, QStringLiteral("\u25B2 Rising"));  // always the upward triangle
+    EXPECT_EQ(texts[2].text, QStringLiteral("\u25B2 Rising"));  // the upward triangle unless told otherwise
+    EXPECT_EQ(texts[1].color, COLORS.color("green"));
+}
+
+// A weak reading is drawn in its tone with a falling mark, and the renderer can read the texts.
+TEST(VornGauge, TheLookColoursTheLabelMarksTheTrendAndIsDescribed) {
+    VornGauge gauge(54, QStringLiteral("Defensive"), QStringLiteral("Deteriorating"), QStringLiteral("%"));
+    gauge.resize(300, 160);
+    gauge.set_look({COLORS.color("red"), QStringLiteral("\u25BC ")});
+    const auto texts = gauge_texts(gauge.size(), 54, gauge.label(), gauge.trend(), gauge.suffix(),
+                                   {COLORS.color("red"), QStringLiteral("\u25BC ")});
+    EXPECT_EQ(texts[1].color, COLORS.color("red"));
+    EXPECT_EQ(texts[2].text, QStringLiteral("\u25BC Deteriorating"));
+    EXPECT_EQ(gauge.property("describedText").toString(), QStringLiteral("54%\nDefensive\n\u25BC Deteriorating"));
 }
 
 TEST(VornGauge, PaintsGreenOnlyAbove55AndNothingButTheTrackAtZero) {

@@ -59,6 +59,23 @@ TEST(IntelligenceCard, ShowsTheContentInItsOwnToolWindow) {
                                   QStringLiteral("Corvane Intelligence \u2022 Decision support, not a guarantee")}));
 }
 
+// The gauges say MARKET PULSE and TRADING CONFIDENCE; their cards name those beside the
+// readings' own names, and their score guides follow the bands of the labels the briefing gives.
+TEST(IntelligenceCard, TheGaugesCardsNameTheDashboardsNamesAndTheLabelBands) {
+    for (const auto& [content, shown_as, guide] :
+         {std::tuple{MARKET_PULSE_CARD, "Shown on the dashboards as MARKET PULSE\u2122",
+                     "85\u2013100 Strong \u2022 70\u201384 Constructive \u2022 55\u201369 Selective \u2022 Below 55 "
+                     "Defensive"},
+          std::tuple{TRADING_CONFIDENCE_CARD, "Shown on the dashboards as TRADING CONFIDENCE\u2122 and CONFIDENCE",
+                     "85\u2013100 Very High \u2022 75\u201384 High \u2022 60\u201374 Moderate \u2022 Below 60 Low"}}) {
+        IntelligenceCard card(content);
+        QStringList texts;
+        for (auto* label : card.findChildren<QLabel*>()) texts << label->text();
+        EXPECT_EQ(texts.value(2), QString::fromUtf8(shown_as));
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(guide))) << texts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST(IntelligenceCard, GrowsDownwardsWhenItsTextNeedsMoreRoom) {
     IntelligenceCardContent wordy = MARKET_PULSE_CARD;
     for (int i = 0; i < 4; ++i) wordy.explanation += QStringLiteral(" ") + MARKET_PULSE_CARD.explanation;
@@ -158,6 +175,24 @@ TEST(IntelligenceSummaryCard, AnEmptyDetailNeverOpensAPopover) {
     pointer(card, QEvent::Enter);
     QTest::qWait(3 * IntelligenceSummaryCard::SHOW_DELAY_MS);
     EXPECT_EQ(card->popover(), nullptr);
+}
+
+// A card that opens nothing neither wears the "i" badge nor invites a hover or click.
+TEST(IntelligenceSummaryCard, WithoutADetailItSaysThereIsNoneInsteadOfInvitingAClick) {
+    const auto texts = [](const IntelligenceSummaryCard& card) {
+        QStringList result;
+        for (auto* label : card.findChildren<QLabel*>()) result << label->text();
+        return result;
+    };
+    const IntelligenceSummaryCard bare(QStringLiteral("WHY TODAY MATTERS"), QStringLiteral("Selective"), {});
+    EXPECT_EQ(texts(bare), (QStringList{QStringLiteral("WHY TODAY MATTERS"), QStringLiteral("Selective"),
+                                        QStringLiteral("NO FURTHER DETAIL IN THIS BRIEFING")}));
+    EXPECT_NE(bare.cursor().shape(), Qt::PointingHandCursor);
+    const IntelligenceSummaryCard full(QStringLiteral("TODAY'S THEME"), QStringLiteral("Breadth"),
+                                       QStringLiteral("Breadth leads."));
+    EXPECT_EQ(texts(full), (QStringList{QStringLiteral("TODAY'S THEME"), QStringLiteral("i"), QStringLiteral("Breadth"),
+                                        QStringLiteral("VIEW INTELLIGENCE  \u2022  HOVER OR CLICK")}));
+    EXPECT_EQ(full.cursor().shape(), Qt::PointingHandCursor);
 }
 
 TEST(IntelligenceSummaryCard, AClickRevealsOnePopoverThatIsReused) {

@@ -4,10 +4,13 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QTimeZone>
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/models/morning.h"
 #include "corvane_pro/navigation/router.h"
+#include "corvane_pro/utils/datetime_format.h"
 #include "corvane_pro/utils/paths.h"
 #include "support/in_memory_vault.h"
 #include "support/temp_dir.h"
@@ -37,10 +40,12 @@ TEST_F(DataStatus, TheSampleSaysSoOnBothDashboardsAndTheUpdatedChipShowsItsTime)
         EXPECT_EQ(line->text(), QStringLiteral("SAMPLE DATA \u2014 run a live scan for your market"));
         EXPECT_TRUE(line->property("sample").toBool());
     }
-    // The sample was made at 21:57 UTC on Dec 20, 2026, never at the moment the app started.
-    EXPECT_TRUE(window.updated_chip()->text().startsWith(QStringLiteral("Updated: ")));
-    EXPECT_TRUE(window.updated_chip()->text().endsWith(QStringLiteral("4:57 PM ET"))) << window.updated_chip()->text().toStdString();
-    // A later stamp (a failed scan, say) leaves the data's time alone.
+    // The chip says when the dashboards were loaded, on this computer's clock and with its zone
+    // (the tests' clock is UTC); the data's own time is the headers'.
+    const QString chip = window.updated_chip()->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Updated: \\d\\d:\\d\\d:\\d\\d [AP]M UTC$")).match(chip).hasMatch())
+        << chip.toStdString();
+    // A later stamp (a failed scan, say) leaves the time of the load alone.
     const QString updated = window.updated_chip()->text();
     window._stamp_status(QStringLiteral("failed \u2014 cached data retained"));
     EXPECT_EQ(window.updated_chip()->text(), updated);
@@ -57,17 +62,16 @@ TEST_F(DataStatus, ASavedScanShowsItsFeedAndCompletionInsteadOfTheSampleLabel) {
     EXPECT_NE(line->text().indexOf(QStringLiteral("  \u2022  SCAN COMPLETED: Sunday, December 20, 2026  4:57 PM ET")), -1)
         << line->text().toStdString();
     EXPECT_FALSE(line->property("sample").toBool());
-    EXPECT_TRUE(window.updated_chip()->text().endsWith(QStringLiteral("4:57 PM ET")));
+    EXPECT_TRUE(window.updated_chip()->text().endsWith(QStringLiteral(" UTC"))) << window.updated_chip()->text().toStdString();
 }
 
-TEST(DataTime, TheDayIsShownOnlyWhenTheDataIsNotFromToday) {
-    MorningIntelligenceData data;
-    data.generated_date = "Sunday, December 20, 2026";
-    data.generated_time = "4:57 PM ET";
-    EXPECT_EQ(data_time_text(data, QDate(2026, 12, 20)), QStringLiteral("4:57 PM ET"));
-    EXPECT_EQ(data_time_text(data, QDate(2026, 12, 21)), QStringLiteral("Dec 20, 2026 4:57 PM ET"));
-    data.generated_date = "not a date";
-    EXPECT_EQ(data_time_text(data, QDate(2026, 12, 21)), QStringLiteral("not a date 4:57 PM ET"));
+TEST(DataTime, TheUpdatedChipsTimeSaysItsZone) {
+    const QDateTime utc(QDate(2026, 12, 20), QTime(21, 57, 3), QTimeZone::utc());
+    EXPECT_EQ(status_clock_text(utc), QStringLiteral("09:57:03 PM UTC"));
+    const QTimeZone new_york("America/New_York");
+    ASSERT_TRUE(new_york.isValid());
+    EXPECT_EQ(status_clock_text(utc.toTimeZone(new_york)), QStringLiteral("04:57:03 PM EST"));
+    EXPECT_EQ(clock_zone_text(QDateTime(QDate(2026, 7, 1), QTime(9, 0), new_york)), "EDT");
 }
 
 TEST(DataTime, TheStatusLineNamesTheFeedAndTheScanTime) {

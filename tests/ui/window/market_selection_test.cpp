@@ -10,6 +10,8 @@
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/navigation/router.h"
+#include "corvane_pro/screens/dashboard_parts.h"
+#include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/widgets/universe_selector.h"
 #include "support/in_memory_vault.h"
@@ -56,6 +58,36 @@ TEST_F(MarketSelection, ThePriceRangeDialogFromTheMenuNamesTheSelectedMarket) {
     answer.start(10);
     window._open_scan_price_range();
     EXPECT_EQ(shown, QStringLiteral("NASDAQ + NYSE"));
+}
+
+// The body keeps the shown scan after a market change; both headers say so, with the way to
+// the selected market's data, until data of the selected market is installed.
+TEST_F(MarketSelection, BothHeadersSayWhichMarketIsShownWhileAnotherIsSelected) {
+    CorvaneMainWindow window(&store);  // the sample: a NASDAQ scan, NASDAQ selected
+    const auto notes = [&window] {
+        QStringList texts;
+        for (auto* header : window.router()->findChildren<AppHeader*>()) {
+            QLabel* note = header->selection_note_label();
+            texts << (note != nullptr && !note->isHidden() ? note->text() : QString());
+        }
+        return texts;
+    };
+    EXPECT_EQ(notes(), (QStringList{QString(), QString()}));
+    ASSERT_TRUE(window._change_universe(QStringLiteral("NYSE")));
+    const QString expected = QStringLiteral(
+        "SHOWING THE NASDAQ SCAN  \u2022  NYSE IS SELECTED: REFRESH DASHBOARD FOR SAVED NYSE DATA OR RUN LIVE SCAN");
+    EXPECT_EQ(notes(), (QStringList{expected, expected}));
+    ASSERT_TRUE(window._change_universe(QStringLiteral("NASDAQ")));
+    EXPECT_EQ(notes(), (QStringList{QString(), QString()}));
+}
+
+TEST(MarketMismatch, TheNoteNamesBothMarketsOnlyWhenTheyDiffer) {
+    EXPECT_EQ(market_mismatch_text(QStringLiteral("NASDAQ"), QStringLiteral("NASDAQ")), QString());
+    EXPECT_EQ(market_mismatch_text(QStringLiteral("nasdaq"), QStringLiteral("NASDAQ")), QString());
+    EXPECT_EQ(market_mismatch_text(QString(), QStringLiteral("NYSE")), QString());
+    EXPECT_EQ(market_mismatch_text(QStringLiteral("All US Listed"), QStringLiteral("NASDAQ + NYSE")),
+              QStringLiteral("SHOWING THE ALL US LISTED SCAN  \u2022  NASDAQ + NYSE IS SELECTED: REFRESH DASHBOARD FOR "
+                             "SAVED NASDAQ + NYSE DATA OR RUN LIVE SCAN"));
 }
 
 TEST_F(MarketSelection, ApiChipSaysWhenTheKeysAreNotStored) {

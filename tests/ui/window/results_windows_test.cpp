@@ -12,6 +12,7 @@
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
+#include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/utils/paths.h"
 #include "support/in_memory_vault.h"
 #include "support/temp_dir.h"
@@ -71,11 +72,10 @@ TEST_F(ResultsWindows, TheSettingsMenuListsTheResultsItemsInOrder) {
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
     EXPECT_TRUE(texts.contains(QStringLiteral("Full Scan Results\u2026")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Corvane List Results\u2026")));
-    // Whatever items the menu has so far stand in this order.
-    QStringList expected;
-    for (const QString& text : order)
-        if (texts.contains(text)) expected << text;
-    EXPECT_EQ(texts, expected);
+    // The market and list items stand first, in this order; the app's own additions follow
+    // after a separator.
+    EXPECT_EQ(texts.mid(0, order.size()), order);
+    EXPECT_EQ(texts.mid(order.size()), (QStringList{"---", "Alerts\u2026"}));
 }
 
 TEST_F(ResultsWindows, TheSampleDashboardHasNoFullScanResults) {
@@ -89,7 +89,7 @@ TEST_F(ResultsWindows, TheSampleDashboardHasNoFullScanResults) {
     EXPECT_EQ(window.results_dialog(), nullptr);
 }
 
-TEST_F(ResultsWindows, TwoOpensGiveTwoWindowsAndAllCloseWithTheMainWindow) {
+TEST_F(ResultsWindows, ASecondOpenRaisesTheOpenWindowAndAllCloseWithTheMainWindow) {
     save_full_scan();
     CorvaneMainWindow window(&store);
     window.show();
@@ -98,12 +98,11 @@ TEST_F(ResultsWindows, TwoOpensGiveTwoWindowsAndAllCloseWithTheMainWindow) {
     FullScanResultsDialog* first = window.results_dialog();
     results->trigger();
     FullScanResultsDialog* second = window.results_dialog();
-    window._open_watchlist_activity(QStringLiteral("all"));
     ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_NE(first, second);
+    EXPECT_EQ(second, first);  // the open window of the same scan, raised, not a second copy
+    EXPECT_EQ(window.findChildren<FullScanResultsDialog*>().size(), 1);
+    window._open_watchlist_activity(QStringLiteral("all"));
     EXPECT_TRUE(first->isVisible());
-    EXPECT_TRUE(second->isVisible());
     EXPECT_FALSE(first->isModal());
     EXPECT_EQ(first->parentWidget(), &window);
     EXPECT_EQ(first->table()->model()->rowCount(),
@@ -114,6 +113,7 @@ TEST_F(ResultsWindows, TwoOpensGiveTwoWindowsAndAllCloseWithTheMainWindow) {
 
     QPointer<FullScanResultsDialog> watched_first = first, watched_second = second,
                                     watched_activity = window.activity_results_dialog();
+    EXPECT_EQ(window.findChildren<FullScanResultsDialog*>().size(), 2);  // a view is a window of its own
     window.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& dialog : {watched_first, watched_second, watched_activity})
@@ -173,9 +173,15 @@ TEST_F(ResultsWindows, CorvaneListResultsComeFromTheSavedListScan) {
               QStringLiteral("Scan the Corvane List first. No saved list-scan results were found."));
 
     write_json_atomic(window.favorites_input_path(), corvane_list_scan());
-    item(*menu_named(window, QStringLiteral("Settings")), QStringLiteral("Corvane List Results\u2026"))->trigger();
+    QAction* open_list =
+        item(*menu_named(window, QStringLiteral("Settings")), QStringLiteral("Corvane List Results\u2026"));
+    open_list->trigger();
     FullScanResultsDialog* list = window.favorites_results_dialog();
     ASSERT_NE(list, nullptr);
+    list->show();
+    open_list->trigger();
+    EXPECT_EQ(window.favorites_results_dialog(), list);
+    EXPECT_EQ(window.findChildren<FullScanResultsDialog*>().size(), 1);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Corvane List Scan Results"));
     ASSERT_NE(list->unavailable_label(), nullptr);
     EXPECT_EQ(list->unavailable_label()->text(), QStringLiteral("No usable scan data: ZZZZ"));
@@ -197,6 +203,39 @@ TEST_F(ResultsWindows, AResultsWindowReviewsThroughTheWindowsReviewAndOffersItsP
     EXPECT_EQ(reviewed[0].second, dialog->cell_text(0, 0));
     ASSERT_NE(dialog->price_range_button(), nullptr);
     EXPECT_TRUE(dialog->price_range_button()->isEnabled());
+}
+
+TEST_F(ResultsWindows, TheFiguresBesideTheSavedScanFillTheirColumnsAndAnOlderScanLeavesThemEmpty) {
+    const Json payload = read_json_file(bundled_data_path("vorncore.sample.json"));
+    const std::string first = payload["scanner_results"][0]["symbol"].get<std::string>();
+    ScreenerFigures figures;
+    figures.relative_volume = 3.25;
+    figures.sector = "Technology";
+    write_payload_with_figures(writable_data_path("vorncore.live.json"), payload, {{first, figures}});
+    CorvaneMainWindow window(&store);
+    window._open_full_scan_results();
+    FullScanResultsDialog* dialog = window.results_dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->set_columns({"symbol", "relative_volume", "sector"});
+    EXPECT_EQ(dialog->cell_text(0, 0), QString::fromStdString(first));
+    EXPECT_EQ(dialog->cell_text(0, 1), QStringLiteral("3.25"));
+    EXPECT_EQ(dialog->cell_text(0, 2), QStringLiteral("Technology"));
+    EXPECT_EQ(dialog->cell_text(1, 1), QString());  // a row without figures
+    window._open_watchlist_activity(QStringLiteral("all"));
+    ASSERT_NE(window.activity_results_dialog(), nullptr);
+    window.activity_results_dialog()->set_columns({"symbol", "relative_volume"});
+    EXPECT_EQ(window.activity_results_dialog()->cell_text(0, 1), QStringLiteral("3.25"));
+
+    // Figures left from another scan are not this one's.
+    dialog->close();
+    Json newer = payload;
+    newer["generated_at"] = "2026-12-21T16:00:00-05:00";
+    write_json_atomic(writable_data_path("vorncore.live.json"), newer);
+    CorvaneMainWindow later(&store);
+    later._open_full_scan_results();
+    ASSERT_NE(later.results_dialog(), nullptr);
+    later.results_dialog()->set_columns({"symbol", "relative_volume"});
+    EXPECT_EQ(later.results_dialog()->cell_text(0, 1), QString());
 }
 
 }  // namespace
