@@ -4,13 +4,16 @@
 #include <fmt/format.h>
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTableView>
 #include <chrono>
 #include <cmath>
 #include <random>
 
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/daily_chart_window.h"
+#include "corvane_pro/dialogs/results_chart_hook.h"
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/widgets/daily_chart_panel.h"
@@ -144,6 +147,18 @@ void show_chart_crosshair(QWidget& root, SceneContext& context) {
     QMouseEvent moved(QEvent::MouseMove, point, chart->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(chart, &moved);
     settle();
+}
+
+void open_row_menu(QWidget& results, SceneContext&) {
+    auto& table = find_widget<QTableView>(results, QStringLiteral("fullScanResultsTable"));
+    auto* hook = table.findChild<ResultsChartHook*>();
+    if (hook == nullptr || table.model()->rowCount() == 0) throw SceneError("the results table has no row menu");
+    const QPoint at = table.visualRect(table.model()->index(std::min(2, table.model()->rowCount() - 1), 0)).center();
+    QMenu* menu = hook->row_menu(at);
+    if (menu == nullptr) throw SceneError("no row under the pointer");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(table.viewport()->mapToGlobal(at));
+    settle(120);
 }
 
 }  // namespace corvane::screens

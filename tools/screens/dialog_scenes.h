@@ -52,6 +52,8 @@ QWidget* daily_chart_window(SceneContext& context, bool minimum);
 void wait_for_chart(QWidget& root, SceneContext& context);
 // Points at a session of the chart, showing the crosshair and its readout.
 void show_chart_crosshair(QWidget& root, SceneContext& context);
+// Opens the results table's row menu ("Open Chart") on its third row.
+void open_row_menu(QWidget& results, SceneContext& context);
 
 // The results window on the rendered payload, on one of its activity views, on a Corvane List
 // scan of its first rows with two symbols that had no data, and on an empty payload.

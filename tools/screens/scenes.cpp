@@ -321,6 +321,7 @@ const std::vector<Scene>& scene_table() {
          wait_for_chart},
         {"chart_window_crosshair", Kind::Window, [](Context& c) { return daily_chart_window(c, false); },
          show_chart_crosshair},
+        {"results_open_chart_menu", Kind::Window, full_scan_results, open_row_menu},
 
         // Full scan results and activity views.
         {"results_full_scan", Kind::Window, full_scan_results},
