@@ -152,7 +152,8 @@ void show_chart_crosshair(QWidget& root, SceneContext& context) {
 void open_row_menu(QWidget& results, SceneContext&) {
     auto& table = find_widget<QTableView>(results, QStringLiteral("fullScanResultsTable"));
     auto* hook = table.findChild<ResultsChartHook*>();
-    if (hook == nullptr || table.model()->rowCount() == 0) throw SceneError("the results table has no row menu");
+    if (hook == nullptr) throw SceneError("the results table has no row menu");
+    if (table.model()->rowCount() == 0) return;  // a payload without rows has no row to open it on
     const QPoint at = table.visualRect(table.model()->index(std::min(2, table.model()->rowCount() - 1), 0)).center();
     QMenu* menu = hook->row_menu(at);
     if (menu == nullptr) throw SceneError("no row under the pointer");
