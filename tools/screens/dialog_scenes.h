@@ -6,7 +6,10 @@
 
 #include <QWidget>
 
+#include <filesystem>
+
 #include "corvane_pro/security/secret_vault.h"
+#include "corvane_pro/services/daily_chart_source.h"
 #include "scene.h"
 
 namespace corvane::screens {
@@ -25,11 +28,34 @@ enum class NewsAnswer {
     None,         // an empty list
     Unreachable,  // no connection
 };
-// The review of the payload's first row (or a stand-in row when it has none), with the row's
-// closes as its chart or without a chart.
-QWidget* symbol_review(SceneContext& context, NewsAnswer answer, bool chart);
-// Waits until the review shows its news answer.
+// How much history the reviewed symbol has in the scene's bar cache.
+enum class ReviewChart {
+    None,   // no chart card
+    Row,    // the row's own number of sessions
+    Short,  // twelve sessions: too few for a chart
+};
+// The review of the payload's first row (or a stand-in row when it has none), with its daily
+// chart from the scene's bar cache, or without a chart.
+QWidget* symbol_review(SceneContext& context, NewsAnswer answer, ReviewChart chart);
+// Waits until the review shows its news answer (and its chart, when it has one).
 void wait_for_news(QWidget& review, SceneContext& context);
+
+// A bar cache of the renderer's own per-user folder and the chart subject of the row in it.
+struct SceneChart {
+    ChartSubject subject;
+    std::filesystem::path cache;
+};
+// Writes `sessions` daily bars (0: the row's "history_sessions") for the row's symbol into a
+// fresh cache, ending on the row's recent closes on the payload's last session.
+SceneChart store_scene_bars(SceneContext& context, const Json& row, std::size_t sessions);
+// The chart window of the first row with a long history, at its opening or its minimum size.
+QWidget* daily_chart_window(SceneContext& context, bool minimum);
+// Waits until the chart under `root` has its bars (or its message).
+void wait_for_chart(QWidget& root, SceneContext& context);
+// Points at a session of the chart, showing the crosshair and its readout.
+void show_chart_crosshair(QWidget& root, SceneContext& context);
+// Opens the results table's row menu ("Open Chart") on its third row.
+void open_row_menu(QWidget& results, SceneContext& context);
 
 // The results window on the rendered payload, on one of its activity views, on a Corvane List
 // scan of its first rows with two symbols that had no data, and on an empty payload.

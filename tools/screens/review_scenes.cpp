@@ -15,7 +15,7 @@
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/utils/paths.h"
-#include "corvane_pro/widgets/price_chart_widget.h"
+#include "corvane_pro/widgets/daily_chart_panel.h"
 #include "dialog_scenes.h"
 #include "scene_actions.h"
 
@@ -146,7 +146,7 @@ public:
 struct ReviewedRow {
     QString symbol;
     QString detail_text;
-    std::vector<double> closes;
+    Json row;
 };
 
 // Stands in when the payload has no rows, so the review still has something to show.
@@ -171,9 +171,7 @@ ReviewedRow reviewed_row(SceneContext& context) {
     Json one = Json::object();
     one["scanner_results"] = Json::array({row});
     const FullScanResultsDialog table(std::make_shared<const Json>(std::move(one)));
-    const auto series = row.find("price_series");
-    return {table.cell_text(0, 0).trimmed(), table.review_detail_text(0),
-            series != row.end() ? closes_from_json(*series) : std::vector<double>{}};
+    return {table.cell_text(0, 0).trimmed(), table.review_detail_text(0), row};
 }
 
 }  // namespace
@@ -196,13 +194,17 @@ void paste_symbol_list(QWidget& widget, SceneContext&) {
     settle();
 }
 
-QWidget* symbol_review(SceneContext& context, NewsAnswer answer, bool chart) {
+QWidget* symbol_review(SceneContext& context, NewsAnswer answer, ReviewChart chart) {
     const ReviewedRow row = reviewed_row(context);
     auto& credentials = context.own<CredentialStore>(std::make_shared<NoVault>());
     credentials.use_for_session({"PKSCREENS", "screens-secret", ""});
     const auto& release = context.own<NewsRelease>();
     SymbolReviewOptions options;
-    if (chart) options.price_series = row.closes;
+    if (chart != ReviewChart::None) {
+        SceneChart bars = store_scene_bars(context, row.row, chart == ReviewChart::Short ? 12 : 0);
+        options.chart = std::move(bars.subject);
+        options.bar_cache = std::move(bars.cache);
+    }
     options.credential_store = &credentials;
     options.open_url = [](const QUrl&) { return true; };
     options.news.http = std::make_shared<SceneNewsClient>(answer, row.symbol.toStdString(), release.gate);
@@ -211,13 +213,14 @@ QWidget* symbol_review(SceneContext& context, NewsAnswer answer, bool chart) {
     return new SymbolReviewDialog(row.symbol, row.detail_text, std::move(options), &context.window());
 }
 
-void wait_for_news(QWidget& review, SceneContext&) {
+void wait_for_news(QWidget& review, SceneContext& context) {
     auto* dialog = qobject_cast<SymbolReviewDialog*>(&review);
     if (dialog == nullptr) throw SceneError("the scene is not a symbol review");
     for (int waited = 0; dialog->news_state() == SymbolReviewDialog::NewsState::Loading; waited += 20) {
         if (waited > 10000) throw SceneError("the symbol review's news never arrived");
         settle(20);
     }
+    if (dialog->chart_panel() != nullptr) wait_for_chart(review, context);
     settle();
 }
 

@@ -277,8 +277,8 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
     morning.favorites_store = m_favorites_store.get();
     morning.on_manage_favorites = [this] { _open_favorites_manager(); };
     morning.on_scan_favorites = [this] { _run_favorites_scan(); };
-    morning.on_review = [this](const QString& symbol, const QString& detail, const std::vector<double>& closes,
-                               QWidget* card) { _open_symbol_review(symbol, detail, closes, card); };
+    morning.on_review = [this](const QString& symbol, const QString& detail, const std::vector<double>&,
+                               QWidget* card) { _open_symbol_review(symbol, detail, std::nullopt, card); };
     m_morning_screen = new MorningIntelligenceScreen(data, std::move(morning), status, m_router);
     m_router->add_named_screen(QStringLiteral("morning"), m_morning_screen);
     m_router->add_named_screen(QStringLiteral("command_center"),

@@ -133,12 +133,12 @@ public:
     // Runs the Corvane List manager; afterwards the home screen's Corvane List card re-reads
     // the list.
     void _open_favorites_manager();
-    // Runs the symbol review for one row or opportunity: the detail text as shown, and the
-    // row's recent closes (oldest first) for its chart when the caller has them. `parent` is
-    // the card or results window it was opened from (default: this window), so the review
-    // refreshes the nearest home screen.
+    // Runs the symbol review for one row or opportunity: the detail text as shown, and whose
+    // daily chart it shows (without one: the symbol's, with its row of the scan in memory when
+    // there is one). `parent` is the card or results window it was opened from (default: this
+    // window), so the review refreshes the nearest home screen.
     void _open_symbol_review(const QString& symbol, const QString& detail_text,
-                             const std::vector<double>& price_series = {}, QWidget* parent = nullptr);
+                             std::optional<ChartSubject> chart = std::nullopt, QWidget* parent = nullptr);
 
     // Results windows: opened without blocking, several at once; the window remembers the last
     // of each kind and closes them all when it closes.
@@ -191,6 +191,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The chart of a symbol reviewed from a card: its row of the scan in memory, if any.
+    ChartSubject _chart_subject(const QString& symbol) const;
     void _restore_placement();
     void _save_placement();
     enum class ResultsKind { FullScan, Activity, CorvaneList, Changes };

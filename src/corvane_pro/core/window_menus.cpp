@@ -140,12 +140,29 @@ void CorvaneMainWindow::_open_favorites_manager() {
 }
 
 void CorvaneMainWindow::_open_symbol_review(const QString& symbol, const QString& detail_text,
-                                            const std::vector<double>& price_series, QWidget* parent) {
+                                            std::optional<ChartSubject> chart, QWidget* parent) {
     SymbolReviewOptions options;
-    options.price_series = price_series;
+    options.chart = chart ? std::move(*chart) : _chart_subject(symbol);
     options.credential_store = &credential_store();
     SymbolReviewDialog dialog(symbol, detail_text, std::move(options), parent != nullptr ? parent : this);
     dialog.exec();
+}
+
+ChartSubject CorvaneMainWindow::_chart_subject(const QString& symbol) const {
+    // The scan in memory only: the review never waits on the disk for its chart's row.
+    const std::string wanted = symbol.trimmed().toUpper().toStdString();
+    if (m_latest_raw_scan != nullptr && m_latest_raw_scan->is_object()) {
+        const auto rows = m_latest_raw_scan->find("scanner_results");
+        if (rows != m_latest_raw_scan->end() && rows->is_array()) {
+            for (const Json& row : *rows) {
+                if (!row.is_object()) continue;
+                const auto found = row.find("symbol");
+                if (found != row.end() && found->is_string() && found->get<std::string>() == wanted)
+                    return chart_subject(symbol, *m_latest_raw_scan, row);
+            }
+        }
+    }
+    return chart_subject(symbol, Json(), Json());
 }
 
 QString beta_feedback_failure_text() {

@@ -5,7 +5,6 @@
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/services/watchlist_activity.h"
-#include "corvane_pro/widgets/price_chart_widget.h"
 #include "corvane_pro/utils/logging_config.h"
 
 namespace corvane {
@@ -85,7 +84,7 @@ FullScanResultsDialog* CorvaneMainWindow::_show_results_window(std::shared_ptr<c
     actions.review_symbol = m_symbol_review;
     if (!actions.review_symbol) {
         actions.review_symbol = [this](QWidget* parent, const SymbolReviewRequest& request) {
-            _open_symbol_review(request.symbol, request.detail_text, closes_from_json(request.price_series), parent);
+            _open_symbol_review(request.symbol, request.detail_text, request.chart, parent);
         };
     }
     std::optional<std::filesystem::path> folder;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTableView>
 
+#include "corvane_pro/dialogs/daily_chart_window.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
@@ -74,7 +75,23 @@ void FullScanResultsDialog::_review_row(int row) {
     const Json& payload_row = m_rows.row(static_cast<std::size_t>(source));
     if (payload_row.is_object() && payload_row.contains("price_series"))
         request.price_series = payload_row["price_series"];
+    request.chart = chart_subject_of(row);
     m_actions.review_symbol(this, request);
+}
+
+ChartSubject FullScanResultsDialog::chart_subject_of(int row) const {
+    const int source = _source_row(row);
+    if (source < 0) return chart_subject(QString(), *m_payload, Json());
+    return chart_subject(row_text(m_rows, source, "symbol"), *m_payload, m_rows.row(static_cast<std::size_t>(source)));
+}
+
+void FullScanResultsDialog::_open_daily_chart(int row) {
+    const ChartSubject subject = chart_subject_of(row);
+    if (subject.symbol.empty()) return;
+    if (m_actions.open_daily_chart)
+        m_actions.open_daily_chart(this, subject);
+    else
+        open_daily_chart_window(subject, this);
 }
 
 QString FullScanResultsDialog::_choose_path(const QString& title, const QString& suggested, const QString& filter) {

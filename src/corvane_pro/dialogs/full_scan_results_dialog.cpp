@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "corvane_pro/dialogs/results_chart_hook.h"
 #include "corvane_pro/dialogs/results_filter_bar.h"
 #include "corvane_pro/dialogs/results_header_view.h"
 #include "corvane_pro/dialogs/results_table_model.h"
@@ -261,6 +262,7 @@ void FullScanResultsDialog::_build_table(QWidget* parent) {
     _size_columns_to_contents();
     connect(m_table, &QTableView::clicked, this, &FullScanResultsDialog::_on_clicked);
     connect(m_table, &QTableView::doubleClicked, this, &FullScanResultsDialog::_on_double_clicked);
+    new ResultsChartHook(m_table, [this](int row) { _open_daily_chart(row); });
     connect(m_header, &QHeaderView::customContextMenuRequested, this, &FullScanResultsDialog::_show_header_menu);
     connect(m_header, &QHeaderView::sectionMoved, this, [this] { _save_column_layout(); });
     m_table->installEventFilter(this);

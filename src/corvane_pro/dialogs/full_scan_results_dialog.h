@@ -21,6 +21,7 @@
 #include "corvane_pro/dialogs/full_scan_results_texts.h"
 #include "corvane_pro/dialogs/saved_screens_panel.h"
 #include "corvane_pro/engine/screener_table.h"
+#include "corvane_pro/services/daily_chart_source.h"
 #include "corvane_pro/services/results_column_layout.h"
 #include "corvane_pro/utils/json_io.h"
 
@@ -44,6 +45,7 @@ struct SymbolReviewRequest {
     QString symbol;
     QString detail_text;  // "{header}: {cell}" per column except the chart column
     Json price_series;    // the row's "price_series" (null when it has none)
+    ChartSubject chart;   // whose daily chart the review shows
 };
 
 // What the dialog asks of its surroundings. Empty members: no price range command (the
@@ -53,6 +55,8 @@ struct ResultsDialogActions {
     std::function<bool()> open_price_range;
     // Runs the review modally with `parent` (the results window) as its parent.
     std::function<void(QWidget* parent, const SymbolReviewRequest& request)> review_symbol;
+    // Opens a row's daily chart; empty: a chart window on the default bar cache.
+    std::function<void(QWidget* parent, const ChartSubject& subject)> open_daily_chart;
     std::function<bool(const QUrl& url)> open_url;
     // The chosen file name, or empty text when cancelled.
     std::function<QString(QWidget* parent, const QString& title, const QString& suggested_path, const QString& filter)>
@@ -118,6 +122,8 @@ public:
     void _export_view_xlsx();
     void _open_chart(int row);
     void _review_row(int row);
+    void _open_daily_chart(int row);
+    ChartSubject chart_subject_of(int row) const;
     void _save_excel_copy();
     void _save_csv_copy();
     void _open_export_folder();

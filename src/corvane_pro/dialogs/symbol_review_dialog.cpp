@@ -18,14 +18,17 @@
 #include "corvane_pro/dialogs/corvane_list_warning.h"
 #include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/security/credentials.h"
-#include "corvane_pro/widgets/price_chart_widget.h"
+#include "corvane_pro/widgets/daily_chart_panel.h"
+#include "corvane_pro/widgets/daily_chart_widget.h"
 
 namespace corvane {
 
 namespace {
 
 constexpr int NEWS_LIMIT = 6;
-constexpr int CHART_ROOM = 150;            // extra dialog height when a chart is shown
+constexpr int CHART_WIDTH_ROOM = 300;      // extra dialog width when a chart is shown
+constexpr int CHART_HEIGHT_ROOM = 90;      // and extra height
+constexpr int CHART_MIN_HEIGHT = 170;      // the chart's least height inside the review
 constexpr int NEWS_LIST_MIN_HEIGHT = 120;  // about two entries
 constexpr int DETAILS_MIN_HEIGHT = 72;     // about three lines inside the box's padding
 constexpr int URL_ROLE = Qt::UserRole;
@@ -115,10 +118,10 @@ SymbolReviewDialog::SymbolReviewDialog(const QString& symbol, const QString& det
     setWindowTitle(m_symbol + QStringLiteral(" \u2014 Symbol Review"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    _build_layout(detail_text, options.price_series);
-    // A chart takes room from the news list; the dialog opens taller by about its height
-    // instead. It may still be made as small as the layout allows, so it fits short screens.
-    resize(780, 690 + (m_chart != nullptr ? CHART_ROOM : 0));
+    _build_layout(detail_text, options);
+    // A chart sits beside the scan intelligence; the dialog opens wider and a little taller for
+    // it, and may still be made as small as the layout allows, so it fits short screens.
+    resize(780 + (m_chart != nullptr ? CHART_WIDTH_ROOM : 0), 690 + (m_chart != nullptr ? CHART_HEIGHT_ROOM : 0));
     m_minimum_size = QSize(680, 590);
     setMinimumSize(m_minimum_size);
 
@@ -144,14 +147,22 @@ void SymbolReviewDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void SymbolReviewDialog::_build_layout(const QString& detail_text, const std::vector<double>& price_series) {
+void SymbolReviewDialog::_build_layout(const QString& detail_text, const SymbolReviewOptions& options) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 24, 28, 24);
     layout->setSpacing(14);
 
     m_title = named_label(m_symbol + QStringLiteral("  Symbol Review"), "symbolReviewTitle", this);
     layout->addWidget(m_title);
-    if (price_series.size() >= 2) _add_chart(layout, price_series);
+    // The chart and the scan intelligence share one row, so the chart costs the news list
+    // little height on a short screen.
+    QHBoxLayout* chart_row = nullptr;
+    if (options.chart) {
+        chart_row = new QHBoxLayout;
+        chart_row->setSpacing(14);
+        layout->addLayout(chart_row, 2);
+        _add_chart(chart_row, options);
+    }
 
     auto* summary = new QFrame(this);
     summary->setObjectName(QStringLiteral("symbolReviewSummaryCard"));
@@ -167,7 +178,12 @@ void SymbolReviewDialog::_build_layout(const QString& detail_text, const std::ve
     m_details->setMaximumHeight(210);
     m_details->setTabChangesFocus(true);
     summary_layout->addWidget(m_details);
-    layout->addWidget(summary);
+    if (chart_row != nullptr) {
+        summary_layout->addStretch(1);  // beside a taller chart the text stays at the top
+        chart_row->addWidget(summary, 2);
+    } else {
+        layout->addWidget(summary);
+    }
 
     auto* news_header = new QHBoxLayout;
     news_header->addWidget(named_label(QStringLiteral("RECENT COMPANY NEWS"), "symbolReviewSectionTitle", this));
@@ -212,22 +228,21 @@ void SymbolReviewDialog::_build_layout(const QString& detail_text, const std::ve
     layout->addLayout(buttons);
 }
 
-void SymbolReviewDialog::_add_chart(QVBoxLayout* layout, const std::vector<double>& price_series) {
+void SymbolReviewDialog::_add_chart(QBoxLayout* row, const SymbolReviewOptions& options) {
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("symbolReviewChartCard"));
     auto* card_layout = new QVBoxLayout(card);
-    card_layout->setContentsMargins(18, 12, 18, 10);
+    card_layout->setContentsMargins(18, 12, 18, 12);
     card_layout->setSpacing(4);
-    auto* header = new QHBoxLayout;
-    const QString heading = QStringLiteral("LAST %1 CLOSES").arg(price_series.size());
-    header->addWidget(named_label(heading, "symbolReviewSectionTitle", card));
-    header->addStretch();
-    m_chart_caption = named_label(price_chart_caption(price_series), "symbolReviewChartCaption", card);
-    header->addWidget(m_chart_caption);
-    card_layout->addLayout(header);
-    m_chart = new PriceChartWidget(price_series, card);
-    card_layout->addWidget(m_chart);
-    layout->addWidget(card);
+    m_chart = new DailyChartPanel(options.bar_cache, card);
+    m_chart->add_heading(named_label(QStringLiteral("DAILY CHART"), "symbolReviewSectionTitle", card));
+    m_chart->chart()->setMinimumHeight(CHART_MIN_HEIGHT);
+    m_chart->message()->setMinimumHeight(CHART_MIN_HEIGHT);
+    card_layout->addWidget(m_chart, 1);
+    row->addWidget(card, 3);
+    ChartSubject subject = *options.chart;
+    if (subject.symbol.empty()) subject.symbol = m_symbol.toStdString();
+    m_chart->load(subject);
 }
 
 void SymbolReviewDialog::_load_news(CredentialStore* credential_store, CompanyNewsDependencies dependencies) {

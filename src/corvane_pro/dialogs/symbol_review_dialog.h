@@ -1,5 +1,5 @@
 // The symbol review: the caller's scan intelligence for one symbol as read-only text, an
-// optional chart of its recent closes, the latest company news loaded on the dialog's own
+// optional daily chart read from the local bar cache, the latest company news loaded on the dialog's own
 // worker thread, and a button that adds the symbol to the Corvane List. News results come back
 // through a bridge object whose signals are delivered on the GUI thread; once the dialog starts
 // to close, late results are dropped and a running request is not waited for. Modal; GUI
@@ -10,14 +10,18 @@
 #include <QString>
 #include <QTimeZone>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "corvane_pro/services/company_news.h"
+#include "corvane_pro/services/daily_chart_source.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/utils/worker_pool.h"
 
+class QBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -29,7 +33,7 @@ class QVBoxLayout;
 namespace corvane {
 
 class CredentialStore;
-class PriceChartWidget;
+class DailyChartPanel;
 
 // Carries the outcome of the news request from the worker thread to the dialog.
 class CompanyNewsBridge final : public QObject {
@@ -42,8 +46,10 @@ Q_SIGNALS:
 };
 
 struct SymbolReviewOptions {
-    // The row's recent closes, oldest first; with fewer than two no chart is shown.
-    std::vector<double> price_series;
+    // Whose daily chart the review shows from the bar cache; empty: no chart card.
+    std::optional<ChartSubject> chart;
+    // The bar cache the chart reads; empty: the default one.
+    std::optional<std::filesystem::path> bar_cache;
     // Where the saved keys are read. Empty: the store of the main window above the parent,
     // else a store on the operating system's vault. Not owned; must outlive the dialog.
     CredentialStore* credential_store = nullptr;
@@ -73,8 +79,7 @@ public:
 
     QLabel* title_label() const { return m_title; }
     QPlainTextEdit* details_box() const { return m_details; }
-    PriceChartWidget* price_chart() const { return m_chart; }  // nullptr without a series
-    QLabel* chart_caption() const { return m_chart_caption; }  // nullptr without a series
+    DailyChartPanel* chart_panel() const { return m_chart; }  // nullptr without a chart subject
     QLabel* news_status() const { return m_news_status; }
     QListWidget* news_list() const { return m_news_list; }
     QPushButton* favorite_button() const { return m_favorite_button; }
@@ -85,8 +90,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void _build_layout(const QString& detail_text, const std::vector<double>& price_series);
-    void _add_chart(QVBoxLayout* layout, const std::vector<double>& price_series);
+    void _build_layout(const QString& detail_text, const SymbolReviewOptions& options);
+    void _add_chart(QBoxLayout* row, const SymbolReviewOptions& options);
     void _load_news(CredentialStore* credential_store, CompanyNewsDependencies dependencies);
     void _show_news(const std::vector<CompanyNewsItem>& items);
     void _show_news_error(const QString& message);
@@ -109,8 +114,7 @@ private:
 
     QLabel* m_title = nullptr;
     QPlainTextEdit* m_details = nullptr;
-    PriceChartWidget* m_chart = nullptr;
-    QLabel* m_chart_caption = nullptr;
+    DailyChartPanel* m_chart = nullptr;
     QLabel* m_news_status = nullptr;
     QListWidget* m_news_list = nullptr;
     QPushButton* m_favorite_button = nullptr;

@@ -24,7 +24,8 @@ constexpr const char* SHEET_TEMPLATE = R"css(
 QMainWindow, QWidget#appRoot, QWidget#dashboardCanvas, QDialog#apiSetupDialog, QDialog#scanProgressDialog {
     background: $background;
 }
-QDialog#symbolReviewDialog, QDialog#favoritesManagerDialog, QDialog#helpCenterDialog, QDialog#betaAcceptanceDialog {
+QDialog#symbolReviewDialog, QDialog#favoritesManagerDialog, QDialog#helpCenterDialog, QDialog#betaAcceptanceDialog,
+QDialog#dailyChartWindow {
     background: #050D15;
 }
 QScrollArea {
@@ -477,7 +478,28 @@ QLabel#setupStatus {
 QLabel#symbolReviewTitle { color: #FFFFFF; font-size: 28px; font-weight: 900; letter-spacing: .5px; }
 QLabel#symbolReviewSectionTitle { color: #62BFFF; font-size: 14px; font-weight: 900; letter-spacing: .8px; }
 QLabel#symbolReviewProvider, QLabel#symbolReviewHint, QLabel#companyNewsStatus { color: #9EB2C3; font-size: 12px; }
-QLabel#symbolReviewChartCaption { color: #C5D1DC; font-size: 13px; font-weight: 700; }
+QLabel#dailyChartTitle { color: #FFFFFF; font-size: 24px; font-weight: 900; letter-spacing: .5px; }
+QLabel#chartMessage { color: #9EB2C3; font-size: 13px; font-weight: 600; padding: 12px; }
+QPushButton#chartRangeButton, QPushButton#chartModeButton {
+    background: transparent;
+    border: 1px solid $border;
+    border-radius: 7px;
+    color: #C5D1DC;
+    padding: 3px 10px;
+    min-height: 18px;
+    font-size: 12px;
+    font-weight: 700;
+}
+QPushButton#chartRangeButton:hover, QPushButton#chartModeButton:hover {
+    background: #123A57;
+    border-color: #62BFFF;
+    color: #FFFFFF;
+}
+QPushButton#chartRangeButton:checked, QPushButton#chartModeButton:checked {
+    background: $blue_dark;
+    border-color: $blue;
+    color: #FFFFFF;
+}
 QPlainTextEdit#symbolReviewDetails {
     background: #081C2E;
     color: #DDE7EF;

@@ -21,7 +21,8 @@
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
 #include "corvane_pro/services/portfolio_favorites.h"
-#include "corvane_pro/widgets/price_chart_widget.h"
+#include "corvane_pro/widgets/daily_chart_panel.h"
+#include "corvane_pro/widgets/daily_chart_widget.h"
 #include "support/ui_modal.h"
 #include "support/ui_simulated_app.h"
 
@@ -171,7 +172,7 @@ TEST_F(WindowCorvaneList, AReviewShowsSimulatedNewsAndAddsTheSymbolToTheList) {
         dialog.close_button()->click();
         return true;
     });
-    window._open_symbol_review(symbol.toLower(), QStringLiteral("VornScore\u2122 80"), {10.0, 10.4, 10.9});
+    window._open_symbol_review(symbol.toLower(), QStringLiteral("VornScore\u2122 80"));
     ASSERT_TRUE(driver.done());
     EXPECT_EQ(status, QStringLiteral("Latest 6 articles for ") + symbol);
     EXPECT_EQ(entries, 6);
@@ -194,17 +195,17 @@ TEST_F(WindowCorvaneList, AReviewOpenedOverACardBelongsToTheCard) {
     CorvaneMainWindow window(&store);
     auto* card = new QWidget(window.morning_screen());
     QWidget* parent = nullptr;
-    std::vector<double> chart;
+    bool charted = false;
     ModalDriver<SymbolReviewDialog> driver([&](SymbolReviewDialog& dialog) {
         parent = dialog.parentWidget();
-        if (dialog.price_chart() != nullptr) chart = dialog.price_chart()->values();
+        charted = dialog.chart_panel() != nullptr;
         dialog.reject();
         return true;
     });
-    window._open_symbol_review(QStringLiteral("AAPL"), QStringLiteral("detail"), {1.0, 2.0}, card);
+    window._open_symbol_review(QStringLiteral("AAPL"), QStringLiteral("detail"), std::nullopt, card);
     ASSERT_TRUE(driver.done());
     EXPECT_EQ(parent, card);
-    EXPECT_EQ(chart, (std::vector<double>{1.0, 2.0}));
+    EXPECT_TRUE(charted);  // a review from a card charts the symbol from the cache
 }
 
 TEST_F(WindowCorvaneList, AListChangeRefreshesTheNearestHomeScreen) {

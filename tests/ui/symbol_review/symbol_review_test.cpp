@@ -14,9 +14,12 @@
 
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
 #include "corvane_pro/dialogs/link_opener.h"
+#include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/theme/theme.h"
-#include "corvane_pro/widgets/price_chart_widget.h"
+#include "corvane_pro/widgets/daily_chart_panel.h"
+#include "corvane_pro/widgets/daily_chart_widget.h"
+#include "support/bar_fixtures.h"
 #include "support/in_memory_vault.h"
 #include "support/news_server.h"
 #include "support/temp_dir.h"
@@ -71,7 +74,7 @@ TEST_F(SymbolReview, LaysOutTheScanIntelligenceNewsAndButtons) {
     EXPECT_FALSE(dialog->windowFlags() & Qt::WindowContextHelpButtonHint);
     EXPECT_EQ(dialog->layout()->contentsMargins(), QMargins(28, 24, 28, 24));
     EXPECT_EQ(dialog->layout()->spacing(), 14);
-    EXPECT_EQ(dialog->price_chart(), nullptr);
+    EXPECT_EQ(dialog->chart_panel(), nullptr);
 
     EXPECT_EQ(dialog->title_label()->objectName(), QStringLiteral("symbolReviewTitle"));
     EXPECT_EQ(dialog->title_label()->text(), QStringLiteral("MSFT  Symbol Review"));
@@ -306,28 +309,52 @@ TEST_F(SymbolReview, ADialogDestroyedDuringARequestLeavesNothingBehind) {
     SUCCEED();
 }
 
-TEST_F(SymbolReview, APriceSeriesAddsTheChartAboveTheScanIntelligence) {
+TEST_F(SymbolReview, AChartSubjectAddsTheDailyChartBesideTheScanIntelligence) {
     server.hold_answers();
+    const auto cache_path = dir / "bars.sqlite3";
+    HistoricalBarCache(cache_path).store("sip", {{"AAPL", test::bars_from_closes(test::linear_closes(80, 10.0, 0.1))}});
     SymbolReviewOptions options;
-    options.price_series = {10.0, 10.5, 9.8, 11.0};
-    auto dialog = review(QStringLiteral("AAPL"), options);
-    ASSERT_NE(dialog->price_chart(), nullptr);
-    EXPECT_EQ(dialog->price_chart()->values(), options.price_series);
-    EXPECT_EQ(dialog->chart_caption()->text(),
-              QStringLiteral("First close 10.00  \u2022  Last close 11.00  \u2022  +10.00%"));
+    options.chart = ChartSubject{"", "sip", Json()};  // the review's own symbol
+    options.bar_cache = cache_path;
+    auto dialog = review(QStringLiteral("aapl"), options);
+    DailyChartPanel* panel = dialog->chart_panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(test::wait_until([&] { return panel->state() != DailyChartPanel::State::Loading; }));
+    EXPECT_EQ(panel->state(), DailyChartPanel::State::Chart);
+    EXPECT_EQ(panel->chart()->chart().symbol, "AAPL");
+    EXPECT_EQ(panel->chart()->chart().sessions.size(), 80u);
     auto* card = dialog->findChild<QFrame*>(QStringLiteral("symbolReviewChartCard"));
     ASSERT_NE(card, nullptr);
     auto* summary = dialog->findChild<QFrame*>(QStringLiteral("symbolReviewSummaryCard"));
-    EXPECT_LT(dialog->layout()->indexOf(card), dialog->layout()->indexOf(summary));
-    EXPECT_GT(dialog->layout()->indexOf(card), dialog->layout()->indexOf(dialog->title_label()));
-    EXPECT_GT(dialog->height(), 690);
+    // Beside the scan intelligence, below the title, above the news.
+    dialog->show();
+    EXPECT_LT(card->geometry().right(), summary->geometry().left());
+    EXPECT_EQ(card->geometry().top(), summary->geometry().top());
+    EXPECT_GT(card->geometry().top(), dialog->title_label()->geometry().bottom());
+    EXPECT_LT(card->geometry().bottom(), dialog->news_list()->geometry().top());
+    EXPECT_GT(dialog->width(), 780);
     QStringList headings;
     for (auto* label : card->findChildren<QLabel*>(QStringLiteral("symbolReviewSectionTitle")))
         headings << label->text();
-    EXPECT_EQ(headings, QStringList{"LAST 4 CLOSES"});
+    EXPECT_EQ(headings, QStringList{"DAILY CHART"});
+    server.release();
+}
 
-    options.price_series = {10.0};  // one close is no chart
-    EXPECT_EQ(review(QStringLiteral("AAPL"), options)->price_chart(), nullptr);
+TEST_F(SymbolReview, ASymbolWithTooFewCachedBarsShowsAPlainMessage) {
+    server.hold_answers();
+    const auto cache_path = dir / "bars.sqlite3";
+    HistoricalBarCache(cache_path).store("sip", {{"NEWCO", test::bars_from_closes(test::flat_closes(12))}});
+    SymbolReviewOptions options;
+    options.chart = ChartSubject{"NEWCO", "sip", Json()};
+    options.bar_cache = cache_path;
+    auto dialog = review(QStringLiteral("NEWCO"), options);
+    DailyChartPanel* panel = dialog->chart_panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(test::wait_until([&] { return panel->state() != DailyChartPanel::State::Loading; }));
+    EXPECT_EQ(panel->state(), DailyChartPanel::State::Message);
+    EXPECT_EQ(panel->message()->text(),
+              QStringLiteral("Only 12 daily bars for NEWCO in the local cache; a chart needs at least 30."));
+    EXPECT_FALSE(panel->range_button(ChartRange::OneYear)->isVisibleTo(panel));
     server.release();
 }
 
