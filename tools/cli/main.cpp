@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "corvane_pro/release.h"
+#include "corvane_pro/utils/user_files.h"
 
 namespace corvane::cli {
 
@@ -36,6 +37,8 @@ void print_overview(std::ostream& out) {
 
 int main(int argc, char** argv) {
     using namespace corvane::cli;
+    // A damaged per-user file that a command sets aside is reported before its output.
+    corvane::set_user_notice_sink([](const std::string& text) { std::cerr << "corvane-cli: " << text << "\n"; });
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         print_overview(args.empty() ? std::cerr : std::cout);

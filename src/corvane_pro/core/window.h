@@ -162,6 +162,7 @@ protected:
 
 private:
     void _restore_placement();
+    void _show_file_notice(const QString& message);
     void _save_placement();
     enum class ResultsKind { FullScan, Activity, CorvaneList };
     FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,

@@ -297,20 +297,16 @@ Json parse_json(std::string_view text, std::string_view source) {
     return result;
 }
 
-std::string read_text_file(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        throw JsonFileError("Cannot read " + path.string() + ": it is a directory, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw JsonFileError("Cannot read " + path.string());
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw JsonFileError("Cannot read " + path.string());
-    return buffer.str();
+std::string read_text_file(const std::filesystem::path& path, std::uintmax_t limit) {
+    try {
+        return read_regular_file(path, limit);
+    } catch (const FileReadError& error) {
+        throw JsonFileError(error.what());
+    }
 }
 
-Json read_json_file(const std::filesystem::path& path) {
-    const std::string text = read_text_file(path);
+Json read_json_file(const std::filesystem::path& path, std::uintmax_t limit) {
+    const std::string text = read_text_file(path, limit);
     try {
         return parse_json(text, path.string());
     } catch (const JsonParseError& error) {
