@@ -1,5 +1,7 @@
 #include "corvane_pro/dialogs/readable_message_box.h"
 
+#include "corvane_pro/utils/secret_mask.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
@@ -87,7 +89,8 @@ void make_readable(QMessageBox& box, const QWidget* window, int min_label_width)
 
 ReadableMessageBox* create_readable_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                         const QString& message, int min_label_width) {
-    QString text = message;
+    // Error texts may quote a server's answer; a secret never reaches the screen.
+    QString text = QString::fromStdString(mask_secrets(message.toStdString()));
     if (text.isEmpty())
         text = icon == QMessageBox::Critical ? QStringLiteral("An unknown error occurred.")
                                              : QStringLiteral("Information unavailable.");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "corvane_pro/utils/secret_mask.h"
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
@@ -155,6 +156,9 @@ HttpRequest AlpacaLiveScanner::_request(const std::string& url, const HttpFields
     HttpRequest request;
     request.url = url;
     request.query = query;
+    // Keys handed to the scanner directly (not through the credential store) are masked too.
+    register_secret(m_credentials.alpaca_key);
+    register_secret(m_credentials.alpaca_secret);
     request.headers = {{"APCA-API-KEY-ID", m_credentials.alpaca_key},
                        {"APCA-API-SECRET-KEY", m_credentials.alpaca_secret},
                        {"Accept", "application/json"},

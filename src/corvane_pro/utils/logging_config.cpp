@@ -9,6 +9,7 @@
 #include "corvane_pro/utils/file_io.h"
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/utils/secret_mask.h"
 
 namespace corvane {
 
@@ -92,9 +93,15 @@ void RotatingFileHandler::emit(const std::string& text) {
 
 void Logger::log(LogLevel level, std::string_view message) const {
     LogRegistry& registry = LogRegistry::instance();
+    {
+        std::lock_guard lock(registry.mutex);
+        if (!registry.handler || static_cast<int>(level) < static_cast<int>(registry.level)) return;
+    }
+    // Whatever the source of the text (a server's answer may echo the request's headers), no
+    // secret reaches the disk.
+    const std::string line = format_log_line(local_timestamp(), level, m_name, mask_secrets(message)) + "\n";
     std::lock_guard lock(registry.mutex);
-    if (!registry.handler || static_cast<int>(level) < static_cast<int>(registry.level)) return;
-    registry.handler->emit(format_log_line(local_timestamp(), level, m_name, message) + "\n");
+    if (registry.handler) registry.handler->emit(line);
 }
 
 void Logger::log(LogLevel level, std::string_view message, const std::exception& error) const {
