@@ -108,7 +108,7 @@ Json read_json_file(const std::filesystem::path& path, std::uintmax_t limit = DO
 void write_text_atomic(const std::filesystem::path& path, const std::string& text);
 void write_json_atomic(const std::filesystem::path& path, const Json& value, bool trailing_newline = false);
 
-// Writes in place (for the one document the program rewrites without a temporary file).
+// Writes in place, flushed to the disk (for a file no reader may see replaced by another).
 void write_text_in_place(const std::filesystem::path& path, const std::string& text);
 
 // Throws JsonFileError naming the file and what is wrong with it (read_regular_file).
