@@ -177,6 +177,7 @@ int run_startup_guarded(const std::filesystem::path& log_path, const std::functi
 }
 
 int run(int argc, char** argv) {
+    restrict_user_files();
     const std::filesystem::path log_path = configure_logging();
     CrashHandler::install(log_path);
     const Logger log = get_logger("corvane_pro.application");

@@ -5,6 +5,7 @@
 
 #include "command.h"
 #include "corvane_pro/release.h"
+#include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/secret_mask.h"
 #include "corvane_pro/utils/user_files.h"
 
@@ -70,6 +71,7 @@ void print_overview(std::ostream& out) {
 
 int main(int argc, char** argv) {
     using namespace corvane::cli;
+    corvane::restrict_user_files();
     std::streambuf* const plain_errors = std::cerr.rdbuf();
     MaskingLines masked_errors(plain_errors);
     std::cerr.rdbuf(&masked_errors);
