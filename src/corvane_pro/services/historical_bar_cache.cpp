@@ -404,6 +404,18 @@ std::size_t HistoricalBarCache::prune_before(const std::string& feed, const std:
     return deleted > 0 ? static_cast<std::size_t>(deleted) : 0;
 }
 
+std::size_t HistoricalBarCache::prune_after(const std::string& feed, const std::string& cutoff) const {
+    sqlite::Connection db(m_path);
+    sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
+    sqlite::Statement remove(db, "DELETE FROM daily_bars WHERE feed = ? AND bar_time > ?");
+    remove.bind_text(1, feed);
+    remove.bind_text(2, cutoff);
+    remove.step();
+    const std::int64_t deleted = db.changes();
+    transaction.commit();
+    return deleted > 0 ? static_cast<std::size_t>(deleted) : 0;
+}
+
 bool history_cache_is_initialized() {
     try {
         const HistoricalBarCache cache;
