@@ -69,7 +69,8 @@ public:
     std::size_t prune_after(const std::string& feed, const std::string& cutoff) const;
 
 private:
-    void initialize_schema() const;
+    // The version of a cache written by a newer release (left untouched), or nothing.
+    std::optional<std::string> initialize_schema() const;
 
     std::filesystem::path m_path;
 };
