@@ -133,6 +133,16 @@ void refuse_unusable_bars(BarHistory& bars, MarketTime now) {
             refused.size(), answered, refused.front().first, refused.front().second));
 }
 
+// The most pages a batch can need: every session of the window for every symbol, a page per
+// MAX_BAR_ROWS rows, and room for a service that ends a page early at each symbol.
+std::size_t bar_page_limit(std::size_t symbols, const std::string& start, MarketTime now) {
+    const std::optional<MarketTime> from = parse_market_time_text(start);
+    const auto days = from && *from < now ? std::chrono::floor<std::chrono::days>(now - *from).count() + 1 : 1;
+    const auto rows = static_cast<std::size_t>(days) * symbols;
+    const auto page_rows = static_cast<std::size_t>(AlpacaLiveScanner::MAX_BAR_ROWS);
+    return (rows + page_rows - 1) / page_rows + symbols + 10;
+}
+
 LiveScanError save_failure(const std::exception& error) {
     return LiveScanError("The historical market database could not save downloaded data. Details: " +
                          error_message_or_class(error));
@@ -396,7 +406,13 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
     BarHistory collected;
     std::optional<std::string> page_token;
     std::set<std::string> seen_tokens;
-    for (;;) {
+    const std::size_t page_limit = bar_page_limit(symbols.size(), start, m_wall_clock->now_utc());
+    for (std::size_t pages = 0;; ++pages) {
+        if (pages == page_limit)
+            throw LiveScanError(fmt::format(
+                "Alpaca kept sending further pages of daily bars: {} pages for {} {}, the most such a batch can need. "
+                "The scan was stopped to prevent an endless download.",
+                page_limit, symbols.size(), symbols.size() == 1 ? "symbol" : "symbols"));
         HttpFields query = {{"symbols", joined},
                             {"timeframe", "1Day"},
                             {"start", start},

@@ -236,6 +236,10 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
                 if (response.status == 429) asked_wait = _rate_limit_wait(response);
             }
         } catch (const HttpTransportError& error) {
+            // A limit of one answer (its size, its time) would be passed again by a retry.
+            if (error.is_limit())
+                throw LiveScanError(std::string("Alpaca response could not be processed: ") + error.what() + ".",
+                                    Cause::Unreadable);
             const bool read_timeout = error.kind() == HttpTransportError::Kind::ReadTimeout;
             last_error = read_timeout ? std::string("Alpaca response could not be processed: ") + error.what()
                                       : std::string("Could not reach Alpaca: ") + error.what();

@@ -9,6 +9,7 @@
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/services/symbol_scoring.h"
 #include "corvane_pro/universe/models.h"
+#include "corvane_pro/utils/http_client.h"
 #include "market_fixtures.h"
 #include "support/scan_failure.h"
 #include "support/scanner_rig.h"
@@ -118,6 +119,49 @@ TEST_F(RefusedBars, FutureBarsAlreadyCachedArePrunedByTheNextScan) {
     const BarSeries bars = cached("S000");
     ASSERT_FALSE(bars.empty());
     EXPECT_LT(bars.back().t.text(), std::string("2026-03-17"));
+}
+
+// Answers without end or without limit: each stops at its limit, at once, with a message that
+// names the limit, and is not asked again.
+constexpr const char* START = "2025-04-30T00:00:00Z";
+
+TEST(AnswerLimits, AnAnswerLargerThanTheCapIsStoppedThere) {
+    test::ScannerRig rig;
+    std::string body = R"({"bars":{},"padding":")" + std::string(HTTP_MAX_BODY_BYTES, 'x') + R"("})";
+    rig.server.queue(test::Route::Bars, 200, std::move(body));
+    auto scanner = rig.scanner();
+    const std::string failure = test::scan_failure([&] { scanner->_load_bar_batch({"AAA"}, START); });
+    EXPECT_NE(failure.find("was larger than the 64 MB limit for one answer; the request was stopped."), std::string::npos)
+        << failure;
+    const auto requests = rig.server.requests(test::Route::Bars);
+    ASSERT_EQ(requests.size(), 1U);
+    // The server compresses JSON for a client that accepts it, so the 64 MB came as a few
+    // kilobytes of gzip: the cap holds for the decoded answer, as for a decompression bomb.
+    EXPECT_NE(requests[0].headers.at("accept-encoding").find("gzip"), std::string::npos);
+}
+
+TEST(AnswerLimits, ADripThatNeverStallsEndsAtTheRequestDeadline) {
+    test::ScannerRig rig;
+    rig.server.set_drip(test::Route::Bars, 0.25);
+    auto scanner = rig.scanner(std::nullopt, 1.0);  // a stall after 2 s; the whole request at most 12 s
+    const std::string failure = test::scan_failure([&] { scanner->_load_bar_batch({"AAA"}, START); });
+    EXPECT_NE(failure.find("took longer than the 12-second limit for one request; the request was stopped."),
+              std::string::npos)
+        << failure;
+    EXPECT_EQ(rig.server.requests(test::Route::Bars).size(), 1U);
+}
+
+TEST(AnswerLimits, AnEndlessChainOfPageTokensEndsAtTheBatchsPageLimit) {
+    test::ScannerRig rig;
+    rig.server.set_bars("AAA", test::daily_bars(40, 10.0, 0.1));
+    rig.server.set_endless_page_tokens(true);
+    auto scanner = rig.scanner();
+    const std::string failure = test::scan_failure([&] { scanner->_load_bar_batch({"AAA"}, START); });
+    // 321 sessions at most for one symbol fit one page; the margin allows a page per symbol and ten more.
+    EXPECT_EQ(failure,
+              "Alpaca kept sending further pages of daily bars: 12 pages for 1 symbol, the most such a batch can need. "
+              "The scan was stopped to prevent an endless download.");
+    EXPECT_EQ(rig.server.requests(test::Route::Bars).size(), 12U);
 }
 
 }  // namespace
