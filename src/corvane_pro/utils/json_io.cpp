@@ -180,7 +180,13 @@ std::string reason_of(const std::string& message) {
         const auto colon = reason.find(": ");
         if (colon != std::string_view::npos) reason.remove_prefix(colon + 2);
     }
-    return std::string(reason);
+    // The parser quotes the text it stopped at ("last read: '...'"), which may be a whole
+    // 10 MB field: only its start is kept.
+    const auto open = reason.find('\'');
+    const auto close = reason.rfind('\'');
+    if (open == std::string_view::npos || close <= open + 1) return std::string(reason);
+    return std::string(reason.substr(0, open + 1)) + short_echo(reason.substr(open + 1, close - open - 1)) +
+           std::string(reason.substr(close));
 }
 
 // The offset of the first bracket that opens one container more than the limit.

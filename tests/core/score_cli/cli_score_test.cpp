@@ -173,6 +173,26 @@ TEST_F(CliScore, AnInputThatIsNoOrdinaryFileIsRefusedAtOnce) {
     }
 }
 
+// A huge field quoted in a message is cut to its start and its length.
+TEST_F(CliScore, AHugeFieldIsEchoedByItsStartAndLength) {
+    const std::string huge(10'000'000, 'A');
+    const struct {
+        std::string text;
+        std::string echoed;
+    } cases[] = {
+        {"[{\"symbol\": \"" + huge + "\", \"setup_quality\": \"x\"}]",
+         "row 1 (" + std::string(40, 'A') + "\u2026 (10,000,000 characters)): "},
+        {"[{\"symbol\": \"AAA\", \"setup_quality\": 1" + std::string(10'000'000, '0') + "e9999}]",
+         "number overflow parsing '1" + std::string(39, '0') + "\u2026 (10,000,006 characters)'"},
+    };
+    for (const auto& c : cases) {
+        const CliRun result = run("score '" + write("huge.json", c.text) + "'");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_LT(result.err.size(), 400U);
+        EXPECT_NE(result.err.find(c.echoed), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(CliScore, HelpDocumentsTheCommand) {
     const CliRun overview = run("--help");
     EXPECT_EQ(overview.status, 0);
