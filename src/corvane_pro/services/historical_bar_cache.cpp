@@ -7,6 +7,7 @@
 
 #include "corvane_pro/services/market_time.h"
 #include "corvane_pro/services/sqlite_database.h"
+#include "corvane_pro/utils/file_io.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/text.h"
 
@@ -192,6 +193,10 @@ private:
 HistoricalBarCache::HistoricalBarCache(std::optional<std::filesystem::path> database_path)
     : m_path(database_path ? *database_path : writable_data_path(DEFAULT_CACHE_FILENAME)) {
     if (m_path.has_parent_path()) std::filesystem::create_directories(m_path.parent_path());
+    if (const std::string kind = irregular_kind(m_path); !kind.empty())
+        throw HistoricalBarCacheError("The bar cache " + m_path.string() + " is " + kind +
+                                      ", not a file. Close Corvane Pro and remove it; the next scan downloads the "
+                                      "history again.");
     std::optional<std::string> newer;
     try {
         newer = initialize_schema();

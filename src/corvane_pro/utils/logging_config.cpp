@@ -78,6 +78,12 @@ void RotatingFileHandler::roll_over() {
 
 void RotatingFileHandler::emit(const std::string& text) {
     const std::string bytes = with_platform_line_endings(text);
+    // A pipe or a folder in the log's place would block the first write forever or fail every
+    // one: the log is written to a regular file or not at all.
+    if (const std::string kind = irregular_kind(m_path); !kind.empty()) {
+        std::fprintf(stderr, "--- Logging error: %s is %s, not a file\n", m_path.string().c_str(), kind.c_str());
+        return;
+    }
     std::error_code error;
     const std::uintmax_t size = fs::exists(m_path, error) ? fs::file_size(m_path, error) : 0;
     if (!error && m_max_bytes > 0 && size > 0 && size + bytes.size() > m_max_bytes) roll_over();
