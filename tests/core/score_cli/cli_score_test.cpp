@@ -193,6 +193,15 @@ TEST_F(CliScore, AHugeFieldIsEchoedByItsStartAndLength) {
     }
 }
 
+// Whatever a message quotes, stderr never shows a credential-looking value.
+TEST_F(CliScore, CredentialLookingValuesAreMaskedOnStandardError) {
+    const std::string missing = (dir / "APCA_API_SECRET_KEY=hunter2-value").string();
+    const CliRun result = run("score '" + missing + "'");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.find("hunter2-value"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("APCA_API_SECRET_KEY=[REDACTED]"), std::string::npos) << result.err;
+}
+
 TEST_F(CliScore, HelpDocumentsTheCommand) {
     const CliRun overview = run("--help");
     EXPECT_EQ(overview.status, 0);
