@@ -1,16 +1,18 @@
 #include "corvane_pro/services/bar_validation.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 namespace corvane {
 
 namespace {
 
 // Prices are decimals the service rounds; a comparison of two of them allows for the last bit.
-bool above(double a, double b) { return !is_missing(a) && !is_missing(b) && a > b + 1e-9 * std::max(std::fabs(a), std::fabs(b)); }
+bool above(double a, double b) {
+    return !is_missing(a) && !is_missing(b) && a > b + 1e-9 * std::max(std::fabs(a), std::fabs(b));
+}
 
 std::string price_refusal(const DailyBar& bar) {
     const struct {
@@ -24,8 +26,10 @@ std::string price_refusal(const DailyBar& bar) {
             return fmt::format("its {} price {} is not a positive number", price.name, price.value);
     }
     for (const auto& price : prices) {
-        if (above(bar.l, price.value)) return fmt::format("its low {} is above its {} {}", bar.l, price.name, price.value);
-        if (above(price.value, bar.h)) return fmt::format("its {} {} is above its high {}", price.name, price.value, bar.h);
+        if (above(bar.l, price.value))
+            return fmt::format("its low {} is above its {} {}", bar.l, price.name, price.value);
+        if (above(price.value, bar.h))
+            return fmt::format("its {} {} is above its high {}", price.name, price.value, bar.h);
     }
     if (!is_missing(bar.v) && (!std::isfinite(bar.v) || bar.v < 0.0))
         return fmt::format("its volume {} is not zero or more", bar.v);

@@ -1,12 +1,11 @@
 #include "corvane_pro/utils/secret_mask.h"
 
+#include <QRegularExpression>
+#include <QString>
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
-
-#include <QRegularExpression>
-#include <QString>
 
 #include "corvane_pro/utils/text.h"
 
@@ -25,7 +24,8 @@ struct SecretRegistry {
 };
 
 void replace_every(std::string& text, const std::string& value) {
-    for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + std::strlen(MASKED_SECRET))) {
+    for (std::size_t at = text.find(value); at != std::string::npos;
+         at = text.find(value, at + std::strlen(MASKED_SECRET))) {
         text.replace(at, value.size(), MASKED_SECRET);
     }
 }
@@ -66,8 +66,9 @@ std::string mask_secrets(std::string_view text) {
     static const QRegularExpression SCHEME(QStringLiteral(R"(\b(bearer)(\s+)([^\s,;"'&]+))"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression ASSIGNMENT(
-        QStringLiteral(R"((APCA[-_]API[-_]KEY[-_]ID|APCA[-_]API[-_]SECRET[-_]KEY|authorization|api[_\- ]?(?:secret|key)|)"
-                       R"(\btoken|\bpassword|\bsecret)([\s"'\\]*[=:][\s"'\\]*)([^\s,;"'&\\]+))"),
+        QStringLiteral(
+            R"((APCA[-_]API[-_]KEY[-_]ID|APCA[-_]API[-_]SECRET[-_]KEY|authorization|api[_\- ]?(?:secret|key)|)"
+            R"(\btoken|\bpassword|\bsecret)([\s"'\\]*[=:][\s"'\\]*)([^\s,;"'&\\]+))"),
         QRegularExpression::CaseInsensitiveOption);
     QString result = QString::fromUtf8(masked);
     const QString replacement = QStringLiteral("\\1\\2") + QString::fromLatin1(MASKED_SECRET);

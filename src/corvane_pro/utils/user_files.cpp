@@ -55,8 +55,8 @@ fs::path set_aside_unreadable(const fs::path& path, std::chrono::system_clock::t
 }
 
 std::string set_aside_notice(const UserFileKind& kind, const std::string& reason, const fs::path& kept) {
-    return "Corvane Pro could not read " + kind.what + ". " + reason + "\n\nNothing was deleted: the file was kept as " +
-           kept.string() + ". " + kind.consequence;
+    return "Corvane Pro could not read " + kind.what + ". " + reason +
+           "\n\nNothing was deleted: the file was kept as " + kept.string() + ". " + kind.consequence;
 }
 
 std::string not_set_aside_notice(const UserFileKind& kind, const std::string& reason, const std::string& move_error) {

@@ -27,8 +27,8 @@ struct UserFileKind {
 // "{name}.unreadable-YYYYMMDD-HHMMSS" (local time; "-2", "-3", ... appended when taken) and
 // returns the new path. The program never deletes such a copy. Throws
 // std::filesystem::filesystem_error when it cannot be moved.
-std::filesystem::path set_aside_unreadable(const std::filesystem::path& path,
-                                           std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+std::filesystem::path set_aside_unreadable(
+    const std::filesystem::path& path, std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // Reads a per-user JSON file and hands it to `interpret`, which throws on content it cannot
 // use. True when it was read. False when the file is missing, or when it exists but cannot be

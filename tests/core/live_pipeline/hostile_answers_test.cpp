@@ -41,15 +41,19 @@ TEST(BarValidation, RefusesUnreadableFutureAndImpossibleBars) {
     } cases[] = {
         {bar("2026-03-16T04:00:00Z", 10, 11, 9, 10.5), ""},
         {bar("2026-03-13T05:00:00Z", 0, 0, 0, 0, 0), ""},  // no trade that day
-        {bar("2026-03-17T04:00:00Z", 10, 11, 9, 10.5), "it is dated 2026-03-17T04:00:00Z, after the current New York session"},
+        {bar("2026-03-17T04:00:00Z", 10, 11, 9, 10.5),
+         "it is dated 2026-03-17T04:00:00Z, after the current New York session"},
         {bar(FUTURE_TIME, 10, 11, 9, 10.5), "it is dated 2031-01-02T05:00:00Z, after the current New York session"},
         {bar("someday", 10, 11, 9, 10.5), "its time \"someday\" cannot be read"},
-        {bar("2026-03-13T05:00:00Z", 10, 11, -9, 10.5), "the bar of 2026-03-13T05:00:00Z: its low price -9 is not a positive number"},
+        {bar("2026-03-13T05:00:00Z", 10, 11, -9, 10.5),
+         "the bar of 2026-03-13T05:00:00Z: its low price -9 is not a positive number"},
         {bar("2026-03-13T05:00:00Z", 10, 11, 9, std::numeric_limits<double>::infinity()),
          "the bar of 2026-03-13T05:00:00Z: its close price inf is not a positive number"},
         {bar("2026-03-13T05:00:00Z", 8, 11, 9, 10.5), "the bar of 2026-03-13T05:00:00Z: its low 9 is above its open 8"},
-        {bar("2026-03-13T05:00:00Z", 10, 11, 9, 12), "the bar of 2026-03-13T05:00:00Z: its close 12 is above its high 11"},
-        {bar("2026-03-13T05:00:00Z", 10, 11, 9, 10.5, -5), "the bar of 2026-03-13T05:00:00Z: its volume -5 is not zero or more"},
+        {bar("2026-03-13T05:00:00Z", 10, 11, 9, 12),
+         "the bar of 2026-03-13T05:00:00Z: its close 12 is above its high 11"},
+        {bar("2026-03-13T05:00:00Z", 10, 11, 9, 10.5, -5),
+         "the bar of 2026-03-13T05:00:00Z: its volume -5 is not zero or more"},
     };
     for (const auto& c : cases) EXPECT_EQ(bar_refusal(c.bar, latest), c.refusal) << c.bar.t.text();
 }
@@ -106,7 +110,8 @@ TEST_F(RefusedBars, MostOfABatchRefusedIsAClockOrAnswerProblemThatStopsTheScan) 
     for (const test::StockFixture& stock : stocks) spoil(stock.symbol, FUTURE_TIME, 9.0);
     const std::string failure =
         test::scan_failure([&] { rig.scanner()->scan(MarketUniverse::from_preset(UniversePreset::NASDAQ)); });
-    EXPECT_TRUE(failure.starts_with("Alpaca's daily bars could not be used for 6 of 6 symbols of a batch (for example "))
+    EXPECT_TRUE(
+        failure.starts_with("Alpaca's daily bars could not be used for 6 of 6 symbols of a batch (for example "))
         << failure;
     EXPECT_NE(failure.find("Check that this computer's date and time are correct"), std::string::npos) << failure;
     EXPECT_FALSE(rig.cache->last_complete_sync("sip").has_value());
@@ -131,7 +136,8 @@ TEST(AnswerLimits, AnAnswerLargerThanTheCapIsStoppedThere) {
     rig.server.queue(test::Route::Bars, 200, std::move(body));
     auto scanner = rig.scanner();
     const std::string failure = test::scan_failure([&] { scanner->_load_bar_batch({"AAA"}, START); });
-    EXPECT_NE(failure.find("was larger than the 64 MB limit for one answer; the request was stopped."), std::string::npos)
+    EXPECT_NE(failure.find("was larger than the 64 MB limit for one answer; the request was stopped."),
+              std::string::npos)
         << failure;
     const auto requests = rig.server.requests(test::Route::Bars);
     ASSERT_EQ(requests.size(), 1U);

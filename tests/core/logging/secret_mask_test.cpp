@@ -1,11 +1,12 @@
 // Secrets never reach the log, whatever text carries them: values known to the process and
 // credential-looking assignments are masked before a line is written.
+#include "corvane_pro/utils/secret_mask.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "corvane_pro/utils/logging_config.h"
-#include "corvane_pro/utils/secret_mask.h"
 #include "support/log_watch.h"
 #include "support/scan_failure.h"
 #include "support/scanner_rig.h"

@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 
 struct FileKind {
     std::string name;
-    std::string good;        // a valid file
-    std::string stray_comma;  // the valid file with one comma too many
-    std::string wrong_type;   // valid JSON of the wrong shape
+    std::string good;                                    // a valid file
+    std::string stray_comma;                             // the valid file with one comma too many
+    std::string wrong_type;                              // valid JSON of the wrong shape
     std::function<bool(const fs::path&)> loads_default;  // loads; true when it gave the default
     std::function<void(const fs::path&)> save;
 };
@@ -38,18 +38,24 @@ std::vector<FileKind> kinds() {
          R"({"version": 1, "symbols": ["AAPL", "MSFT",]})", R"({"version": 1, "symbols": "AAPL"})",
          [](const fs::path& p) { return PortfolioFavoritesStore(p).load().empty(); },
          [](const fs::path& p) { PortfolioFavoritesStore(p).add("NVDA"); }},
-        {"scan_preferences.json", R"({"min_price": 5.0, "max_price": 20.0})", R"({"min_price": 5.0,, "max_price": 20.0})",
-         R"({"min_price": "five", "max_price": 20.0})",
+        {"scan_preferences.json", R"({"min_price": 5.0, "max_price": 20.0})",
+         R"({"min_price": 5.0,, "max_price": 20.0})", R"({"min_price": "five", "max_price": 20.0})",
          [](const fs::path& p) { return ScanPreferencesStore(p).load() == ScanPreferences{}; },
-         [](const fs::path& p) { ScanPreferencesStore(p).save({3.0, 30.0}); }},
+         [](const fs::path& p) {
+             ScanPreferencesStore(p).save({3.0, 30.0});
+         }},
         {"market_universe.json", R"({"preset": "NYSE"})", R"({"preset": "NYSE",})", R"({"preset": "Unknown"})",
-         [](const fs::path& p) { return MarketUniverseManager(p).active() == MarketUniverse::from_preset(UniversePreset::NASDAQ); },
+         [](const fs::path& p) {
+             return MarketUniverseManager(p).active() == MarketUniverse::from_preset(UniversePreset::NASDAQ);
+         },
          [](const fs::path& p) { MarketUniverseManager(p).select_preset(UniversePreset::NYSE); }},
         {"window_state.json", R"({"x": 1, "y": 2, "width": 1200, "height": 800, "maximized": false})",
          R"({"x": 1, "y": 2,, "width": 1200, "height": 800, "maximized": false})",
          R"({"x": "1", "y": 2, "width": 1200, "height": 800, "maximized": false})",
          [](const fs::path& p) { return !WindowStateStore(p).load().has_value(); },
-         [](const fs::path& p) { WindowStateStore(p).save({1, 2, 1100, 700, false, ""}); }},
+         [](const fs::path& p) {
+             WindowStateStore(p).save({1, 2, 1100, 700, false, ""});
+         }},
         {"legal_acceptance.json", "", "{\"legal_version\": \"x\",}", "[\"legal_version\"]",
          [](const fs::path& p) { return !LegalAcceptanceStore(p).load().has_value(); },
          [](const fs::path& p) { LegalAcceptanceStore(p).record("device"); }},
@@ -77,17 +83,30 @@ const DamageCase DAMAGES[] = {
 // Damages the file and returns the bytes a kept regular file must still hold.
 std::string damage(const fs::path& path, const FileKind& kind, Damage how) {
     switch (how) {
-        case Damage::StrayComma: test::write_file(path, kind.stray_comma); return kind.stray_comma;
-        case Damage::WrongType: test::write_file(path, kind.wrong_type); return kind.wrong_type;
-        case Damage::Directory: fs::create_directory(path); return {};
-        case Damage::Fifo: EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0); return {};
-        case Damage::SymlinkLoop: fs::create_symlink(path.filename(), path); return {};
+        case Damage::StrayComma:
+            test::write_file(path, kind.stray_comma);
+            return kind.stray_comma;
+        case Damage::WrongType:
+            test::write_file(path, kind.wrong_type);
+            return kind.wrong_type;
+        case Damage::Directory:
+            fs::create_directory(path);
+            return {};
+        case Damage::Fifo:
+            EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            return {};
+        case Damage::SymlinkLoop:
+            fs::create_symlink(path.filename(), path);
+            return {};
         case Damage::Oversized: {
             const std::string text = std::string(SETTINGS_FILE_LIMIT + 1, ' ') + "{}";
             test::write_file(path, text);
             return text;
         }
-        case Damage::Unreadable: test::write_file(path, kind.stray_comma); fs::permissions(path, fs::perms::none); return kind.stray_comma;
+        case Damage::Unreadable:
+            test::write_file(path, kind.stray_comma);
+            fs::permissions(path, fs::perms::none);
+            return kind.stray_comma;
     }
     return {};
 }
