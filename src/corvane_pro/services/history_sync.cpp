@@ -424,8 +424,7 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
         BarPage page = _get_bar_page(data_base() + "/v2/stocks/bars", query);
         if (!page.odd_token_kind.empty())
             throw LiveScanError("Alpaca returned a historical pagination token that is not a text (" +
-                                page.odd_token_kind +
-                                "). The scan was stopped to prevent incomplete results.");
+                                page.odd_token_kind + "). The scan was stopped to prevent incomplete results.");
         for (auto& [symbol, bars] : page.bars) {
             BarSeries& series = collected[symbol];
             if (series.empty())

@@ -26,15 +26,22 @@ namespace {
 
 std::string kind_of(fs::file_type type) {
     switch (type) {
-        case fs::file_type::directory: return "a directory";
-        case fs::file_type::fifo: return "a named pipe (FIFO)";
-        case fs::file_type::character: return "a character device";
-        case fs::file_type::block: return "a block device";
-        case fs::file_type::socket: return "a socket";
+        case fs::file_type::directory:
+            return "a directory";
+        case fs::file_type::fifo:
+            return "a named pipe (FIFO)";
+        case fs::file_type::character:
+            return "a character device";
+        case fs::file_type::block:
+            return "a block device";
+        case fs::file_type::socket:
+            return "a socket";
         case fs::file_type::regular:
         case fs::file_type::not_found:
-        case fs::file_type::none: return {};
-        default: return "an unusual kind of file";
+        case fs::file_type::none:
+            return {};
+        default:
+            return "an unusual kind of file";
     }
 }
 
