@@ -54,13 +54,17 @@ fs::path set_aside_unreadable(const fs::path& path, std::chrono::system_clock::t
     }
 }
 
+namespace {
+std::string sentence(const std::string& text) { return text.empty() || text.back() == '.' ? text : text + "."; }
+}  // namespace
+
 std::string set_aside_notice(const UserFileKind& kind, const std::string& reason, const fs::path& kept) {
-    return "Corvane Pro could not read " + kind.what + ". " + reason +
+    return "Corvane Pro could not read " + kind.what + ". " + sentence(reason) +
            "\n\nNothing was deleted: the file was kept as " + kept.string() + ". " + kind.consequence;
 }
 
 std::string not_set_aside_notice(const UserFileKind& kind, const std::string& reason, const std::string& move_error) {
-    return "Corvane Pro could not read " + kind.what + ". " + reason + "\n\nThe file could not be moved aside (" +
+    return "Corvane Pro could not read " + kind.what + ". " + sentence(reason) + "\n\nThe file could not be moved aside (" +
            move_error + "), so it was left where it is. " + kind.consequence;
 }
 
