@@ -164,7 +164,7 @@ TEST_F(DamagedUserFiles, AreKeptAsideTheUserIsToldAndOnlyThenReplaced) {
     }
 }
 
-// The audit's case: a 60-symbol list with one stray comma must not become a 1-symbol list.
+// A 60-symbol list with one stray comma must not become a 1-symbol list when a symbol is added.
 TEST_F(DamagedUserFiles, AddingToADamagedCorvaneListKeepsTheOldList) {
     test::TempDir dir;
     std::string list = "{\"version\": 1, \"symbols\": [";
