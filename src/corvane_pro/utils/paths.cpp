@@ -111,8 +111,9 @@ void restrict_user_files() {
 #ifndef _WIN32
     ::umask(077);
     // Named, not created: a command that writes nothing leaves no folder behind.
-    const fs::path root = fs::absolute(user_base_dir(PlatformEnvironment::current()) / APP_DIR_NAME);
     std::error_code error;
+    const fs::path root = fs::absolute(user_base_dir(PlatformEnvironment::current()) / APP_DIR_NAME, error);
+    if (error) return;
     const auto tighten = [](const fs::path& path, fs::file_status status) {
         std::error_code ignored;
         if (status.type() != fs::file_type::directory && status.type() != fs::file_type::regular) return;
