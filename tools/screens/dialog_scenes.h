@@ -45,5 +45,6 @@ void invert_price_range(QWidget& dialog, SceneContext& context);
 // The scan's outcome boxes: a failure without key advice, and no stock in the price range.
 QWidget* scan_unreachable_box(SceneContext& context);
 QWidget* no_stocks_in_range_box(SceneContext& context);
+QWidget* damaged_file_box(SceneContext& context);
 
 }  // namespace corvane::screens

@@ -257,6 +257,7 @@ const std::vector<Scene>& scene_table() {
          invert_price_range},
         {"box_scan_failed_unreachable", Kind::Window, scan_unreachable_box},
         {"box_no_stocks_in_range", Kind::Window, no_stocks_in_range_box},
+        {"box_damaged_file_kept", Kind::Window, damaged_file_box},
         {"status_scan_stopped", Kind::Screen, morning,
          [](QWidget&, Context& c) {
              c.window().statusBar()->showMessage(QStringLiteral("Scan stopped \u2014 cached data retained"));

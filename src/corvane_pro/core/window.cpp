@@ -123,11 +123,7 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
 }
 
 void CorvaneMainWindow::_show_file_notice(const QString& message) {
-    ReadableMessageBox* box =
-        create_readable_box(this, QMessageBox::Warning, QStringLiteral("A damaged file was kept"), message);
-    box->setObjectName(QStringLiteral("fileNoticeBox"));
-    box->setModal(false);
-    box->show();
+    create_file_notice_box(this, message)->show();
 }
 
 void CorvaneMainWindow::_build_status_bar() {

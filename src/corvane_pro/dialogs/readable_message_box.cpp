@@ -118,4 +118,11 @@ void show_readable_error(QWidget* parent, const QString& title, const QString& m
     show_readable_box(parent, QMessageBox::Critical, title, message);
 }
 
+ReadableMessageBox* create_file_notice_box(QWidget* parent, const QString& message) {
+    ReadableMessageBox* box = create_readable_box(parent, QMessageBox::Warning, QStringLiteral("A damaged file was kept"), message);
+    box->setObjectName(QStringLiteral("fileNoticeBox"));
+    box->setModal(false);
+    return box;
+}
+
 }  // namespace corvane

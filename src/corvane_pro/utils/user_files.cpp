@@ -59,13 +59,14 @@ std::string sentence(const std::string& text) { return text.empty() || text.back
 }  // namespace
 
 std::string set_aside_notice(const UserFileKind& kind, const std::string& reason, const fs::path& kept) {
-    return "Corvane Pro could not read " + kind.what + ". " + sentence(reason) +
-           "\n\nNothing was deleted: the file was kept as " + kept.string() + ". " + kind.consequence;
+    return "Corvane Pro could not read " + kind.what + ".\n\n" + sentence(reason) +
+           "\n\nNothing was deleted: the file was kept as\n" + kept.string() + "\n\n" + kind.consequence;
 }
 
 std::string not_set_aside_notice(const UserFileKind& kind, const std::string& reason, const std::string& move_error) {
-    return "Corvane Pro could not read " + kind.what + ". " + sentence(reason) + "\n\nThe file could not be moved aside (" +
-           move_error + "), so it was left where it is. " + kind.consequence;
+    return "Corvane Pro could not read " + kind.what + ".\n\n" + sentence(reason) +
+           "\n\nThe file could not be moved aside (" + move_error + "), so it was left where it is.\n\n" +
+           kind.consequence;
 }
 
 bool read_user_json(const fs::path& path, const UserFileKind& kind, const std::function<void(const Json&)>& interpret,

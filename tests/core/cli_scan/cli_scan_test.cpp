@@ -115,7 +115,7 @@ TEST_F(CliScan, ADamagedPriceRangeIsKeptAsideAndNamedBeforeTheScanRuns) {
     test::write_file(settings / "scan_preferences.json", R"({"min_price": 5.0,, "max_price": 20.0})");
     const CliResult result = run({"--market", "NASDAQ"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err.rfind("corvane-cli: Corvane Pro could not read your scan price range. Invalid JSON in ", 0), 0u)
+    EXPECT_EQ(result.err.rfind("corvane-cli: Corvane Pro could not read your scan price range.\n\nInvalid JSON in ", 0), 0u)
         << result.err;
     EXPECT_NE(result.err.find("Scans use the default price range $2.00\u2013$50.00 until you choose one again"),
               std::string::npos);

@@ -150,7 +150,8 @@ TEST_F(DamagedUserFiles, AreKeptAsideTheUserIsToldAndOnlyThenReplaced) {
             const std::vector<std::string> notices = take_user_notices();
             ASSERT_EQ(notices.size(), 1U);
             EXPECT_NE(notices.front().find("Corvane Pro could not read "), std::string::npos) << notices.front();
-            EXPECT_NE(notices.front().find("kept as " + kept.front().string()), std::string::npos) << notices.front();
+            EXPECT_NE(notices.front().find("kept as\n" + kept.front().string() + "\n"), std::string::npos)
+                << notices.front();
             EXPECT_NE(notices.front().find(c.reason), std::string::npos) << notices.front();
 
             // Told once: the next load finds no file and says nothing.
