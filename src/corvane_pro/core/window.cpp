@@ -25,6 +25,7 @@
 #include "corvane_pro/screens/state_screen.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/utils/secret_mask.h"
 #include "corvane_pro/utils/user_files.h"
 #include "corvane_pro/widgets/universe_selector.h"
 
@@ -258,7 +259,7 @@ void CorvaneMainWindow::_load_morning_screen() {
         // Validation errors, and a saved payload the engine cannot use (a missing key, an
         // unusable value): either way the app must still open, so the user can scan again.
         get_logger("corvane_pro.window").exception("Market Intelligence refresh failed", error);
-        auto* screen = new StateScreen(QStringLiteral("Market Intelligence unavailable"), QString::fromStdString(error.what()),
+        auto* screen = new StateScreen(QStringLiteral("Market Intelligence unavailable"), QString::fromStdString(mask_secrets(error.what())),
                                        [this] { _load_morning_screen(); });
         m_router->add_named_screen(QStringLiteral("error"), screen);
         m_router->show_screen(QStringLiteral("error"));
