@@ -10,8 +10,9 @@
 namespace corvane {
 
 inline constexpr const char* MASKED_SECRET = "[REDACTED]";
-// Shorter values are too likely to occur in ordinary text to be masked everywhere.
-inline constexpr std::size_t MIN_MASKED_SECRET_LENGTH = 4;
+// Shorter values are too likely to occur in ordinary text ("secret", a ticker) to be masked
+// everywhere; real keys are 20 and 40 characters.
+inline constexpr std::size_t MIN_MASKED_SECRET_LENGTH = 8;
 
 // Remembers a value to mask from now on (surrounding blanks ignored; short values ignored).
 void register_secret(std::string_view value);

@@ -22,15 +22,16 @@ protected:
 
 TEST_F(SecretMask, KnownValuesAndCredentialLookingAssignmentsAreMasked) {
     register_secret("  PKLIVEKEY123  ");
-    register_secret("abc");  // too short to mask everywhere
+    register_secret("secret");  // too short to mask everywhere
     register_secret("sk-live-secret-value");
-    register_secret("sk-live");  // contained in the longer one, which is masked whole
+    register_secret("sk-live-sec");  // contained in the longer one, which is masked whole
     const struct {
         std::string text;
         std::string masked;
     } cases[] = {
         {"key PKLIVEKEY123 and sk-live-secret-value", "key [REDACTED] and [REDACTED]"},
-        {"abc stays", "abc stays"},
+        {"the key and secret stay", "the key and secret stay"},
+        {"sk-live-sec alone", "[REDACTED] alone"},
         {"APCA_API_SECRET_KEY=hunter2-secret next", "APCA_API_SECRET_KEY=[REDACTED] next"},
         {"\"APCA-API-KEY-ID\": \"PKOTHER\"", "\"APCA-API-KEY-ID\": \"[REDACTED]\""},
         {"GET /x?token=abcd1234&page=2", "GET /x?token=[REDACTED]&page=2"},
