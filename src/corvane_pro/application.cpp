@@ -13,6 +13,7 @@
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/utils/secret_mask.h"
 #include "corvane_pro/widgets/button_hover_animator.h"
 
 namespace corvane {
@@ -43,7 +44,7 @@ void report_text(const QString& class_name, const QString& message, const std::s
     get_logger("corvane_pro.application").log(LogLevel::Critical, "Unhandled exception\nTraceback: " + traceback);
     const QString text = CrashHandler::box_text(class_name, message, crash_state().log_path);
     if (QCoreApplication::instance() == nullptr) {
-        std::fprintf(stderr, "Unhandled exception\nTraceback: %s\n", traceback.c_str());
+        std::fprintf(stderr, "Unhandled exception\nTraceback: %s\n", mask_secrets(traceback).c_str());
         return;
     }
     const auto& presenter = crash_state().presenter;
@@ -176,6 +177,7 @@ int run_startup_guarded(const std::filesystem::path& log_path, const std::functi
 }
 
 int run(int argc, char** argv) {
+    restrict_user_files();
     const std::filesystem::path log_path = configure_logging();
     CrashHandler::install(log_path);
     const Logger log = get_logger("corvane_pro.application");

@@ -154,6 +154,16 @@ void MarketServer::set_repeated_page_token(bool on) {
     m_repeated_token = on;
 }
 
+void MarketServer::set_endless_page_tokens(bool on) {
+    std::lock_guard lock(m_mutex);
+    m_endless_tokens = on;
+}
+
+void MarketServer::set_drip(Route route, double seconds) {
+    std::lock_guard lock(m_mutex);
+    m_drips[route] = seconds;
+}
+
 void MarketServer::clear_faults() {
     std::lock_guard lock(m_mutex);
     m_scripted.clear();
@@ -163,6 +173,8 @@ void MarketServer::clear_faults() {
     m_delays.clear();
     m_symbol_faults.clear();
     m_repeated_token = false;
+    m_endless_tokens = false;
+    m_drips.clear();
 }
 
 std::vector<RecordedRequest> MarketServer::requests() const {
@@ -241,6 +253,19 @@ void MarketServer::handle(const httplib::Request& request, httplib::Response& re
         return reply(response, copy.status, copy.body);
     }
     if (answer_fault(recorded.route, recorded, response)) return;
+    if (const auto drip = m_drips.find(recorded.route); drip != m_drips.end()) {
+        const double seconds = drip->second;
+        response.status = 200;
+        // Not a JSON type: the server would compress it, and its compressor holds the blanks back.
+        response.set_chunked_content_provider("application/octet-stream", [this, seconds](std::size_t, httplib::DataSink& sink) {
+            std::unique_lock wait(m_mutex);
+            pause_seconds(wait, seconds);
+            if (m_stopping) return false;
+            wait.unlock();
+            return sink.write(" ", 1);
+        });
+        return;
+    }
     switch (recorded.route) {
         case Route::PaperAssets:
         case Route::LiveAssets:
@@ -323,6 +348,8 @@ void MarketServer::answer_bars(const RecordedRequest& recorded, httplib::Respons
     Json body = {{"bars", bars}, {"next_page_token", nullptr}};
     if (m_repeated_token)
         body["next_page_token"] = "page-repeated";
+    else if (m_endless_tokens)
+        body["next_page_token"] = "chain-" + std::to_string(m_requests.size());
     else if (end < rows.size())
         body["next_page_token"] = "page-" + std::to_string(end);
     reply(response, 200, body.dump());

@@ -85,6 +85,11 @@ public:
     void set_delay(Route route, double seconds);
     // Every bars page claims a next page under the same token.
     void set_repeated_page_token(bool on);
+    // Every bars page claims a next page under a new token, without end.
+    void set_endless_page_tokens(bool on);
+    // Answers on the route start at once and then send one blank every `seconds`, without end
+    // (until the server stops): a drip that never stalls.
+    void set_drip(Route route, double seconds);
     void clear_faults();
 
     // The most requests that were being answered at the same moment.
@@ -135,6 +140,8 @@ private:
     std::map<Route, double> m_delays;
     std::map<std::string, SymbolFault> m_symbol_faults;
     bool m_repeated_token = false;
+    bool m_endless_tokens = false;
+    std::map<Route, double> m_drips;
     int m_in_flight = 0;
     int m_peak_in_flight = 0;
 };

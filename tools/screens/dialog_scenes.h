@@ -94,5 +94,6 @@ void show_failure_details(QWidget& box, SceneContext& context);
 QWidget* scan_progress_reopened(SceneContext& context);
 void show_scan_running(QWidget& screen, SceneContext& context);
 QWidget* no_stocks_in_range_box(SceneContext& context);
+QWidget* damaged_file_box(SceneContext& context);
 
 }  // namespace corvane::screens

@@ -22,6 +22,7 @@
 #include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/services/watchlist_activity.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/utils/user_files.h"
 #include "dialog_scenes.h"
 #include "scene_actions.h"
 
@@ -257,6 +258,20 @@ void show_scan_running(QWidget& screen, SceneContext& context) {
     window->_show_scan_reopen(true);
     context.window().scan_chip()->setText(QStringLiteral("Scan: Loaded snapshots 18/27\u2026"));
     settle();
+}
+
+QWidget* damaged_file_box(SceneContext& context) {
+    const UserFileKind kind{"your scan price range",
+                            "Scans use the default price range $2.00\u2013$50.00 until you choose one again "
+                            "(Settings, Scan Price Range\u2026)."};
+    const std::string settings = "/home/trader/.local/share/Corvane Pro/settings/";
+    return create_file_notice_box(
+        &context.window(),
+        QString::fromStdString(set_aside_notice(
+            kind,
+            "Invalid JSON in " + settings + "scan_preferences.json at line 2, column 20: syntax error while parsing "
+            "object key - unexpected ','; expected string literal",
+            settings + "scan_preferences.json.unreadable-20260316-093012")));
 }
 
 QWidget* no_stocks_in_range_box(SceneContext& context) {

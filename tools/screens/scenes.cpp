@@ -370,6 +370,7 @@ const std::vector<Scene>& scene_table() {
         {"scan_progress_reopened", Kind::Window, scan_progress_reopened},
         {"status_scan_running", Kind::Screen, morning, show_scan_running},
         {"box_no_stocks_in_range", Kind::Window, no_stocks_in_range_box},
+        {"box_damaged_file_kept", Kind::Window, damaged_file_box},
         {"status_scan_stopped", Kind::Screen, morning,
          [](QWidget&, Context& c) {
              c.window().statusBar()->showMessage(QStringLiteral("Scan stopped \u2014 cached data retained"));

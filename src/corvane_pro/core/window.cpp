@@ -1,5 +1,6 @@
 #include "corvane_pro/core/window.h"
 
+
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateTime>
@@ -28,6 +29,8 @@
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/widgets/app_header.h"
+#include "corvane_pro/utils/secret_mask.h"
+#include "corvane_pro/utils/user_files.h"
 #include "corvane_pro/widgets/universe_selector.h"
 
 namespace corvane {
@@ -100,8 +103,9 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     m_favorites_input_path = writable_data_path("portfolio_favorites_scan.json");
     m_live_input_path = writable_data_path("vorncore.live.json");
 
+    std::error_code absent;
     const std::filesystem::path initial_input =
-        std::filesystem::exists(m_live_input_path) ? m_live_input_path : bundled_data_path("vorncore.sample.json");
+        std::filesystem::exists(m_live_input_path, absent) ? m_live_input_path : bundled_data_path("vorncore.sample.json");
     const std::filesystem::path generated = writable_data_path("morning_intelligence.generated.json");
     m_provider = std::make_unique<VornCoreMorningProvider>(initial_input, schema_path("morning_intelligence.schema.json"), generated);
     get_logger("corvane_pro.window").info("Market Intelligence output: {}", generated.string());
@@ -112,6 +116,16 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     _build_status_bar();
     _load_morning_screen();
     _show_scheduled_scan_changes();
+    // Damaged per-user files found so far (and later) are reported in a box of their own, which
+    // does not hold up the start-up.
+    set_user_notice_sink([this](const std::string& text) {
+        QMetaObject::invokeMethod(this, [this, message = QString::fromStdString(text)] { _show_file_notice(message); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void CorvaneMainWindow::_show_file_notice(const QString& message) {
+    create_file_notice_box(this, message)->show();
 }
 
 void CorvaneMainWindow::_build_status_bar() {
@@ -131,6 +145,7 @@ void CorvaneMainWindow::_build_status_bar() {
 }
 
 CorvaneMainWindow::~CorvaneMainWindow() {
+    set_user_notice_sink({});
     // A running scan is asked to stop at its next progress report and waited for, so no
     // thread outlives the window; its payload is never published, so no file is half-written.
     for (auto [thread, worker] : {std::pair{m_scan_thread, m_scan_worker}, std::pair{m_favorites_thread, m_favorites_worker}}) {
@@ -249,7 +264,7 @@ void CorvaneMainWindow::_load_morning_screen() {
         // Validation errors, and a saved payload the engine cannot use (a missing key, an
         // unusable value): either way the app must still open, so the user can scan again.
         get_logger("corvane_pro.window").exception("Market Intelligence refresh failed", error);
-        auto* screen = new StateScreen(QStringLiteral("Market Intelligence unavailable"), QString::fromStdString(error.what()),
+        auto* screen = new StateScreen(QStringLiteral("Market Intelligence unavailable"), QString::fromStdString(mask_secrets(error.what())),
                                        [this] { _load_morning_screen(); });
         m_router->add_named_screen(QStringLiteral("error"), screen);
         m_router->show_screen(QStringLiteral("error"));

@@ -194,6 +194,7 @@ private:
     // The chart of a symbol reviewed from a card: its row of the scan in memory, if any.
     ChartSubject _chart_subject(const QString& symbol) const;
     void _restore_placement();
+    void _show_file_notice(const QString& message);
     void _save_placement();
     enum class ResultsKind { FullScan, Activity, CorvaneList, Changes };
     // Compares the payload just written to `payload_file` with the previous scan kept beside

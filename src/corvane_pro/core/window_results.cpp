@@ -22,7 +22,8 @@ bool usable(const std::shared_ptr<const Json>& payload) {
 
 // A saved payload file read as JSON; nothing (after logging why) when it cannot be used.
 std::shared_ptr<Json> read_saved_payload(const std::filesystem::path& path, const char* failure) {
-    if (!std::filesystem::exists(path)) return nullptr;
+    std::error_code absent;  // a link loop is no saved payload either, not an error to raise
+    if (!std::filesystem::exists(path, absent)) return nullptr;
     try {
         auto payload = std::make_shared<Json>(read_json_file(path));
         if (payload->is_object()) return payload;

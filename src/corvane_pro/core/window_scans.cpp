@@ -483,7 +483,8 @@ void CorvaneMainWindow::_refresh_market_data() {
     const std::string market = universe_manager().active().display_name();
     const QString name = QString::fromStdString(market);
     for (const std::filesystem::path& candidate : {_market_cache_path(), m_live_input_path}) {
-        if (!std::filesystem::exists(candidate)) continue;
+        std::error_code absent;
+        if (!std::filesystem::exists(candidate, absent)) continue;
         try {
             auto raw = std::make_shared<Json>(read_json_file(candidate));
             if (market_name_of(*raw).toCaseFolded() != name.toCaseFolded()) continue;

@@ -58,7 +58,7 @@ std::string validation_failure_message(std::string_view header, std::vector<Sche
 
 void validate_document(const Json& document, const std::filesystem::path& schema_path, std::string_view header,
                        std::size_t max_lines) {
-    const JsonSchema schema(read_json_file(schema_path));
+    const JsonSchema schema(read_json_file(schema_path, TEXT_FILE_LIMIT));
     std::vector<SchemaValidationError> errors = schema.validate(document);
     if (!errors.empty()) throw DataValidationError(validation_failure_message(header, std::move(errors), max_lines));
 }

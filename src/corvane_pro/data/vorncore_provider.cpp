@@ -59,7 +59,9 @@ MorningIntelligenceData VornCoreMorningProvider::load_raw(const std::shared_ptr<
 void VornCoreMorningProvider::_save(const Json& document) const {
     try {
         if (m_generated_path.has_parent_path()) fs::create_directories(m_generated_path.parent_path());
-        write_text_in_place(m_generated_path, morning_document_text(document));
+        // Through a temporary file of its own, like every other document: an app refresh and a
+        // command-line brief at the same moment must not interleave into one damaged file.
+        write_text_atomic(m_generated_path, morning_document_text(document));
     } catch (const std::exception& error) {
         logger().exception("Unable to write generated Market Intelligence", error);
         throw DataValidationError(std::string("Unable to save generated Market Intelligence: ") + error.what());

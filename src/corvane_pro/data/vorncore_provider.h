@@ -1,6 +1,7 @@
 // The provider the main window uses: runs the morning engine on a VornCore payload (read
 // from `input_path` or handed over after a scan), validates the document against the output
-// schema, saves it in place and returns the record. GUI thread only; not shared with workers.
+// schema, saves it (a new file renamed over the old) and returns the record. GUI thread
+// only; not shared with workers.
 #pragma once
 
 #include <filesystem>

@@ -15,6 +15,7 @@
 #include "corvane_pro/core/window_title.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/security/vault_advice.h"
+#include "corvane_pro/utils/secret_mask.h"
 
 namespace corvane {
 
@@ -216,7 +217,7 @@ void ApiSetupDialog::_on_validation_complete(const ConnectionResult& result) {
     if (is_closing()) return;
     m_test_button->setEnabled(true);
     const QString mark = result.success ? QStringLiteral("\u2713") : QStringLiteral("\u2717");
-    m_status_label->setText(mark + QStringLiteral(" Alpaca: ") + QString::fromStdString(result.message));
+    m_status_label->setText(mark + QStringLiteral(" Alpaca: ") + QString::fromStdString(mask_secrets(result.message)));
     if (result.success) {
         m_validated = m_testing;
         m_save_button->setEnabled(true);

@@ -1,5 +1,7 @@
 #include "corvane_pro/dialogs/readable_message_box.h"
 
+#include "corvane_pro/utils/secret_mask.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
@@ -88,7 +90,8 @@ void make_readable(QMessageBox& box, const QWidget* window, int min_label_width)
 
 ReadableMessageBox* create_readable_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                         const QString& message, int min_label_width) {
-    QString text = message;
+    // Error texts may quote a server's answer; a secret never reaches the screen.
+    QString text = QString::fromStdString(mask_secrets(message.toStdString()));
     if (text.isEmpty())
         text = icon == QMessageBox::Critical ? QStringLiteral("An unknown error occurred.")
                                              : QStringLiteral("Information unavailable.");
@@ -119,8 +122,9 @@ void show_readable_error(QWidget* parent, const QString& title, const QString& m
 ReadableMessageBox* create_readable_failure(QWidget* parent, const QString& title, const QString& text,
                                             const QString& advice, const QString& details) {
     ReadableMessageBox* box = create_readable_box(parent, QMessageBox::Critical, title, text);
-    box->setInformativeText(advice);
-    box->setDetailedText(details);
+    // The advice and the details may quote a service's answer: they are masked like the text.
+    box->setInformativeText(QString::fromStdString(mask_secrets(advice.toStdString())));
+    box->setDetailedText(QString::fromStdString(mask_secrets(details.toStdString())));
     make_readable(*box, parent);
     return box;
 }
@@ -128,6 +132,13 @@ ReadableMessageBox* create_readable_failure(QWidget* parent, const QString& titl
 void show_readable_failure(QWidget* parent, const QString& title, const QString& text, const QString& advice,
                            const QString& details) {
     create_readable_failure(parent, title, text, advice, details)->exec();
+}
+
+ReadableMessageBox* create_file_notice_box(QWidget* parent, const QString& message) {
+    ReadableMessageBox* box = create_readable_box(parent, QMessageBox::Warning, QStringLiteral("A damaged file was kept"), message);
+    box->setObjectName(QStringLiteral("fileNoticeBox"));
+    box->setModal(false);
+    return box;
 }
 
 }  // namespace corvane

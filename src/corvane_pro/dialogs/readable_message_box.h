@@ -37,6 +37,10 @@ void make_readable(QMessageBox& box, const QWidget* window, int min_label_width 
 ReadableMessageBox* create_readable_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                         const QString& message, int min_label_width = 0);
 
+// The box that tells what became of a damaged per-user file: a warning titled "A damaged file
+// was kept" (object name "fileNoticeBox"), not modal, so it never holds up the start-up.
+ReadableMessageBox* create_file_notice_box(QWidget* parent, const QString& message);
+
 // Creates the box and runs it modally.
 void show_readable_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& message,
                        int min_label_width = 0);

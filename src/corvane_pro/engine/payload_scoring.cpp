@@ -4,6 +4,7 @@
 
 #include "corvane_pro/engine/row_reader.h"
 #include "corvane_pro/utils/parallel_for.h"
+#include "corvane_pro/utils/text.h"
 
 namespace corvane {
 
@@ -16,7 +17,7 @@ std::string row_name(const Json& row, std::size_t index) {
     if (row.is_object()) {
         const Json* symbol = RowReader(row).find("symbol");
         if (symbol != nullptr && symbol->is_string() && !symbol->get_ref<const std::string&>().empty())
-            name += " (" + symbol->get<std::string>() + ")";
+            name += " (" + short_echo(symbol->get_ref<const std::string&>()) + ")";
     }
     return name;
 }

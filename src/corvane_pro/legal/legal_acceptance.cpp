@@ -2,6 +2,7 @@
 
 #include "corvane_pro/release.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/utils/user_files.h"
 #include "corvane_pro/utils/value_text.h"
 
 namespace corvane {
@@ -22,18 +23,16 @@ LegalAcceptanceStore::LegalAcceptanceStore(std::optional<fs::path> path, UtcCloc
     : m_path(path ? std::move(*path) : settings_dir() / FILE_NAME), m_clock(std::move(clock)) {}
 
 std::optional<LegalAcceptance> LegalAcceptanceStore::load() const {
-    std::error_code status;
-    if (!fs::is_regular_file(m_path, status)) return std::nullopt;
-    try {
-        const Json stored = read_json_file(m_path);
-        if (!stored.is_object()) return std::nullopt;
-        return LegalAcceptance{value_text(stored.at("legal_version")), value_text(stored.at("accepted_at_utc")),
-                               value_text(stored.at("release_id")), value_text(stored.at("application_version")),
-                               value_text(stored.at("device_id"))};
-    } catch (const std::exception&) {
-        // A damaged record is no record: the acceptance dialog asks again and writes a fresh one.
-        return std::nullopt;
-    }
+    // A damaged record is no record: the acceptance dialog asks again and writes a fresh one.
+    static const UserFileKind kind{"your record of accepting the terms", "The terms are shown again for acceptance."};
+    std::optional<LegalAcceptance> acceptance;
+    read_user_json(m_path, kind, [&acceptance](const Json& stored) {
+        if (!stored.is_object()) throw std::invalid_argument("The file does not hold an acceptance record.");
+        acceptance = LegalAcceptance{value_text(stored.at("legal_version")), value_text(stored.at("accepted_at_utc")),
+                                     value_text(stored.at("release_id")), value_text(stored.at("application_version")),
+                                     value_text(stored.at("device_id"))};
+    });
+    return acceptance;
 }
 
 bool LegalAcceptanceStore::is_current() const {

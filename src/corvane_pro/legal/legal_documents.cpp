@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "corvane_pro/utils/file_io.h"
 #include "corvane_pro/utils/paths.h"
 
 namespace corvane {
@@ -20,13 +21,12 @@ std::string load_legal_document(std::string_view section) {
         if (!std::filesystem::is_regular_file(path, status))
             throw std::filesystem::filesystem_error("cannot read legal document", path,
                                                     std::make_error_code(std::errc::no_such_file_or_directory));
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in || in.bad())
+        try {
+            return read_regular_file(path, TEXT_FILE_LIMIT);
+        } catch (const FileReadError&) {
             throw std::filesystem::filesystem_error("cannot read legal document", path,
-                                                    std::error_code(errno, std::generic_category()));
-        return text.str();
+                                                    std::make_error_code(std::errc::io_error));
+        }
     }
     throw LegalDocumentError(fmt::format("Unknown legal or beta document: {}", section));
 }

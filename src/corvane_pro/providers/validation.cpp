@@ -4,6 +4,7 @@
 
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/json_values.h"
+#include "corvane_pro/utils/secret_mask.h"
 #include "corvane_pro/utils/text.h"
 
 namespace corvane {
@@ -24,6 +25,9 @@ std::optional<Json> json_object(const std::string& body) {
 }
 
 HttpRequest account_request(const std::string& base, const std::string& key, const std::string& secret, double timeout) {
+    // Keys being checked before they are saved are masked in every message too.
+    register_secret(key);
+    register_secret(secret);
     return {base + "/v2/account",
             {},
             {{"Accept", "application/json"},

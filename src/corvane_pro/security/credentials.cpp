@@ -5,11 +5,19 @@
 #include "corvane_pro/security/keychain_vault.h"
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/json_values.h"
+#include "corvane_pro/utils/secret_mask.h"
 #include "corvane_pro/utils/text.h"
 
 namespace corvane {
 
 namespace {
+
+// Every value that becomes active is masked in whatever the program writes from then on.
+const ApiCredentials& remembered(const ApiCredentials& credentials) {
+    for (const std::string* value : {&credentials.alpaca_key, &credentials.alpaca_secret, &credentials.finnhub_key})
+        register_secret(*value);
+    return credentials;
+}
 
 std::string field(const Json& data, const char* key) {
     const auto found = data.find(key);
@@ -46,7 +54,7 @@ CredentialStore::CredentialStore() : m_vault(std::make_shared<KeychainVault>()) 
 CredentialStore::CredentialStore(std::shared_ptr<SecretVault> vault) : m_vault(std::move(vault)) {}
 
 ApiCredentials CredentialStore::load() const {
-    if (m_session) return *m_session;
+    if (m_session) return remembered(*m_session);
     std::optional<std::string> secret;
     try {
         secret = m_vault->read(SERVICE_NAME, ACCOUNT_NAME);
@@ -61,11 +69,12 @@ ApiCredentials CredentialStore::load() const {
         throw CredentialStoreError("Saved API credentials could not be read.");
     }
     if (!data.is_object()) throw CredentialStoreError("Saved API credentials could not be read.");
-    return ApiCredentials{field(data, "alpaca_key"), field(data, "alpaca_secret"), field(data, "finnhub_key")}.normalized();
+    return remembered(
+        ApiCredentials{field(data, "alpaca_key"), field(data, "alpaca_secret"), field(data, "finnhub_key")}.normalized());
 }
 
 void CredentialStore::save(const ApiCredentials& credentials) {
-    const ApiCredentials normalized = credentials.normalized();
+    const ApiCredentials normalized = remembered(credentials.normalized());
     if (!normalized.is_complete()) throw CredentialStoreError("Alpaca API key and secret are required.");
     try {
         m_vault->write(SERVICE_NAME, ACCOUNT_NAME, credentials_secret_text(normalized));
@@ -85,7 +94,7 @@ void CredentialStore::clear() {
 }
 
 void CredentialStore::use_for_session(const ApiCredentials& credentials, CredentialSource source) {
-    const ApiCredentials normalized = credentials.normalized();
+    const ApiCredentials normalized = remembered(credentials.normalized());
     if (!normalized.is_complete()) throw CredentialStoreError("Alpaca API key and secret are required.");
     m_session = normalized;
     m_session_source = source == CredentialSource::Vault ? CredentialSource::Session : source;
@@ -96,7 +105,7 @@ std::optional<ApiCredentials> credentials_from_environment() {
     const char* secret = std::getenv(SECRET_KEY_VARIABLE);
     const ApiCredentials found = ApiCredentials{key ? key : "", secret ? secret : "", ""}.normalized();
     if (!found.is_complete()) return std::nullopt;
-    return found;
+    return remembered(found);
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 
 #include "corvane_pro/services/endpoints.h"
 #include "corvane_pro/utils/json_values.h"
+#include "corvane_pro/utils/secret_mask.h"
 #include "corvane_pro/utils/text.h"
 
 namespace corvane {
@@ -54,6 +55,8 @@ std::vector<CompanyNewsItem> AlpacaCompanyNewsService::recent(const std::string&
     const std::string wanted = to_upper_ascii(trim_whitespace(symbol));
     if (wanted.empty()) throw CompanyNewsError(SYMBOL_REQUIRED);
     const int bounded = std::clamp(limit, 1, MAX_LIMIT);
+    register_secret(m_credentials.alpaca_key);
+    register_secret(m_credentials.alpaca_secret);
     const HttpRequest request{
         m_market_data_url + "/v1beta1/news",
         {{"symbols", wanted}, {"limit", std::to_string(bounded)}, {"sort", "desc"}, {"include_content", "false"}},

@@ -18,6 +18,14 @@ std::string token_text(const Json& token) {
     return {};
 }
 
+std::string token_kind(const Json& token) {
+    if (token.is_number()) return "a number";
+    if (token.is_boolean()) return "true or false";
+    if (token.is_object()) return "an object";
+    if (token.is_array()) return "a list";
+    return {};
+}
+
 enum class Field { Time, Open, High, Low, Close, Volume, Trades, Vwap, Other };
 
 Field field_of(const std::string& key) {
@@ -84,6 +92,7 @@ private:
     BarSeries m_series;
     DailyBar m_bar;
     Field m_field = Field::Other;
+    bool m_opening_array = false;  // which kind of container container_value() skips
     BarPage m_page;
 };
 
@@ -91,6 +100,7 @@ bool BarPageReader::number(const Json& value) {
     if (m_skip_depth > 0) return true;
     if (m_level == Level::Page && m_page_key == PageKey::Token) {
         m_page.next_page_token = value.dump();
+        m_page.odd_token_kind = token_kind(value);
         return true;
     }
     return scalar(value);
@@ -101,7 +111,10 @@ bool BarPageReader::scalar(const Json& value) {
     switch (m_level) {
     case Level::Page:
         if (m_page_key == PageKey::Bars) m_page.bars.clear();
-        if (m_page_key == PageKey::Token) m_page.next_page_token = token_text(value);
+        if (m_page_key == PageKey::Token) {
+            m_page.next_page_token = token_text(value);
+            m_page.odd_token_kind = token_kind(value);
+        }
         break;
     case Level::Bars: m_page.bars.erase(m_symbol); break;
     case Level::Bar:
@@ -122,7 +135,10 @@ bool BarPageReader::string(Json::string_t& value) {
     switch (m_level) {
     case Level::Page:
         if (m_page_key == PageKey::Bars) m_page.bars.clear();
-        if (m_page_key == PageKey::Token) m_page.next_page_token = trim_whitespace(value);
+        if (m_page_key == PageKey::Token) {
+            m_page.next_page_token = trim_whitespace(value);
+            m_page.odd_token_kind.clear();
+        }
         break;
     case Level::Bars: m_page.bars.erase(m_symbol); break;
     case Level::Bar:
@@ -151,7 +167,10 @@ void BarPageReader::container_value() {
     switch (m_level) {
     case Level::Page:
         if (m_page_key == PageKey::Bars) m_page.bars.clear();
-        if (m_page_key == PageKey::Token) m_page.next_page_token.clear();
+        if (m_page_key == PageKey::Token) {
+            m_page.next_page_token.clear();
+            m_page.odd_token_kind = m_opening_array ? "a list" : "an object";
+        }
         break;
     case Level::Bars: m_page.bars.erase(m_symbol); break;
     case Level::Bar: clear_field(); break;
@@ -175,6 +194,7 @@ bool BarPageReader::start_object(std::size_t /*size*/) {
         m_field = Field::Other;
         m_level = Level::Bar;
     } else {
+        m_opening_array = false;
         container_value();
     }
     return true;
@@ -205,6 +225,7 @@ bool BarPageReader::start_array(std::size_t /*size*/) {
         m_series.clear();
         m_level = Level::Rows;
     } else {
+        m_opening_array = true;
         container_value();
     }
     return true;
@@ -249,7 +270,10 @@ BarPage bar_page_from_json(const Json& page) {
                 if (row.is_object()) series.push_back(bar_from_json(row));
         }
     }
-    if (const auto token = page.find("next_page_token"); token != page.end()) result.next_page_token = token_text(*token);
+    if (const auto token = page.find("next_page_token"); token != page.end()) {
+        result.next_page_token = token_text(*token);
+        result.odd_token_kind = token_kind(*token);
+    }
     return result;
 }
 

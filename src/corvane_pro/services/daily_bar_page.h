@@ -15,6 +15,9 @@ namespace corvane {
 struct BarPage {
     BarHistory bars;              // symbol -> that page's bars, in the order received
     std::string next_page_token;  // empty on the last page
+    // What the token was when it was neither a text nor null ("a number", "true or false",
+    // "an object", "a list"); the service only sends texts, so such a page is a faulty answer.
+    std::string odd_token_kind;
 
     bool operator==(const BarPage& other) const = default;
 };
@@ -27,7 +30,8 @@ public:
 
 // A parsed page: bars that are not objects and symbols whose value is not a list are skipped;
 // a page or "bars" that is not an object holds no bars. The token is a text (trimmed) or a
-// number as written in JSON; anything else ends the pages. A repeated key counts once, with
+// number as written in JSON; anything else ends the pages. A token of any kind but text or
+// null is named in `odd_token_kind`. A repeated key counts once, with
 // its last value, as in the parsed document.
 BarPage bar_page_from_json(const Json& page);
 

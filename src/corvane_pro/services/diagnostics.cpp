@@ -53,19 +53,22 @@ std::vector<Entry> log_entries(const fs::path& folder, const std::vector<std::st
     std::vector<fs::path> files;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        // A link is never followed: one in the logs folder could point at any private file.
         std::error_code status;
-        if (it->is_regular_file(status) && starts_with(it->path().filename().string(), LOG_FILE_NAME))
+        if (it->symlink_status(status).type() == fs::file_type::regular && starts_with(it->path().filename().string(), LOG_FILE_NAME))
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     std::vector<Entry> entries;
     for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!in || in.bad()) continue;
-        entries.push_back({"logs/" + file.filename().string(), sanitize_diagnostic_text(text.str(), values_to_redact)});
+        std::string text;
+        try {
+            text = read_regular_file(file, TEXT_FILE_LIMIT);
+        } catch (const FileReadError&) {
+            continue;
+        }
+        entries.push_back({"logs/" + file.filename().string(), sanitize_diagnostic_text(text, values_to_redact)});
     }
     return entries;
 }

@@ -7,6 +7,7 @@
 
 #include "corvane_pro/services/market_time.h"
 #include "corvane_pro/services/sqlite_database.h"
+#include "corvane_pro/utils/file_io.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/text.h"
 
@@ -192,17 +193,57 @@ private:
 HistoricalBarCache::HistoricalBarCache(std::optional<std::filesystem::path> database_path)
     : m_path(database_path ? *database_path : writable_data_path(DEFAULT_CACHE_FILENAME)) {
     if (m_path.has_parent_path()) std::filesystem::create_directories(m_path.parent_path());
-    initialize_schema();
+    if (const std::string kind = irregular_kind(m_path); !kind.empty())
+        throw HistoricalBarCacheError("The bar cache " + m_path.string() + " is " + kind +
+                                      ", not a file. Close Corvane Pro and remove it; the next scan downloads the "
+                                      "history again.");
+    std::optional<std::string> newer;
+    try {
+        newer = initialize_schema();
+    } catch (const std::exception& error) {
+        // SQLite's own text alone ("file is not a database") tells the user neither which file
+        // nor what to do.
+        throw HistoricalBarCacheError("The bar cache " + m_path.string() + " could not be opened (" + error.what() +
+                                      "). Close Corvane Pro and remove that file; the next scan downloads the "
+                                      "history again.");
+    }
+    if (newer)
+        throw HistoricalBarCacheError("The bar cache " + m_path.string() +
+                                      " was written by a newer release of Corvane Pro (its version " + *newer +
+                                      "; this release knows version " + SCHEMA_VERSION +
+                                      "). It was left unchanged. Use the newer release, or remove that file to let "
+                                      "this release download the history again.");
 }
 
-void HistoricalBarCache::initialize_schema() const {
+namespace {
+
+// The stored schema version when it is not one this release can read and write.
+std::optional<std::string> newer_schema_version(sqlite::Connection& db) {
+    sqlite::Statement table(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_meta'");
+    if (!table.step()) return std::nullopt;
+    sqlite::Statement stored(db, "SELECT value FROM schema_meta WHERE key = 'schema_version'");
+    if (!stored.step()) return std::nullopt;
+    const std::string version(stored.text(0));
+    long long number = 0;
+    const auto [end, failure] = std::from_chars(version.data(), version.data() + version.size(), number);
+    const bool readable = failure == std::errc() && end == version.data() + version.size();
+    if (readable && number <= std::stoll(SCHEMA_VERSION)) return std::nullopt;
+    return version.substr(0, 20);
+}
+
+}  // namespace
+
+std::optional<std::string> HistoricalBarCache::initialize_schema() const {
     sqlite::Connection db(m_path);
     sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
+    // A newer release's cache is never rewritten to this release's version.
+    if (std::optional<std::string> newer = newer_schema_version(db)) return newer;
     db.execute(SCHEMA_SCRIPT);
     sqlite::Statement version(db, UPSERT_SCHEMA_VERSION);
     version.bind_text(1, SCHEMA_VERSION);
     version.step();
     transaction.commit();
+    return std::nullopt;
 }
 
 bool HistoricalBarCache::has_completed_sync(const std::optional<std::string>& feed) const {
@@ -396,6 +437,18 @@ std::size_t HistoricalBarCache::prune_before(const std::string& feed, const std:
     sqlite::Connection db(m_path);
     sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
     sqlite::Statement remove(db, "DELETE FROM daily_bars WHERE feed = ? AND bar_time < ?");
+    remove.bind_text(1, feed);
+    remove.bind_text(2, cutoff);
+    remove.step();
+    const std::int64_t deleted = db.changes();
+    transaction.commit();
+    return deleted > 0 ? static_cast<std::size_t>(deleted) : 0;
+}
+
+std::size_t HistoricalBarCache::prune_after(const std::string& feed, const std::string& cutoff) const {
+    sqlite::Connection db(m_path);
+    sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
+    sqlite::Statement remove(db, "DELETE FROM daily_bars WHERE feed = ? AND bar_time > ?");
     remove.bind_text(1, feed);
     remove.bind_text(2, cutoff);
     remove.step();

@@ -65,9 +65,12 @@ public:
 
     // Deletes the feed's bars before the cut-off; returns how many went.
     std::size_t prune_before(const std::string& feed, const std::string& cutoff) const;
+    // Deletes the feed's bars after the cut-off (bars a faulty answer dated in the future).
+    std::size_t prune_after(const std::string& feed, const std::string& cutoff) const;
 
 private:
-    void initialize_schema() const;
+    // The version of a cache written by a newer release (left untouched), or nothing.
+    std::optional<std::string> initialize_schema() const;
 
     std::filesystem::path m_path;
 };

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "corvane_pro/services/background_bar_store.h"
+#include "corvane_pro/services/bar_validation.h"
 #include "corvane_pro/services/batch_halves.h"
 #include "corvane_pro/services/history_window.h"
 #include "corvane_pro/services/daily_bar_json.h"
@@ -103,6 +104,43 @@ std::vector<std::string> rescaled_symbols(const std::vector<std::string>& batch,
         if (differs) changed.push_back(symbol);
     }
     return changed;
+}
+
+// A symbol with a bar that cannot be used is left out of the batch whole, like a refused
+// ticker: one future-dated or impossible bar would change every figure of it. When most of a
+// batch is refused, the computer's clock or the answer is at fault and the scan stops.
+void refuse_unusable_bars(BarHistory& bars, MarketTime now) {
+    const MarketTime latest = latest_bar_time(now);
+    const std::size_t answered = bars.size();
+    std::vector<std::pair<std::string, std::string>> refused;
+    for (auto it = bars.begin(); it != bars.end();) {
+        std::string reason;
+        for (const DailyBar& bar : it->second)
+            if (reason = bar_refusal(bar, latest); !reason.empty()) break;
+        if (reason.empty()) {
+            ++it;
+            continue;
+        }
+        logger().warning("Refused the daily bars of {}: {}", it->first, reason);
+        refused.emplace_back(it->first, std::move(reason));
+        it = bars.erase(it);
+    }
+    if (refused.size() >= 2 && refused.size() * 2 >= answered)
+        throw LiveScanError(fmt::format(
+            "Alpaca's daily bars could not be used for {} of {} symbols of a batch (for example {}: {}). Check that "
+            "this computer's date and time are correct; if they are, the market-data service sent a faulty answer. "
+            "The scan was stopped and the prior dashboard retained.",
+            refused.size(), answered, refused.front().first, refused.front().second));
+}
+
+// The most pages a batch can need: every session of the window for every symbol, a page per
+// MAX_BAR_ROWS rows, and room for a service that ends a page early at each symbol.
+std::size_t bar_page_limit(std::size_t symbols, const std::string& start, MarketTime now) {
+    const std::optional<MarketTime> from = parse_market_time_text(start);
+    const auto days = from && *from < now ? std::chrono::floor<std::chrono::days>(now - *from).count() + 1 : 1;
+    const auto rows = static_cast<std::size_t>(days) * symbols;
+    const auto page_rows = static_cast<std::size_t>(AlpacaLiveScanner::MAX_BAR_ROWS);
+    return (rows + page_rows - 1) / page_rows + symbols + 10;
 }
 
 LiveScanError save_failure(const std::exception& error) {
@@ -305,6 +343,9 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     BarHistory history;
     try {
         m_history_cache->prune_before(feed, window_text);
+        // Bars a faulty answer once dated in the future leave the cache too.
+        std::string latest = format_iso8601_utc(std::chrono::floor<std::chrono::seconds>(latest_bar_time(now)));
+        m_history_cache->prune_after(feed, latest.substr(0, latest.size() - 6) + "Z");  // the service's form
         history = window_read.finish(symbols, rewritten);
     } catch (const std::exception& error) {
         throw LiveScanError("The synchronized historical market database could not be read. Details: " +
@@ -365,7 +406,13 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
     BarHistory collected;
     std::optional<std::string> page_token;
     std::set<std::string> seen_tokens;
-    for (;;) {
+    const std::size_t page_limit = bar_page_limit(symbols.size(), start, m_wall_clock->now_utc());
+    for (std::size_t pages = 0;; ++pages) {
+        if (pages == page_limit)
+            throw LiveScanError(fmt::format(
+                "Alpaca kept sending further pages of daily bars: {} pages for {} {}, the most such a batch can need. "
+                "The scan was stopped to prevent an endless download.",
+                page_limit, symbols.size(), symbols.size() == 1 ? "symbol" : "symbols"));
         HttpFields query = {{"symbols", joined},
                             {"timeframe", "1Day"},
                             {"start", start},
@@ -375,6 +422,9 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
                             {"sort", "asc"}};
         if (page_token) query.emplace_back("page_token", *page_token);
         BarPage page = _get_bar_page(data_base() + "/v2/stocks/bars", query);
+        if (!page.odd_token_kind.empty())
+            throw LiveScanError("Alpaca returned a historical pagination token that is not a text (" +
+                                page.odd_token_kind + "). The scan was stopped to prevent incomplete results.");
         for (auto& [symbol, bars] : page.bars) {
             BarSeries& series = collected[symbol];
             if (series.empty())
@@ -383,7 +433,10 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
                 series.insert(series.end(), bars.begin(), bars.end());
         }
         const std::string& next = page.next_page_token;
-        if (next.empty()) return collected;
+        if (next.empty()) {
+            refuse_unusable_bars(collected, m_wall_clock->now_utc());
+            return collected;
+        }
         if (!seen_tokens.insert(next).second)
             throw LiveScanError(
                 "Alpaca returned a repeated historical pagination token. The scan was stopped to prevent incomplete "

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "corvane_pro/utils/secret_mask.h"
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
@@ -155,6 +156,9 @@ HttpRequest AlpacaLiveScanner::_request(const std::string& url, const HttpFields
     HttpRequest request;
     request.url = url;
     request.query = query;
+    // Keys handed to the scanner directly (not through the credential store) are masked too.
+    register_secret(m_credentials.alpaca_key);
+    register_secret(m_credentials.alpaca_secret);
     request.headers = {{"APCA-API-KEY-ID", m_credentials.alpaca_key},
                        {"APCA-API-SECRET-KEY", m_credentials.alpaca_secret},
                        {"Accept", "application/json"},
@@ -232,6 +236,10 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
                 if (response.status == 429) asked_wait = _rate_limit_wait(response);
             }
         } catch (const HttpTransportError& error) {
+            // A limit of one answer (its size, its time) would be passed again by a retry.
+            if (error.is_limit())
+                throw LiveScanError(std::string("Alpaca response could not be processed: ") + error.what() + ".",
+                                    Cause::Unreadable);
             const bool read_timeout = error.kind() == HttpTransportError::Kind::ReadTimeout;
             last_error = read_timeout ? std::string("Alpaca response could not be processed: ") + error.what()
                                       : std::string("Could not reach Alpaca: ") + error.what();

@@ -225,4 +225,13 @@ bool in_regular_market_hours(MarketTime now) {
     return weekday <= 5 && hour >= 9 && hour < 16;
 }
 
+MarketTime new_york_session_end(MarketTime now) {
+    const QTimeZone zone(NEW_YORK_ZONE);
+    if (!zone.isValid()) throw std::runtime_error("The America/New_York time zone is not available on this computer.");
+    const auto msecs = floor<milliseconds>(now).time_since_epoch().count();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecs, zone);
+    const QDateTime end(local.date(), QTime(20, 0), zone);
+    return MarketTime(milliseconds(end.toMSecsSinceEpoch()));
+}
+
 }  // namespace corvane

@@ -53,4 +53,8 @@ std::string market_display_time(std::string_view text);
 // has no America/New_York.
 bool in_regular_market_hours(MarketTime now);
 
+// 8:00 PM in New York on the New York day that holds `now`: the end of that day's trading,
+// after-hours included. No market data can carry a later time.
+MarketTime new_york_session_end(MarketTime now);
+
 }  // namespace corvane

@@ -8,6 +8,7 @@
 
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/utils/user_files.h"
 #include "corvane_pro/utils/value_text.h"
 
 namespace corvane {
@@ -56,16 +57,16 @@ std::string PortfolioFavoritesStore::normalize_symbol(const Json& value) {
 }
 
 std::vector<std::string> PortfolioFavoritesStore::load() const {
-    std::error_code error;
-    if (!fs::exists(m_path, error)) return {};
-    Json entries;
-    try {
-        entries = stored_entries(read_json_file(m_path));
-    } catch (const std::exception& failure) {
-        get_logger("corvane_pro.portfolio_favorites")
-            .warning("Unable to read the Corvane List from {}: {}", m_path.string(), failure.what());
-        return {};
-    }
+    static const UserFileKind kind{"your Corvane List",
+                                   "The Corvane List starts empty; the next symbol you add is saved in a new file."};
+    Json entries = Json::array();
+    const bool read = read_user_json(
+        m_path, kind, [&entries](const Json& document) { entries = stored_entries(document); },
+        [this](const std::exception& failure) {
+            get_logger("corvane_pro.portfolio_favorites")
+                .warning("Unable to read the Corvane List from {}: {}", m_path.string(), failure.what());
+        });
+    if (!read) return {};
     std::vector<std::string> symbols;
     for (const Json& entry : entries) {
         if (symbols.size() == MAX_SYMBOLS) break;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "corvane_pro/utils/file_io.h"
 #include "corvane_pro/utils/paths.h"
 
 namespace corvane {
@@ -33,6 +34,10 @@ std::optional<long long> ScanLock::_holder() const {
 
 std::optional<long long> ScanLock::try_acquire() {
     if (m_lock->isLocked()) return std::nullopt;
+    // Reading a pipe in the lock's place would wait forever for a writer.
+    if (const std::string kind = irregular_kind(m_path); !kind.empty())
+        throw std::runtime_error("Corvane Pro could not use its scan lock " + m_path.string() + ": it is " + kind +
+                                 ", not a file. Remove it and start the scan again.");
     if (m_lock->tryLock(0)) return std::nullopt;
     if (m_lock->error() != QLockFile::LockFailedError)
         throw std::runtime_error("Corvane Pro could not create its scan lock " + m_path.string() + ".");

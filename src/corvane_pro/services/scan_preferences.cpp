@@ -8,6 +8,7 @@
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/numeric.h"
 #include "corvane_pro/utils/text.h"
+#include "corvane_pro/utils/user_files.h"
 
 namespace corvane {
 
@@ -19,7 +20,7 @@ double price_value(const Json& value) {
     if (value.is_number()) {
         const double number = value.get<double>();
         if (std::isfinite(number)) return number;
-        throw std::invalid_argument("not a price");
+        throw std::invalid_argument("A price in the file is not a finite number.");
     }
     if (value.is_string()) {
         // from_chars, unlike strtod, ignores the process locale (Qt sets it from the desktop).
@@ -28,7 +29,7 @@ double price_value(const Json& value) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
         if (!text.empty() && error == std::errc() && end == text.data() + text.size() && std::isfinite(number)) return number;
     }
-    throw std::invalid_argument("not a price");
+    throw std::invalid_argument("A price in the file is not a number.");
 }
 
 }  // namespace
@@ -51,20 +52,21 @@ ScanPreferencesStore::ScanPreferencesStore(std::filesystem::path path) : m_path(
 
 ScanPreferences ScanPreferencesStore::load() const {
     const ScanPreferences defaults;
-    try {
-        const Json data = read_json_file(m_path);
-        if (!data.is_object()) return defaults;
-        ScanPreferences stored = defaults;
+    // A damaged file must not narrow or widen a scan silently: the user learns that the
+    // default range is in force before the next scan runs with it.
+    static const UserFileKind kind{
+        "your scan price range", "Scans use the default price range " + defaults.range_label() +
+                                     " until you choose one again (Settings, Scan Price Range\u2026)."};
+    ScanPreferences stored = defaults;
+    const bool read = read_user_json(m_path, kind, [&stored](const Json& data) {
+        if (!data.is_object()) throw std::invalid_argument("The file does not hold a price range.");
         if (data.contains("min_price")) stored.min_price = price_value(data.at("min_price"));
         if (data.contains("max_price")) {
             const Json& maximum = data.at("max_price");
             stored.max_price = maximum.is_null() ? std::nullopt : std::optional<double>(price_value(maximum));
         }
-        return stored.normalized();
-    } catch (const std::exception&) {
-        // Missing, unreadable or malformed: the defaults, without a message.
-        return defaults;
-    }
+    });
+    return read ? stored.normalized() : defaults;
 }
 
 ScanPreferences ScanPreferencesStore::save(const ScanPreferences& preferences) const {

@@ -110,7 +110,10 @@ LivePrice choose_live_price(const Json* snapshot) {
 SnapshotPrice snapshot_price(const Json* snapshot) { return choose_live_price(snapshot).price; }
 
 bool price_is_stale(std::string_view timestamp, MarketTime now, const std::optional<std::string>& feed) {
-    if (!parse_market_time_text(timestamp)) return false;
+    const std::optional<MarketTime> stamped = parse_market_time_text(timestamp);
+    if (!stamped) return false;
+    // A trade dated ahead of the clock is a faulty answer, not a fresh price.
+    if (*stamped > now + FUTURE_TRADE_ALLOWANCE) return true;
     if (!in_regular_market_hours(now)) return false;
     return is_stale_at(timestamp, now, allowed_age(feed));
 }

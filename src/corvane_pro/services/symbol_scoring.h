@@ -24,6 +24,8 @@ inline constexpr std::size_t MIN_SCORING_CLOSES = 30;
 inline constexpr std::size_t PRICE_SERIES_LENGTH = 18;
 inline constexpr std::chrono::minutes STALE_PRICE_AGE{10};
 inline constexpr std::chrono::minutes DELAYED_STALE_PRICE_AGE{25};
+// How far ahead of this computer's clock a trade may be dated (the two clocks differ a little).
+inline constexpr std::chrono::minutes FUTURE_TRADE_ALLOWANCE{5};
 inline constexpr const char* DELAYED_SIP_FEED = "delayed_sip";
 inline constexpr const char* UNKNOWN_FEED = "unknown";
 inline constexpr const char* STALE_PRICE_STATUS = "STALE \u2014 VERIFY";
@@ -44,6 +46,7 @@ SnapshotPrice snapshot_price(const Json* snapshot);
 // Whether a price stamped `timestamp` must be verified at `now` with the scan's `feed`:
 // never for a missing or unreadable stamp or outside New York regular hours; otherwise when it
 // is older than 25 minutes on the delayed SIP feed or 10 minutes on any other (or no) feed.
+// A stamp more than FUTURE_TRADE_ALLOWANCE ahead of `now` always must be verified.
 bool price_is_stale(std::string_view timestamp, MarketTime now, const std::optional<std::string>& feed);
 
 // The mean of the last `period` values (of all when fewer); 0.0 for none.

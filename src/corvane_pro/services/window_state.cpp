@@ -4,6 +4,7 @@
 
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/user_files.h"
 
 namespace corvane {
 
@@ -43,18 +44,20 @@ QRect fit_window_geometry(const WindowPlacement& saved, const std::vector<Screen
 WindowStateStore::WindowStateStore(std::filesystem::path path) : m_path(std::move(path)) {}
 
 std::optional<WindowPlacement> WindowStateStore::load() const {
-    if (!std::filesystem::exists(m_path)) return std::nullopt;
-    try {
-        const Json data = read_json_file(m_path);
-        WindowPlacement placement{whole_number(data, "x"), whole_number(data, "y"), whole_number(data, "width"),
-                                  whole_number(data, "height"), data.at("maximized").get<bool>(),
-                                  data.value("screen", std::string())};
-        if (placement.width <= 0 || placement.height <= 0) return std::nullopt;
-        return placement;
-    } catch (const std::exception& error) {
-        get_logger("corvane_pro.window").warning("Window state could not be read from {}: {}", m_path.string(), error.what());
-        return std::nullopt;
-    }
+    static const UserFileKind kind{"the saved window position", "The window opens at its default place this time."};
+    std::optional<WindowPlacement> placement;
+    read_user_json(
+        m_path, kind,
+        [&placement](const Json& data) {
+            placement = WindowPlacement{whole_number(data, "x"), whole_number(data, "y"), whole_number(data, "width"),
+                                        whole_number(data, "height"), data.at("maximized").get<bool>(),
+                                        data.value("screen", std::string())};
+        },
+        [this](const std::exception& error) {
+            get_logger("corvane_pro.window").warning("Window state could not be read from {}: {}", m_path.string(), error.what());
+        });
+    if (placement && (placement->width <= 0 || placement->height <= 0)) return std::nullopt;
+    return placement;
 }
 
 void WindowStateStore::save(const WindowPlacement& placement) const {

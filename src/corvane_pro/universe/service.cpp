@@ -2,6 +2,7 @@
 
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/user_files.h"
 
 namespace corvane {
 
@@ -16,14 +17,13 @@ MarketUniverseManager::MarketUniverseManager(std::filesystem::path settings_path
     : m_settings_path(std::move(settings_path)), m_active(_load()) {}
 
 MarketUniverse MarketUniverseManager::_load() const {
-    std::error_code missing;
-    if (!std::filesystem::exists(m_settings_path, missing)) return MarketUniverse::from_preset(UniversePreset::NASDAQ);
-    try {
-        return MarketUniverse::from_dict(read_json_file(m_settings_path));
-    } catch (const std::exception& error) {
-        log().exception("Unable to load universe settings; using NASDAQ default", error);
-        return MarketUniverse::from_preset(UniversePreset::NASDAQ);
-    }
+    static const UserFileKind kind{"your market universe selection",
+                                   "The NASDAQ universe is active until you choose another one."};
+    std::optional<MarketUniverse> stored;
+    read_user_json(
+        m_settings_path, kind, [&stored](const Json& data) { stored = MarketUniverse::from_dict(data); },
+        [](const std::exception& error) { log().exception("Unable to load universe settings; using NASDAQ default", error); });
+    return stored ? *stored : MarketUniverse::from_preset(UniversePreset::NASDAQ);
 }
 
 MarketUniverse MarketUniverseManager::select_preset(UniversePreset preset) {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <mutex>
@@ -20,11 +21,27 @@ void global_init() {
 
 struct Collected {
     HttpResponse response;
+    std::size_t max_body_bytes = HTTP_MAX_BODY_BYTES;
+    bool too_large = false;
+    std::chrono::steady_clock::time_point deadline;
+    bool past_deadline = false;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-    static_cast<Collected*>(user)->response.body.append(data, size * count);
+    auto* collected = static_cast<Collected*>(user);
+    if (collected->response.body.size() + size * count > collected->max_body_bytes) {
+        collected->too_large = true;
+        return 0;  // ends the transfer
+    }
+    collected->response.body.append(data, size * count);
     return size * count;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* collected = static_cast<Collected*>(user);
+    if (std::chrono::steady_clock::now() < collected->deadline) return 0;
+    collected->past_deadline = true;
+    return 1;  // ends the transfer
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -41,6 +58,11 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     const auto colon = line.find(':');
     if (colon != std::string::npos) response.headers.emplace_back(to_lower_ascii(trim_whitespace(line.substr(0, colon))), trim_whitespace(line.substr(colon + 1)));
     return size * count;
+}
+
+std::string size_text(std::size_t bytes) {
+    if (bytes % (1U << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+    return std::to_string(bytes) + "-byte";
 }
 
 // The host and port of an address, without any "user:password@" part, for error texts.
@@ -122,6 +144,16 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) {
     // stall, no bytes for the whole time-out. libcurl judges speed once a second, so the
     // stall limit is whole seconds and at least two.
     const long stall_seconds = std::max(2L, static_cast<long>(std::ceil(request.timeout_seconds)));
+    // A drip of a byte a second never stalls; the deadline ends it. libcurl judges a stall on
+    // the speed of the last few seconds, so the default leaves a real stall ten seconds more.
+    const double deadline_seconds =
+        request.deadline_seconds > 0.0
+            ? request.deadline_seconds
+            : std::max(4.0 * request.timeout_seconds, static_cast<double>(stall_seconds) + 10.0);
+    collected.max_body_bytes = request.max_body_bytes;
+    collected.deadline = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(deadline_seconds));
 
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
@@ -139,6 +171,9 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collected);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &collected);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
     const CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(headers);
@@ -147,6 +182,14 @@ HttpResponse CurlHttpClient::get(const HttpRequest& request) {
         using Kind = HttpTransportError::Kind;
         const std::string host = host_of(request.url);
         const std::string detail = curl_easy_strerror(code);
+        if (collected.too_large)
+            throw HttpTransportError(Kind::TooLarge, "The answer from " + host + " was larger than the " +
+                                                         size_text(request.max_body_bytes) +
+                                                         " limit for one answer; the request was stopped");
+        if (collected.past_deadline)
+            throw HttpTransportError(Kind::Deadline, "The answer from " + host + " took longer than the " +
+                                                         std::to_string(static_cast<long long>(std::ceil(deadline_seconds))) +
+                                                         "-second limit for one request; the request was stopped");
         switch (code) {
             case CURLE_COULDNT_CONNECT:
                 throw HttpTransportError(Kind::ConnectionRefused, "Could not connect to " + host + ": " + detail);

@@ -3,6 +3,7 @@
 // connection alive between requests); create one per thread.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,10 @@ namespace corvane {
 
 using HttpFields = std::vector<std::pair<std::string, std::string>>;
 
+// The largest answer body held, after decompression (so a compressed "bomb" stops here too):
+// far above the largest real answer (a page of 10,000 daily bars is 1 to 2 MB).
+inline constexpr std::size_t HTTP_MAX_BODY_BYTES = 64ULL << 20;
+
 struct HttpRequest {
     std::string url;            // without the query
     HttpFields query;           // form-encoded into the URL, in order
@@ -21,6 +26,10 @@ struct HttpRequest {
     // transfer that keeps moving may take longer. Stalls are judged in whole seconds, at
     // least two.
     double timeout_seconds = 30.0;
+    // The longest a whole request may take, however steadily the bytes drip in; 0 means four
+    // times `timeout_seconds`, and at least ten seconds more than a stall takes to notice.
+    double deadline_seconds = 0.0;
+    std::size_t max_body_bytes = HTTP_MAX_BODY_BYTES;
 };
 
 struct HttpResponse {
@@ -36,12 +45,16 @@ struct HttpResponse {
 // credentials sent as headers never reach a log or a dialog.
 class HttpTransportError final : public std::runtime_error {
 public:
-    enum class Kind { ConnectionRefused, NameResolution, ConnectTimeout, ReadTimeout, Other };
+    // TooLarge and Deadline: the answer passed a limit of this client; retrying cannot help.
+    enum class Kind { ConnectionRefused, NameResolution, ConnectTimeout, ReadTimeout, TooLarge, Deadline, Other };
     HttpTransportError(Kind kind, const std::string& message) : std::runtime_error(message), m_kind(kind) {}
     Kind kind() const { return m_kind; }
     bool is_timeout() const { return m_kind == Kind::ConnectTimeout || m_kind == Kind::ReadTimeout; }
     // Refused, unresolvable or unreachable: the request never reached a server.
-    bool is_connection_failure() const { return m_kind != Kind::ReadTimeout && m_kind != Kind::Other; }
+    bool is_connection_failure() const {
+        return m_kind == Kind::ConnectionRefused || m_kind == Kind::NameResolution || m_kind == Kind::ConnectTimeout;
+    }
+    bool is_limit() const { return m_kind == Kind::TooLarge || m_kind == Kind::Deadline; }
 
 private:
     Kind m_kind;

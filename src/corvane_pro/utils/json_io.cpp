@@ -180,7 +180,13 @@ std::string reason_of(const std::string& message) {
         const auto colon = reason.find(": ");
         if (colon != std::string_view::npos) reason.remove_prefix(colon + 2);
     }
-    return std::string(reason);
+    // The parser quotes the text it stopped at ("last read: '...'"), which may be a whole
+    // 10 MB field: only its start is kept.
+    const auto open = reason.find('\'');
+    const auto close = reason.rfind('\'');
+    if (open == std::string_view::npos || close <= open + 1) return std::string(reason);
+    return std::string(reason.substr(0, open + 1)) + short_echo(reason.substr(open + 1, close - open - 1)) +
+           std::string(reason.substr(close));
 }
 
 // The offset of the first bracket that opens one container more than the limit.
@@ -297,20 +303,16 @@ Json parse_json(std::string_view text, std::string_view source) {
     return result;
 }
 
-std::string read_text_file(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        throw JsonFileError("Cannot read " + path.string() + ": it is a directory, not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw JsonFileError("Cannot read " + path.string());
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw JsonFileError("Cannot read " + path.string());
-    return buffer.str();
+std::string read_text_file(const std::filesystem::path& path, std::uintmax_t limit) {
+    try {
+        return read_regular_file(path, limit);
+    } catch (const FileReadError& error) {
+        throw JsonFileError(error.what());
+    }
 }
 
-Json read_json_file(const std::filesystem::path& path) {
-    const std::string text = read_text_file(path);
+Json read_json_file(const std::filesystem::path& path, std::uintmax_t limit) {
+    const std::string text = read_text_file(path, limit);
     try {
         return parse_json(text, path.string());
     } catch (const JsonParseError& error) {

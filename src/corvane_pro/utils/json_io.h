@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "corvane_pro/utils/file_io.h"
 
 namespace corvane {
 
@@ -93,8 +96,9 @@ private:
 // error. Throws JsonParseError.
 Json parse_json(std::string_view text, std::string_view source = {});
 
-// Reads and parses a file; both failures are JsonFileError naming the file.
-Json read_json_file(const std::filesystem::path& path);
+// Reads and parses a regular file of at most `limit` bytes (read_regular_file); both failures
+// are JsonFileError naming the file.
+Json read_json_file(const std::filesystem::path& path, std::uintmax_t limit = DOCUMENT_FILE_LIMIT);
 
 // Writes `text` (with "\n" line ends) to a sibling "{name}.{unique}.tmp", flushes it to the
 // disk, and replaces `path` with it in one step, so concurrent writers of one file never
@@ -104,11 +108,11 @@ Json read_json_file(const std::filesystem::path& path);
 void write_text_atomic(const std::filesystem::path& path, const std::string& text);
 void write_json_atomic(const std::filesystem::path& path, const Json& value, bool trailing_newline = false);
 
-// Writes in place (for the one document the program rewrites without a temporary file).
+// Writes in place, flushed to the disk (for a file no reader may see replaced by another).
 void write_text_in_place(const std::filesystem::path& path, const std::string& text);
 
-// Throws JsonFileError naming the file (and saying so when it is a folder).
-std::string read_text_file(const std::filesystem::path& path);
+// Throws JsonFileError naming the file and what is wrong with it (read_regular_file).
+std::string read_text_file(const std::filesystem::path& path, std::uintmax_t limit = DOCUMENT_FILE_LIMIT);
 
 // The platform's line ending applied to a text with "\n" line ends.
 std::string with_platform_line_endings(const std::string& text);

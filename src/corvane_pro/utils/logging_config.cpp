@@ -9,6 +9,7 @@
 #include "corvane_pro/utils/file_io.h"
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/utils/secret_mask.h"
 
 namespace corvane {
 
@@ -77,6 +78,12 @@ void RotatingFileHandler::roll_over() {
 
 void RotatingFileHandler::emit(const std::string& text) {
     const std::string bytes = with_platform_line_endings(text);
+    // A pipe or a folder in the log's place would block the first write forever or fail every
+    // one: the log is written to a regular file or not at all.
+    if (const std::string kind = irregular_kind(m_path); !kind.empty()) {
+        std::fprintf(stderr, "--- Logging error: %s is %s, not a file\n", m_path.string().c_str(), kind.c_str());
+        return;
+    }
     std::error_code error;
     const std::uintmax_t size = fs::exists(m_path, error) ? fs::file_size(m_path, error) : 0;
     if (!error && m_max_bytes > 0 && size > 0 && size + bytes.size() > m_max_bytes) roll_over();
@@ -92,9 +99,15 @@ void RotatingFileHandler::emit(const std::string& text) {
 
 void Logger::log(LogLevel level, std::string_view message) const {
     LogRegistry& registry = LogRegistry::instance();
+    {
+        std::lock_guard lock(registry.mutex);
+        if (!registry.handler || static_cast<int>(level) < static_cast<int>(registry.level)) return;
+    }
+    // Whatever the source of the text (a server's answer may echo the request's headers), no
+    // secret reaches the disk.
+    const std::string line = format_log_line(local_timestamp(), level, m_name, mask_secrets(message)) + "\n";
     std::lock_guard lock(registry.mutex);
-    if (!registry.handler || static_cast<int>(level) < static_cast<int>(registry.level)) return;
-    registry.handler->emit(format_log_line(local_timestamp(), level, m_name, message) + "\n");
+    if (registry.handler) registry.handler->emit(line);
 }
 
 void Logger::log(LogLevel level, std::string_view message, const std::exception& error) const {

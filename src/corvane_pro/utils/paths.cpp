@@ -13,6 +13,10 @@
 #include <mach-o/dyld.h>
 #endif
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace corvane {
 
 namespace fs = std::filesystem;
@@ -102,6 +106,27 @@ fs::path user_data_dir() { return created(fs::absolute(user_base_dir(PlatformEnv
 fs::path logs_dir() { return created(user_data_dir() / "logs"); }
 fs::path generated_data_dir() { return created(user_data_dir() / "data"); }
 fs::path settings_dir() { return created(user_data_dir() / "settings"); }
+
+void restrict_user_files() {
+#ifndef _WIN32
+    ::umask(077);
+    // Named, not created: a command that writes nothing leaves no folder behind.
+    std::error_code error;
+    const fs::path root = fs::absolute(user_base_dir(PlatformEnvironment::current()) / APP_DIR_NAME, error);
+    if (error) return;
+    const auto tighten = [](const fs::path& path, fs::file_status status) {
+        std::error_code ignored;
+        if (status.type() != fs::file_type::directory && status.type() != fs::file_type::regular) return;
+        const fs::perms open_to_others = fs::perms::group_all | fs::perms::others_all;
+        if ((status.permissions() & open_to_others) == fs::perms::none) return;
+        fs::permissions(path, open_to_others, fs::perm_options::remove, ignored);
+    };
+    tighten(root, fs::symlink_status(root, error));
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error))
+        tighten(it->path(), it->symlink_status(error));
+#endif
+}
 
 fs::path writable_data_path(const std::string& file_name) { return generated_data_dir() / file_name; }
 fs::path bundled_data_path(const std::string& file_name) { return resource_root() / DATA_DIR / file_name; }

@@ -55,6 +55,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Per-user files hold scans, exports, logs and the bar cache, next to a tool that handles
+// credentials: on POSIX systems this process creates folders 0700 and files 0600 from now on
+// (its file-creation mask), and the per-user folder's existing entries are tightened to the
+// same (links are not followed). Call once at start-up, before anything is written. Failures
+// are ignored: a file that cannot be changed keeps working as before. No-op on Windows.
+void restrict_user_files();
+
 // Copies a bundled data file into the per-user data folder unless it is there already,
 // keeping its modification time. Throws FileNotFoundError "Bundled data file is missing: {source}".
 std::filesystem::path ensure_seed_file(const std::string& file_name);

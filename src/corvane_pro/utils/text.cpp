@@ -1,5 +1,10 @@
 #include "corvane_pro/utils/text.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "corvane_pro/utils/numeric.h"
+
 namespace corvane {
 
 namespace {
@@ -58,6 +63,19 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+std::string short_echo(std::string_view value) {
+    constexpr std::size_t LONGEST = 80;
+    constexpr std::size_t KEPT = 40;
+    const auto is_lead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; };
+    const std::size_t characters = static_cast<std::size_t>(std::count_if(value.begin(), value.end(), is_lead));
+    if (characters <= LONGEST) return std::string(value);
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < value.size(); ++end)
+        if (is_lead(value[end]) && seen++ == KEPT) break;
+    return std::string(value.substr(0, end)) + "\u2026 (" + format_thousands(static_cast<std::int64_t>(characters)) +
+           " characters)";
 }
 
 }  // namespace corvane

@@ -17,4 +17,8 @@ bool starts_with(std::string_view text, std::string_view prefix);
 bool ends_with(std::string_view text, std::string_view suffix);
 std::string replace_all(std::string text, std::string_view from, std::string_view to);
 
+// A value quoted in a message: as it is when short, else its first 40 characters, "…" and its
+// length ("AAAA… (10,000,000 characters)"), so a huge field never fills a log or a terminal.
+std::string short_echo(std::string_view value);
+
 }  // namespace corvane

@@ -59,6 +59,43 @@ TEST_F(BarCacheTest, ReopeningKeepsRowsAndRewritesTheSchemaVersion) {
     EXPECT_EQ(reopened.load({"AAPL"}, "sip", day(1)).at("AAPL").size(), 1u);
 }
 
+// A cache of a newer release is never downgraded: it is refused, byte for byte unchanged, and
+// the message names the file and the way out.
+TEST_F(BarCacheTest, ACacheOfANewerReleaseIsRefusedAndLeftUnchanged) {
+    HistoricalBarCache(file).store("sip", {{"AAPL", {bar(day(2), 10)}}});
+    for (const char* version : {"3", "10", "2b"}) {
+        SCOPED_TRACE(version);
+        test::execute_sql(file, std::string("UPDATE schema_meta SET value = '") + version + "' WHERE key = 'schema_version'");
+        const std::string before = test::read_file(file);
+        try {
+            HistoricalBarCache reopened(file);
+            ADD_FAILURE() << "opened";
+        } catch (const HistoricalBarCacheError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "The bar cache " + file.string() + " was written by a newer release of Corvane Pro (its version " +
+                          version + "; this release knows version 2). It was left unchanged. Use the newer release, "
+                          "or remove that file to let this release download the history again.");
+        }
+        EXPECT_EQ(test::read_file(file), before);
+        EXPECT_EQ(test::query_text(file, "SELECT value FROM schema_meta WHERE key = 'schema_version'"), version);
+    }
+}
+
+TEST_F(BarCacheTest, ADamagedCacheNamesTheFileAndTheWayOut) {
+    std::filesystem::create_directories(file.parent_path());
+    test::write_file(file, std::string(4096, 'x'));
+    try {
+        HistoricalBarCache opened(file);
+        ADD_FAILURE() << "opened";
+    } catch (const HistoricalBarCacheError& error) {
+        const std::string message = error.what();
+        EXPECT_TRUE(message.starts_with("The bar cache " + file.string() + " could not be opened (")) << message;
+        EXPECT_TRUE(message.ends_with("). Close Corvane Pro and remove that file; the next scan downloads the history "
+                                      "again."))
+            << message;
+    }
+}
+
 TEST(HistoryCacheIsInitialized, FollowsTheDefaultDatabaseBookkeeping) {
     test::TempDir dir;
     test::ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").string());

@@ -110,6 +110,26 @@ TEST_F(CliScan, FullScanSavesBothPayloadFilesAsTheAppDoes) {
     }
 }
 
+// A damaged price range file is kept aside, and the user reads so before the scan runs with the
+// default range.
+TEST_F(CliScan, ADamagedPriceRangeIsKeptAsideAndNamedBeforeTheScanRuns) {
+    const fs::path settings = m_dir / "xdg" / "Corvane Pro" / "settings";
+    fs::create_directories(settings);
+    test::write_file(settings / "scan_preferences.json", R"({"min_price": 5.0,, "max_price": 20.0})");
+    const CliResult result = run({"--market", "NASDAQ"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.rfind("corvane-cli: Corvane Pro could not read your scan price range.\n\nInvalid JSON in ", 0), 0u)
+        << result.err;
+    EXPECT_NE(result.err.find("Scans use the default price range $2.00\u2013$50.00 until you choose one again"),
+              std::string::npos);
+    EXPECT_LT(result.err.find("could not read"), result.err.find("Loading the selected market universe"));
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(settings)) kept.push_back(entry.path().filename().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].starts_with("scan_preferences.json.unreadable-")) << kept[0];
+    EXPECT_EQ(parse_json(test::read_file(data_file("vorncore.live.json")))["market"]["scan_min_price"], 2.0);
+}
+
 TEST_F(CliScan, CorvaneListScanWritesItsOwnPayloadOrOnlyTheOutFile) {
     std::string symbols;
     for (std::size_t i = 0; i < 4; ++i) {

@@ -135,6 +135,17 @@ TEST_F(DiagnosticPackage, SummaryNamesTheReleaseAndTheAcceptanceWithoutTheDevice
         EXPECT_NE(privacy.find(exclusion), std::string::npos) << exclusion;
 }
 
+// A link named like a log may point at any private file: it is never followed.
+TEST_F(DiagnosticPackage, ALinkInTheLogsFolderIsLeftOut) {
+    test::write_file(m_dir / "private.txt", "private content\n");
+    test::write_file(m_logs / "corvane_pro.log", "current\n");
+    fs::create_symlink(m_dir / "private.txt", m_logs / "corvane_pro.log.1");
+    const std::vector<test::ZipEntry> entries = create(m_dir / "support.zip", m_dir / "support.zip");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].name, "logs/corvane_pro.log");
+    for (const test::ZipEntry& entry : entries) EXPECT_EQ(entry.data.find("private content"), std::string::npos);
+}
+
 TEST_F(DiagnosticPackage, WithoutLogsOrAcceptanceOnlyTheSummaryIsStored) {
     fs::create_directories(m_dir / "settings");
     test::write_file(m_dir / "settings" / "legal_acceptance.json", "{damaged");

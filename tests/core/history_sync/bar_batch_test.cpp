@@ -57,6 +57,23 @@ TEST(LoadBarBatch, ARepeatedPageTokenStopsTheSynchronisation) {
     EXPECT_FALSE(rig.cache->has_completed_sync());
 }
 
+// The service's tokens are texts: any other kind is a faulty answer, and is named as such
+// rather than followed (a number) or taken for the last page (the rest).
+TEST(LoadBarBatch, ATokenThatIsNotATextStopsTheSynchronisationSayingSo) {
+    for (const auto& [token, kind] : std::vector<std::pair<std::string, std::string>>{
+             {"12345", "a number"}, {"true", "true or false"}, {R"({"a":"b"})", "an object"}, {R"(["t"])", "a list"}}) {
+        SCOPED_TRACE(token);
+        test::ScannerRig rig;
+        rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(4), 20.0));
+        rig.server.queue(Route::Bars, 200, R"({"bars":{},"next_page_token":)" + token + "}", test::MarketServer::ALWAYS);
+        auto scanner = rig.scanner();
+        EXPECT_EQ(test::scan_failure([&] { scanner->_synchronize_history({"AAA", "BBB"}, {}, 42, 40, true); }),
+                  "Alpaca returned a historical pagination token that is not a text (" + kind +
+                      "). The scan was stopped to prevent incomplete results.");
+        EXPECT_EQ(rig.server.requests(Route::Bars).size(), 1u);  // not retried, not split
+    }
+}
+
 TEST(LoadBarBatch, OneRejectedTickerCostsOnlyItself) {
     configure_logging();
     test::ScannerRig rig;

@@ -89,6 +89,7 @@ TEST(BarPageReading, StreamedReadingMatchesTheDocumentReading) {
         const BarPage streamed = parse_bar_page(body);
         EXPECT_EQ(streamed.bars, expected.bars);
         EXPECT_EQ(streamed.next_page_token, expected.next_page_token);
+        EXPECT_EQ(streamed.odd_token_kind, expected.odd_token_kind);
     }
 }
 

@@ -156,6 +156,47 @@ TEST(HttpClient, SlowButSteadyAnswerOutlastsTheTimeOut) {
     EXPECT_EQ(response.body.size(), 1 + 40 * 2u);
 }
 
+// Each limit of one answer ends the request with a message that names it.
+TEST(HttpClient, AnAnswerPastItsSizeOrTimeLimitIsStoppedThere) {
+    test::LocalHttpServer server;
+    server.server().Get("/big", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(5000, ' ') + "{}", "application/octet-stream");
+    });
+    server.server().Get("/drip", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return sink.write(" ", 1);
+        });
+    });
+    server.start();
+    CurlHttpClient client;
+    HttpRequest big{server.url("/big"), {}, {}, 5.0};
+    big.max_body_bytes = 4096;
+    HttpRequest drip{server.url("/drip"), {}, {}, 5.0};
+    drip.deadline_seconds = 1.0;
+    const std::string host = server.url().substr(std::string("http://").size());
+    const struct {
+        HttpRequest request;
+        Kind kind;
+        std::string message;
+    } cases[] = {
+        {big, Kind::TooLarge,
+         "The answer from " + host + " was larger than the 4096-byte limit for one answer; the request was stopped"},
+        {drip, Kind::Deadline,
+         "The answer from " + host + " took longer than the 1-second limit for one request; the request was stopped"},
+    };
+    for (const auto& c : cases) {
+        try {
+            client.get(c.request);
+            ADD_FAILURE() << "no limit reached: " << c.message;
+        } catch (const HttpTransportError& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_TRUE(error.is_limit());
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+}
+
 TEST(HttpClient, AnswerThatStallsHalfwayIsAReadTimeout) {
     test::LocalHttpServer server;
     std::promise<void> release;

@@ -99,11 +99,18 @@ TEST_F(AcceptanceStore, NumbersAreReadAsTheirTextForms) {
     EXPECT_TRUE(m_store.is_current());
 }
 
-TEST_F(AcceptanceStore, AFolderInThePlaceOfTheFileIsNoRecordAndCannotBeRecorded) {
+TEST_F(AcceptanceStore, AFolderInThePlaceOfTheFileIsNoRecordAndIsKeptAsideBeforeANewOne) {
     fs::create_directories(m_path / "occupied");
-    EXPECT_EQ(m_store.load(), std::nullopt);
     EXPECT_THROW(m_store.record("device-1"), fs::filesystem_error);
     EXPECT_FALSE(fs::exists(m_path.string() + ".tmp"));
+    EXPECT_EQ(m_store.load(), std::nullopt);
+    m_store.record("device-1");
+    EXPECT_TRUE(m_store.is_current());
+    int kept = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_path.parent_path()))
+        if (entry.path().filename().string().starts_with(m_path.filename().string() + ".unreadable-"))
+            kept += fs::exists(entry.path() / "occupied") ? 1 : 0;
+    EXPECT_EQ(kept, 1);
 }
 
 TEST(LegalDocuments, EachSectionLoadsItsShippedText) {

@@ -1,4 +1,4 @@
-// VornCoreMorningProvider: reading the payload, validating, saving in place and converting,
+// VornCoreMorningProvider: reading the payload, validating, saving and converting,
 // and every failure of that road with its message and what it leaves behind.
 #include "corvane_pro/data/vorncore_provider.h"
 
@@ -58,6 +58,20 @@ protected:
     TempDir dir;
     fs::path generated = dir / "user" / "data" / MORNING_DOCUMENT_FILE_NAME;
 };
+
+// A reader holding the old document (here a second link to it) keeps the old text whole: the
+// new one is a new file put in its place, never the old file rewritten.
+TEST_F(VornCoreProviderTest, TheDocumentIsReplacedByANewFileNotRewrittenInPlace) {
+    fs::create_directories(generated.parent_path());
+    test::write_file(generated, "previous document");
+    fs::create_hard_link(generated, dir / "held_by_a_reader.json");
+    VornCoreMorningProvider p = provider(payload_file());
+    p.load();
+    EXPECT_EQ(test::read_file(dir / "held_by_a_reader.json"), "previous document");
+    EXPECT_NE(test::read_file(generated), "previous document");
+    for (const fs::directory_entry& entry : fs::directory_iterator(generated.parent_path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
 
 TEST_F(VornCoreProviderTest, WritesTheDocumentInFolderItCreatesAndReturnsTheRecord) {
     VornCoreMorningProvider p = provider(payload_file());

@@ -2,12 +2,18 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/paths.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
+namespace fs = std::filesystem;
 using Os = PlatformEnvironment::Os;
 
 TEST(UserBaseDir, FollowsThePlatformRules) {
@@ -66,6 +72,35 @@ TEST(MarketPayloadFileName, DerivesFromThePresetText) {
     };
     for (const auto& [preset, expected] : cases) EXPECT_EQ(market_payload_file_name(preset), expected);
 }
+
+#ifndef _WIN32
+// Folders 0700 and files 0600: existing ones are tightened, new ones are made so.
+TEST(RestrictUserFiles, TightensWhatExistsAndWhatIsCreatedLater) {
+    test::TempDir dir;
+    test::ScopedEnv xdg("XDG_DATA_HOME", dir.path().string());
+    const fs::path root = dir / "Corvane Pro";
+    fs::create_directories(root / "data");
+    test::write_file(root / "data" / "vorncore.live.json", "{}");
+    test::write_file(dir / "outside.txt", "not ours");
+    fs::create_symlink(dir / "outside.txt", root / "data" / "link.txt");
+    for (const fs::path& path : {root, root / "data"}) fs::permissions(path, fs::perms(0755));
+    fs::permissions(root / "data" / "vorncore.live.json", fs::perms(0644));
+    fs::permissions(dir / "outside.txt", fs::perms(0644));
+
+    const mode_t previous = ::umask(022);
+    restrict_user_files();
+    const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(root), fs::perms(0700));
+    EXPECT_EQ(mode(root / "data"), fs::perms(0700));
+    EXPECT_EQ(mode(root / "data" / "vorncore.live.json"), fs::perms(0600));
+    EXPECT_EQ(mode(dir / "outside.txt"), fs::perms(0644));  // a link's target is not ours to change
+
+    write_text_atomic(settings_dir() / "scan_preferences.json", "{}");
+    EXPECT_EQ(mode(root / "settings"), fs::perms(0700));
+    EXPECT_EQ(mode(root / "settings" / "scan_preferences.json"), fs::perms(0600));
+    ::umask(previous);
+}
+#endif
 
 }  // namespace
 }  // namespace corvane

@@ -229,7 +229,9 @@ TEST_F(FavoritesStore, AFileThatCannotBeReplacedFailsWithTheStoreError) {
         EXPECT_STREQ(error.what(), "Corvane Pro could not save the Corvane List.");
     }
     EXPECT_FALSE(fs::exists(m_path.string() + ".tmp"));
-    EXPECT_THROW(m_store.add("MSFT"), PortfolioFavoritesError);
+    // Reading finds the folder and moves it aside, so adding then saves a new list.
+    EXPECT_TRUE(m_store.add("MSFT"));
+    EXPECT_EQ(m_store.load(), (Symbols{"MSFT"}));
 }
 
 TEST_F(FavoritesStore, DefaultsToTheSettingsFolder) {

@@ -4,6 +4,7 @@
 #include "corvane_pro/services/scan_lock.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +123,20 @@ TEST(ScanLock, TwoScansOfOneProcessAreKeptApartToo) {
     ScanLock second(dir / "scan.lock");
     EXPECT_EQ(first.try_acquire(), std::nullopt);
     EXPECT_EQ(second.try_acquire(), static_cast<long long>(getpid()));
+}
+
+TEST(ScanLock, APipeInTheLocksPlaceIsRefusedAtOnce) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "scan.lock").c_str(), 0600), 0);
+    ScanLock lock(dir / "scan.lock");
+    try {
+        lock.try_acquire();
+        ADD_FAILURE() << "acquired";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Corvane Pro could not use its scan lock " + (dir / "scan.lock").string() +
+                                                 ": it is a named pipe (FIFO), not a file. Remove it and start the scan "
+                                                 "again.");
+    }
 }
 
 TEST(ScanLock, LivesInThePerUserFolder) {

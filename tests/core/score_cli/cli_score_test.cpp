@@ -1,5 +1,6 @@
 // Runs the built corvane-cli on files in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -144,6 +145,61 @@ TEST_F(CliScore, ADirectoryAsInputIsNamedAsOne) {
     const CliRun result = run("score '" + dir.path().string() + "'");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "corvane-cli score: Cannot read " + dir.path().string() + ": it is a directory, not a file\n");
+}
+
+// Nothing but a regular file is read: a pipe would wait for a writer forever and a device or a
+// huge file would be held whole in memory.
+TEST_F(CliScore, AnInputThatIsNoOrdinaryFileIsRefusedAtOnce) {
+    const std::filesystem::path pipe = dir / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path loop = dir / "loop.json";
+    std::filesystem::create_symlink(loop, loop);
+    const std::filesystem::path huge = dir / "huge.json";
+    write("huge.json", "[");
+    std::filesystem::resize_file(huge, DOCUMENT_FILE_LIMIT + 1);
+    const struct {
+        std::string input;
+        std::string reason;
+    } cases[] = {
+        {pipe.string(), "it is a named pipe (FIFO), not a file"},
+        {"/dev/zero", "it is a character device, not a file"},
+        {loop.string(), "it is a loop of symbolic links"},
+        {huge.string(), "it is larger than the 512 MB such a file may hold"},
+    };
+    for (const auto& c : cases) {
+        const CliRun result = run("score '" + c.input + "'");
+        EXPECT_EQ(result.status, 2) << c.input;
+        EXPECT_EQ(result.err, "corvane-cli score: Cannot read " + c.input + ": " + c.reason + "\n");
+    }
+}
+
+// A huge field quoted in a message is cut to its start and its length.
+TEST_F(CliScore, AHugeFieldIsEchoedByItsStartAndLength) {
+    const std::string huge(10'000'000, 'A');
+    const struct {
+        std::string text;
+        std::string echoed;
+    } cases[] = {
+        {"[{\"symbol\": \"" + huge + "\", \"setup_quality\": \"x\"}]",
+         "row 1 (" + std::string(40, 'A') + "\u2026 (10,000,000 characters)): "},
+        {"[{\"symbol\": \"AAA\", \"setup_quality\": 1" + std::string(10'000'000, '0') + "e9999}]",
+         "number overflow parsing '1" + std::string(39, '0') + "\u2026 (10,000,006 characters)'"},
+    };
+    for (const auto& c : cases) {
+        const CliRun result = run("score '" + write("huge.json", c.text) + "'");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_LT(result.err.size(), 400U);
+        EXPECT_NE(result.err.find(c.echoed), std::string::npos) << result.err;
+    }
+}
+
+// Whatever a message quotes, stderr never shows a credential-looking value.
+TEST_F(CliScore, CredentialLookingValuesAreMaskedOnStandardError) {
+    const std::string missing = (dir / "APCA_API_SECRET_KEY=hunter2-value").string();
+    const CliRun result = run("score '" + missing + "'");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.find("hunter2-value"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("APCA_API_SECRET_KEY=[REDACTED]"), std::string::npos) << result.err;
 }
 
 TEST_F(CliScore, HelpDocumentsTheCommand) {

@@ -59,5 +59,16 @@ TEST(ServiceEndpoints, EnvironmentOverridesTheDefaults) {
     EXPECT_EQ(endpoints.alpaca_data, "https://data.alpaca.markets");
 }
 
+TEST(ShortEcho, KeepsShortValuesAndCutsLongOnesOnACharacter) {
+    EXPECT_EQ(short_echo("AAPL"), "AAPL");
+    EXPECT_EQ(short_echo(std::string(80, 'x')), std::string(80, 'x'));
+    EXPECT_EQ(short_echo(std::string(81, 'x')), std::string(40, 'x') + "\u2026 (81 characters)");
+    std::string accented;
+    for (int i = 0; i < 100; ++i) accented += "\u00e9";
+    std::string kept;
+    for (int i = 0; i < 40; ++i) kept += "\u00e9";
+    EXPECT_EQ(short_echo(accented), kept + "\u2026 (100 characters)");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/universe/service.h"
@@ -42,14 +44,18 @@ TEST_F(Stores, SelectedPresetIsWrittenAtomicallyAndLoadedByTheNextManager) {
     EXPECT_EQ(MarketUniverseManager(path).active(), chosen);
 }
 
-TEST_F(Stores, UnreadableUniverseFileFallsBackToNasdaqAndStaysAsItWas) {
+TEST_F(Stores, UnreadableUniverseFileFallsBackToNasdaqAndIsKeptAsItWas) {
     for (const char* content : {"{not json", "[\"NASDAQ\"]", R"({"preset": "Unknown"})", R"({"exchanges": ["XNAS"]})",
                                 R"({"preset": "nasdaq + nyse"})"}) {
-        const fs::path path = dir / "market_universe.json";
+        const test::TempDir folder;
+        const fs::path path = folder / "market_universe.json";
         test::write_file(path, content);
         MarketUniverseManager manager(path);
         EXPECT_EQ(manager.active(), MarketUniverse::from_preset(UniversePreset::NASDAQ)) << content;
-        EXPECT_EQ(test::read_file(path), content);
+        EXPECT_FALSE(fs::exists(path));
+        std::vector<std::string> kept;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) kept.push_back(test::read_file(entry.path()));
+        EXPECT_EQ(kept, std::vector<std::string>{content});
     }
     const std::string log = log_text();
     EXPECT_NE(log.find("| ERROR | corvane_pro.universe | Unable to load universe settings; using NASDAQ default\nTraceback: "),

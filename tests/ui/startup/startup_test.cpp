@@ -7,9 +7,15 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "corvane_pro/application.h"
 #include "corvane_pro/dialogs/beta_acceptance_dialog.h"
@@ -167,6 +173,47 @@ TEST(Startup, AnOlderAcceptanceBringsTheDialogBackAndAgreeingLetsTheNextStartSki
     EXPECT_EQ(run_application(), 0);
     EXPECT_EQ(g_titles, QStringList{WINDOW_TITLE});
     EXPECT_EQ(LegalAcceptanceStore().load(), stored);
+}
+
+// Every per-user file the start-up reads, damaged in each way the disk allows: the window
+// still opens, and a box says what was kept where.
+TEST(Startup, DamagedPerUserFilesNeverStopTheStartUp) {
+    namespace fs = std::filesystem;
+    const std::vector<std::string> settings = {"window_state.json", "scan_preferences.json", "market_universe.json",
+                                               "portfolio_favorites.json"};
+    const std::vector<std::string> data = {"vorncore.live.json", "morning_intelligence.generated.json"};
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> damages = {
+        {"stray comma", [](const fs::path& p) { test::write_file(p, "{\"x\": 1,}"); }},
+        {"wrong type", [](const fs::path& p) { test::write_file(p, "[1, 2]"); }},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }},
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"symlink loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
+        {"oversized", [](const fs::path& p) { test::write_file(p, std::string(5 << 20, ' ') + "{}"); }},
+    };
+    const auto clean = [&] {
+        for (const fs::path& folder : {settings_dir(), generated_data_dir()})
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                const bool ours = std::any_of(settings.begin(), settings.end(), [&](const std::string& n) { return name.starts_with(n); }) ||
+                                  std::any_of(data.begin(), data.end(), [&](const std::string& n) { return name.starts_with(n); });
+                if (ours) fs::remove_all(entry.path());
+            }
+    };
+    for (const auto& [label, damage] : damages) {
+        SCOPED_TRACE(label);
+        clean();
+        g_prepare = [&] {
+            accept_terms();
+            store_keys();
+            for (const std::string& name : settings) damage(settings_dir() / name);
+            for (const std::string& name : data) damage(generated_data_dir() / name);
+        };
+        EXPECT_EQ(run_application(), 0);
+        EXPECT_TRUE(g_titles.contains(WINDOW_TITLE)) << label;
+        EXPECT_TRUE(g_titles.contains(QStringLiteral("A damaged file was kept"))) << label;
+    }
+    clean();
+    g_prepare = [] {};
 }
 
 }  // namespace
