@@ -137,9 +137,15 @@ void wait_for_chart(QWidget& root, SceneContext&) {
 
 void show_chart_crosshair(QWidget& root, SceneContext& context) {
     wait_for_chart(root, context);
-    DailyChartWidget* chart = chart_panel(root).chart();
+    DailyChartPanel& panel = chart_panel(root);
+    if (panel.state() != DailyChartPanel::State::Chart) throw SceneError("the chart shows a message, not bars");
+    DailyChartWidget* chart = panel.chart();
+    // The bars arrive before the chart has its final size: wait until it lays sessions out.
+    for (int waited = 0; chart->frame().window.count == 0; waited += 20) {
+        if (waited > 10000) throw SceneError("the chart has no sessions to point at");
+        settle(20);
+    }
     const ChartFrame frame = chart->frame();
-    if (frame.window.count == 0) throw SceneError("the chart has no sessions to point at");
     // The pointer over a session two thirds across, halfway down its candle's range.
     const std::size_t at = frame.window.first + frame.window.count * 2 / 3;
     const ChartSession& session = chart->chart().sessions[at];

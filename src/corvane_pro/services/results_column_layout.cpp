@@ -5,6 +5,7 @@
 
 #include "corvane_pro/utils/json_io.h"
 #include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/user_files.h"
 
 namespace corvane {
 
@@ -15,39 +16,27 @@ const Logger& log() {
     return logger;
 }
 
-// The whole file as an object; an empty one when it is missing. Throws when it cannot be read
-// or is not an object of key lists.
-Json read_layouts(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return Json::object();
-    Json layouts = read_json_file(path);
-    if (!layouts.is_object()) throw JsonFileError("Column layouts are not a JSON object: " + path.string());
+const UserFileKind COLUMN_LAYOUTS{"the results windows' column choices",
+                                  "The results windows show their default columns until you choose again."};
+
+// The layouts of a readable file: an object of key lists. Throws on anything else.
+Json checked_layouts(const Json& layouts) {
+    if (!layouts.is_object()) throw JsonFileError("The column layouts are not a JSON object.");
     for (const auto& [kind, keys] : layouts.items()) {
-        if (!keys.is_array()) throw JsonFileError("Column layout '" + kind + "' is not a list: " + path.string());
+        if (!keys.is_array()) throw JsonFileError("Column layout '" + kind + "' is not a list.");
         for (const Json& key : keys)
-            if (!key.is_string()) throw JsonFileError("Column layout '" + kind + "' holds a non-text key: " + path.string());
+            if (!key.is_string()) throw JsonFileError("Column layout '" + kind + "' holds a non-text key.");
     }
     return layouts;
 }
 
-void set_aside(const std::filesystem::path& path) {
-    std::filesystem::path aside = path;
-    aside += ".damaged";
-    std::error_code error;
-    std::filesystem::rename(path, aside, error);
-    if (error) log().error("Could not move the damaged column layouts aside: {}", error.message());
-    else log().warning("Damaged column layouts moved aside to {}", aside.string());
-}
-
-// The readable layouts, after moving a damaged file aside.
+// The readable layouts; none when the file is missing, or after a damaged one was set aside.
 Json readable_layouts(const std::filesystem::path& path) {
-    try {
-        return read_layouts(path);
-    } catch (const std::exception& error) {
-        log().exception("Unable to read the results column layouts", error);
-        set_aside(path);
-        return Json::object();
-    }
+    Json layouts = Json::object();
+    read_user_json(
+        path, COLUMN_LAYOUTS, [&layouts](const Json& document) { layouts = checked_layouts(document); },
+        [](const std::exception& error) { log().exception("Unable to read the results column layouts", error); });
+    return layouts;
 }
 
 }  // namespace

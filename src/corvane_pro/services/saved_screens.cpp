@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/user_files.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/text.h"
 
@@ -19,18 +20,6 @@ constexpr int FILE_VERSION = 1;
 const Logger& log() {
     static const Logger logger = get_logger("corvane_pro.saved_screens");
     return logger;
-}
-
-// Moves a file that cannot be read to "{name}.unreadable-YYYYMMDD-HHMMSS" beside it (with
-// "-2", "-3"... when that name is taken) and returns the new path, so nothing is overwritten.
-// The shared file layer's helper for damaged files can take this one's place.
-fs::path set_aside_unreadable(const fs::path& path) {
-    const std::string stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-    const std::string base = path.filename().string() + ".unreadable-" + stamp;
-    fs::path target = path.parent_path() / base;
-    for (int n = 2; fs::exists(target); ++n) target = path.parent_path() / (base + "-" + std::to_string(n));
-    fs::rename(path, target);
-    return target;
 }
 
 bool same_name(std::string_view a, std::string_view b) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "corvane_pro/utils/user_files.h"
+
 namespace corvane {
 
 namespace {
@@ -44,17 +46,15 @@ std::string plural(std::size_t count, const char* one, const char* many) {
 AlertSettingsStore::AlertSettingsStore(std::filesystem::path path) : m_path(std::move(path)) {}
 
 AlertSettings AlertSettingsStore::load() const {
+    static const UserFileKind ALERT_SWITCHES{"the alert settings", "Every alert is on until you choose again."};
     AlertSettings settings;
-    try {
-        const Json data = read_json_file(m_path);
-        if (!data.is_object()) return settings;
+    read_user_json(m_path, ALERT_SWITCHES, [&settings](const Json& data) {
+        if (!data.is_object()) throw JsonFileError("The alert settings are not a JSON object.");
         for (const char* key : SWITCH_KEYS) {
             const auto found = data.find(key);
             if (found != data.end() && found->is_boolean()) *switch_of(settings, key) = found->get<bool>();
         }
-    } catch (const std::exception&) {
-        // Missing or unreadable: every alert stays on.
-    }
+    });
     return settings;
 }
 

@@ -29,8 +29,8 @@ class AlertSettingsStore final {
 public:
     explicit AlertSettingsStore(std::filesystem::path path);
 
-    // Every switch on when the file is missing or cannot be read; a switch the file does not
-    // hold as true or false keeps its default.
+    // Every switch on when the file is missing, or cannot be read (it is then set aside and the
+    // user told); a switch the file does not hold as true or false keeps its default.
     AlertSettings load() const;
     // Written through a temporary file; a failure is thrown.
     void save(const AlertSettings& settings) const;

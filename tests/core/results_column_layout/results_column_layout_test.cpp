@@ -40,11 +40,14 @@ TEST(ResultsColumnLayouts, ADamagedFileIsMovedAsideAndTheNextSaveStartsAfresh) {
         const ResultsColumnLayoutStore store(path);
         EXPECT_FALSE(store.load("full_scan").has_value()) << damaged;
         EXPECT_FALSE(fs::exists(path)) << damaged;
-        ASSERT_TRUE(fs::exists(dir / "results_columns.json.damaged")) << damaged;
-        EXPECT_EQ(test::read_file(dir / "results_columns.json.damaged"), damaged);
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind("results_columns.json.unreadable-", 0) == 0) kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1U) << damaged;
+        EXPECT_EQ(test::read_file(kept[0]), damaged);
         store.save({"full_scan", {"symbol"}});
         EXPECT_EQ(store.load("full_scan"), (std::vector<std::string>{"symbol"}));
-        fs::remove(dir / "results_columns.json.damaged");
+        fs::remove(kept[0]);
     }
 }
 

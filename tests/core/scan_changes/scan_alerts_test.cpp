@@ -60,6 +60,7 @@ TEST(AlertSettingsStore, SavedSwitchesReadBackAndDamagedFilesKeepEveryAlertOn) {
               "{\n  \"corvane_list_ready\": false,\n  \"corvane_list_top_tier\": true,\n  \"market_new_ready\": false\n}");
     test::write_file(dir / "settings" / ALERT_SETTINGS_FILE, "{\"corvane_list_ready\": \"no\", \"market_new_ready\": false,}");
     EXPECT_EQ(store.load(), AlertSettings{});
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings" / ALERT_SETTINGS_FILE)) << "a damaged file is set aside";
     test::write_file(dir / "settings" / ALERT_SETTINGS_FILE, "{\"corvane_list_ready\": \"no\", \"market_new_ready\": false}");
     EXPECT_EQ(store.load(), (AlertSettings{true, true, false}));
 }
