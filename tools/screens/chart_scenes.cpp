@@ -45,6 +45,7 @@ sys_days last_session(const Json& payload) {
 // averages lie where the row says they do.
 BarSeries scene_bars(const std::string& symbol, std::size_t sessions, const std::vector<double>& recent,
                      double last_price, sys_days last_day) {
+    if (sessions == 0) return {};
     std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(symbol)&0xffffffffu));
     std::normal_distribution<double> move(0.0008, 0.021);
     std::normal_distribution<double> noise(0.0, 0.007);
@@ -61,8 +62,10 @@ BarSeries scene_bars(const std::string& symbol, std::size_t sessions, const std:
     const std::size_t kept = std::min(recent.size(), sessions);
     const std::size_t walked = sessions - kept;
     const double joined = kept > 0 ? recent[recent.size() - kept] : last_price;
+    // The walk joins the first kept close, or ends on the last price when no close is kept.
+    const std::size_t anchor = std::min(walked, sessions - 1);
     std::vector<double> closes(sessions);
-    for (std::size_t i = 0; i < walked; ++i) closes[i] = joined * std::exp(walk[i] - walk[walked]);
+    for (std::size_t i = 0; i < walked; ++i) closes[i] = joined * std::exp(walk[i] - walk[anchor]);
     for (std::size_t i = 0; i < kept; ++i) closes[walked + i] = recent[recent.size() - kept + i];
     BarSeries bars;
     double previous = closes.front();
