@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "corvane_pro/services/daily_bar_json.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "history_fixtures.h"
@@ -70,8 +72,9 @@ TEST(LoadBarBatch, OneRejectedTickerCostsOnlyItself) {
     const auto requests = rig.server.requests(Route::Bars);
     ASSERT_GE(requests.size(), 3u);
     EXPECT_EQ(requests[0].symbols().size(), 75u);
-    EXPECT_EQ(requests[1].symbols().size(), 37u);  // the smaller half first
-    EXPECT_EQ(requests[2].symbols().size(), 38u);
+    // The two halves go out at once, so only their sizes are known, not their order.
+    const std::multiset<std::size_t> halves = {requests[1].symbols().size(), requests[2].symbols().size()};
+    EXPECT_EQ(halves, (std::multiset<std::size_t>{37u, 38u}));
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                             [](const auto& r) { return r.symbols() == std::vector<std::string>{"R050"}; }),
               1);
