@@ -1,6 +1,7 @@
 #include "market_sim_server.h"
 
 #include <atomic>
+#include <cstdint>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
@@ -113,7 +114,9 @@ struct MarketSimServer::Impl {
         time.session = model.session_date();
     }
 
-    void record(const httplib::Request& request, const httplib::Response& response) {
+    // Requests are recorded as they arrive, so a test that counts them never misses one whose
+    // answer is still being made; the status is filled in once the answer is ready.
+    void record_arrival(const httplib::Request& request) {
         SimRequest entry;
         entry.method = request.method;
         entry.path = request.path;
@@ -121,16 +124,34 @@ struct MarketSimServer::Impl {
         entry.user_agent = request.get_header_value("User-Agent");
         entry.key_id = request.get_header_value("APCA-API-KEY-ID");
         entry.has_secret = request.has_header("APCA-API-SECRET-KEY");
-        entry.status = response.status;
-        if (options.verbose) {
-            std::lock_guard lock(console_mutex);
-            std::cerr << printable_target(entry) << " -> " << entry.status << "\n";
-        }
         std::lock_guard lock(requests_mutex);
+        arriving = ++arrivals;
         requests.push_back(std::move(entry));
+        arrival_numbers.push_back(arriving);
+    }
+
+    // Both handlers of one request run on the same server thread, one after the other.
+    void record_answer(const httplib::Request& request, const httplib::Response& response) {
+        if (arriving == 0) record_arrival(request);  // refused before routing (a malformed request)
+        std::string target;
+        {
+            std::lock_guard lock(requests_mutex);
+            for (std::size_t i = arrival_numbers.size(); i-- > 0;)
+                if (arrival_numbers[i] == arriving) {
+                    requests[i].status = response.status;
+                    if (options.verbose) target = printable_target(requests[i]);
+                    break;
+                }
+        }
+        arriving = 0;
+        if (options.verbose && !target.empty()) {
+            std::lock_guard lock(console_mutex);
+            std::cerr << target << " -> " << response.status << "\n";
+        }
     }
 
     httplib::Server::HandlerResponse before_routing(const httplib::Request& request, httplib::Response& response) {
+        record_arrival(request);
         if (!counts_for_faults(request.path)) return httplib::Server::HandlerResponse::Unhandled;
         if (options.faults.latency_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.faults.latency_ms));
         const Instant now = time.now();
@@ -173,8 +194,13 @@ struct MarketSimServer::Impl {
     std::unique_ptr<SimContext> context;
     mutable std::mutex requests_mutex;
     std::vector<SimRequest> requests;
+    std::vector<std::uint64_t> arrival_numbers;  // beside `requests`, one per entry
+    std::uint64_t arrivals = 0;
+    static thread_local std::uint64_t arriving;  // the number of the request this thread serves
     std::mutex console_mutex;
 };
+
+thread_local std::uint64_t MarketSimServer::Impl::arriving = 0;
 
 MarketSimServer::MarketSimServer(MarketSimOptions options, std::chrono::system_clock::time_point now, UtcClock clock)
     : m(std::make_unique<Impl>(std::move(options), now, std::move(clock))) {}
@@ -202,8 +228,9 @@ void MarketSimServer::start() {
     server.set_keep_alive_timeout(5);
     server.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) { return m->before_routing(request, response); });
-    // Recorded before the answer is written, so a client that has its answer finds its request.
-    server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) { m->record(request, response); });
+    // Its status is noted before the answer is written, so a client that has its answer finds it.
+    server.set_post_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) { m->record_answer(request, response); });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty()) send_error(response, response.status, response.status == 404 ? "Not Found" : "request failed");
     });
@@ -278,6 +305,7 @@ std::vector<SimRequest> MarketSimServer::requests() const {
 void MarketSimServer::clear_requests() {
     std::lock_guard lock(m->requests_mutex);
     m->requests.clear();
+    m->arrival_numbers.clear();
 }
 
 }  // namespace corvane::market_sim

@@ -203,6 +203,8 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
             HttpResponse response;
             {
                 const HttpClientPool::Lease lease = m_clients->lease();
+                // A stop asked for while this request waited for a connection: it never goes out.
+                if (stop_requested()) throw ScanStopped();
                 response = lease.client().get(_request(url, query));
             }
             _note_rate_limit(url, response);
