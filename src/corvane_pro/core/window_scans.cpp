@@ -2,6 +2,7 @@
 // the dashboard refresh from saved scans. GUI thread only; the scans themselves run on
 // worker threads and report back through queued signals.
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QThread>
 
@@ -80,9 +81,11 @@ std::string price_span(const ScanPreferences& preferences) {
 
 bool is_credential_failure(const QString& detail) {
     const QString lowered = detail.toLower();
-    for (const char* hint : {"401", "403", "credential", "unauthorized", "forbidden"})
+    for (const char* hint : {"credential", "unauthorized", "forbidden"})
         if (lowered.contains(QString::fromLatin1(hint))) return true;
-    return false;
+    // The statuses as numbers of their own: a port such as 54035 or a count such as 1401 is no key failure.
+    static const QRegularExpression status(QStringLiteral("(^|[^0-9])40[13]($|[^0-9])"));
+    return status.match(detail).hasMatch();
 }
 
 QString scan_failure_advice(const QString& detail) {
