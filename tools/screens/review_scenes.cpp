@@ -205,10 +205,8 @@ QWidget* symbol_review(SceneContext& context, NewsAnswer answer, bool chart) {
 void wait_for_news(QWidget& review, SceneContext&) {
     auto* dialog = qobject_cast<SymbolReviewDialog*>(&review);
     if (dialog == nullptr) throw SceneError("the scene is not a symbol review");
-    for (int waited = 0; dialog->news_state() == SymbolReviewDialog::NewsState::Loading; waited += 20) {
-        if (waited > 10000) throw SceneError("the symbol review's news never arrived");
-        settle(20);
-    }
+    settle_until([dialog] { return dialog->news_state() != SymbolReviewDialog::NewsState::Loading; },
+                 "the arrival of the symbol review's news");
     settle();
 }
 
