@@ -16,10 +16,16 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> SIZES = {"1600x1000", "1050x640"};
 
-// Runs corvane-screens to the end; its output when it fails.
-std::string run_renderer(const QStringList& arguments, QString* output = nullptr) {
+// Runs corvane-screens to the end; its output when it fails. `home`, when given, is the home
+// folder the file dialogs open in: a short one, as a user's is, whatever folder the test runs in.
+std::string run_renderer(const QStringList& arguments, QString* output = nullptr, const fs::path& home = {}) {
     QProcess renderer;
     renderer.setProcessChannelMode(QProcess::MergedChannels);
+    if (!home.empty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+        renderer.setProcessEnvironment(environment);
+    }
     renderer.start(QStringLiteral(CORVANE_SCREENS_EXE), arguments);
     if (!renderer.waitForFinished(15 * 60 * 1000)) return "the renderer did not finish";
     const QString text = QString::fromLocal8Bit(renderer.readAll());
@@ -78,9 +84,12 @@ TEST_P(ClippedText, NoRenderedTextIsClippedAtEitherSize) {
     ASSERT_FALSE(scenes.empty());
     test::TempDir dir;
     const fs::path out = dir / "out";
+    const fs::path home = dir / "home";
     fs::create_directories(out);
+    fs::create_directories(home);
     ASSERT_EQ(run_renderer({QStringLiteral("--out"), QString::fromStdString(out.string()), QStringLiteral("--payload"),
-                            QString::fromStdString(payload_file(payload_name, dir.path()).string())}),
+                            QString::fromStdString(payload_file(payload_name, dir.path()).string())},
+                           nullptr, home),
               "");
 
     std::vector<std::string> clipped;
