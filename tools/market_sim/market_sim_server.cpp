@@ -87,6 +87,19 @@ void set_rate_headers(httplib::Response& response, const RequestAllowance::Verdi
     response.set_header("X-RateLimit-Reset", std::to_string(unix_seconds_rounded_up(verdict.reset)));
 }
 
+// What a gateway in front of the service answers when the service behind it fails.
+void send_gateway_page(httplib::Response& response, int status) {
+    const char* reason = status == 502 ? "Bad Gateway"
+                         : status == 503 ? "Service Temporarily Unavailable"
+                         : status == 504 ? "Gateway Time-out"
+                                         : "Internal Server Error";
+    const std::string title = std::to_string(status) + " " + reason;
+    response.status = status;
+    response.set_content("<html>\r\n<head><title>" + title + "</title></head>\r\n<body>\r\n<center><h1>" + title +
+                             "</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n",
+                         "text/html");
+}
+
 Day default_date(std::chrono::system_clock::time_point now) { return latest_weekday_on_or_before(new_york_date(now)); }
 
 ListingSettings listing_settings(const MarketSimOptions& options) {
@@ -159,26 +172,41 @@ struct MarketSimServer::Impl {
             const RequestAllowance::Verdict verdict = allowance.admit(now);
             set_rate_headers(response, verdict);
             if (!verdict.allowed) {
+                if (options.retry_after)
+                    response.set_header("Retry-After", std::to_string(std::max<long long>(
+                                                           0, std::chrono::ceil<std::chrono::seconds>(verdict.reset - now).count())));
                 send_error(response, 429, "too many requests.");
                 return httplib::Server::HandlerResponse::Handled;
             }
         }
         if (const std::optional<Instant> until = faults.throttled_until(request.path, now)) {
-            const auto wait = std::chrono::ceil<std::chrono::seconds>(*until - now).count();
-            response.set_header("Retry-After", std::to_string(wait));
-            response.headers.erase("X-RateLimit-Remaining");
-            response.headers.erase("X-RateLimit-Reset");
-            response.set_header("X-RateLimit-Remaining", "0");
-            response.set_header("X-RateLimit-Reset", std::to_string(unix_seconds_rounded_up(*until)));
-            send_error(response, 429, "too many requests.");
+            send_rate_limited(response, now, *until);
             return httplib::Server::HandlerResponse::Handled;
         }
         if (const std::optional<int> status = faults.burst_status(request.path)) {
-            if (*status == 429) response.set_header("Retry-After", "1");
-            send_error(response, *status, *status == 429 ? "too many requests." : "simulated service fault");
+            if (*status == 429)
+                send_rate_limited(response, now, now + std::chrono::seconds(1));
+            else if (*status >= 500 && options.html_errors)
+                send_gateway_page(response, *status);
+            else
+                send_error(response, *status, "simulated service fault");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
+    }
+
+    // The service says when the limit resets only in X-RateLimit-Reset; Retry-After on request.
+    void send_rate_limited(httplib::Response& response, Instant now, Instant until) const {
+        if (options.retry_after)
+            response.set_header("Retry-After",
+                                std::to_string(std::chrono::ceil<std::chrono::seconds>(until - now).count()));
+        if (!response.has_header("X-RateLimit-Limit"))
+            response.set_header("X-RateLimit-Limit", std::to_string(plan_request_limit(Plan::Free)));
+        response.headers.erase("X-RateLimit-Remaining");
+        response.headers.erase("X-RateLimit-Reset");
+        response.set_header("X-RateLimit-Remaining", "0");
+        response.set_header("X-RateLimit-Reset", std::to_string(unix_seconds_rounded_up(until)));
+        send_error(response, 429, "too many requests.");
     }
 
     MarketSimOptions options;
@@ -253,7 +281,8 @@ void MarketSimServer::start() {
     }
     if (m->listening_socket >= 0) ::listen(m->listening_socket, LISTEN_BACKLOG);  // widens the queue
     m->port = bound;
-    m->context = std::make_unique<SimContext>(SimContext{m->options, m->model, m->faults, m->time, bound});
+    m->context = std::make_unique<SimContext>(SimContext{m->options, m->model, m->faults, m->time, bound,
+                                                         symbols_without_snapshots(m->model, m->options.null_snapshots)});
     add_trading_routes(server, *m->context);
     add_market_data_routes(server, *m->context);
     add_news_routes(server, *m->context);
