@@ -130,11 +130,13 @@ std::optional<double> header_number(const HttpResponse& response, std::string_vi
     }
 }
 
-// Whether the symbols' snapshots hold anything: the service answers unknown symbols as null.
-bool has_snapshot_data(const Json& snapshots) {
-    if (!snapshots.is_object()) return false;
-    return std::any_of(snapshots.begin(), snapshots.end(),
-                       [](const Json& entry) { return entry.is_object() && !entry.empty(); });
+// Whether the service accepted the probe for this feed: an answer keyed by symbol, each entry a
+// snapshot or null. Null is how the service answers a listed symbol it has no data for (an OTC
+// or new listing, a renamed ticker), so an answer of nulls proves the feed as well as any.
+bool proves_feed(const Json& snapshots) {
+    if (!snapshots.is_object() || snapshots.empty()) return false;
+    return std::all_of(snapshots.begin(), snapshots.end(),
+                       [](const Json& entry) { return entry.is_object() || entry.is_null(); });
 }
 
 // The plain symbols of the list in runs of five: the feed probes, in the order they are tried.
@@ -271,16 +273,16 @@ std::string AlpacaLiveScanner::_select_market_data_feed(const std::vector<std::s
         throw LiveScanError("No valid stock symbol was available to select a market-data feed.");
 
     std::vector<std::string> notes;
-    std::size_t group = 0;
+    std::size_t first_group = 0;  // groups before it named a refused ticker, whatever the feed
     for (const std::string_view feed_view : FEED_PRIORITY) {
         const std::string feed(feed_view);
         if (const auto refused = m_refused_feeds.find(feed); refused != m_refused_feeds.end()) {
             notes.push_back(refused->second);
             continue;
         }
-        Json snapshots;
         bool refused = false;
-        for (;;) {
+        for (std::size_t group = first_group; group < groups.size() && !refused; ++group) {
+            Json snapshots;
             try {
                 snapshots = _get_json(data_base() + "/v2/stocks/snapshots",
                                       {{"symbols", join(groups[group], ",")}, {"feed", feed}});
@@ -290,25 +292,26 @@ std::string AlpacaLiveScanner::_select_market_data_feed(const std::vector<std::s
                     m_refused_feeds.emplace(feed, notes.back());
                     logger().info("Alpaca feed {} is not available for this account", feed);
                     refused = true;
-                } else if (error.cause() == Cause::Rejected && group + 1 < groups.size()) {
-                    // A refused ticker says nothing about the feed: probe with the next symbols.
-                    logger().info("Feed probe {} was refused for its symbols; probing with the next ones",
-                                  join(groups[group], ","));
-                    ++group;
                     continue;
-                } else {
-                    throw;
                 }
+                // A refused ticker says nothing about the feed: probe with the next symbols.
+                if (error.cause() != Cause::Rejected || group + 1 >= groups.size()) throw;
+                logger().info("Feed probe {} was refused for its symbols; probing with the next ones",
+                              join(groups[group], ","));
+                first_group = group + 1;
+                continue;
             }
-            break;
+            if (proves_feed(snapshots)) {
+                m_market_data_feed = feed;
+                logger().info("Alpaca market-data feed selected: {}", _feed_label(feed));
+                return feed;
+            }
+            // Nothing at all for these symbols says nothing either: probe with the next ones.
+            if (group + 1 < groups.size())
+                logger().info("Feed probe {} on {} returned no snapshot data; probing with the next symbols",
+                              join(groups[group], ","), feed);
         }
-        if (refused) continue;
-        if (has_snapshot_data(snapshots)) {
-            m_market_data_feed = feed;
-            logger().info("Alpaca market-data feed selected: {}", _feed_label(feed));
-            return feed;
-        }
-        notes.push_back(feed + ": no snapshot data returned");
+        if (!refused) notes.push_back(feed + ": no snapshot data returned");
     }
     if (notes.size() > 3) notes.resize(3);
     throw LiveScanError("Alpaca did not provide an available stock market-data feed. " + join(notes, " | "));

@@ -356,6 +356,30 @@ TEST(FeedSelection, ReportsEveryFeedItTriedWhenNoneServes) {
     }
 }
 
+// The service answers null for a listed symbol it has no data for: an answer of nulls proves the
+// feed. An answer without any entry says nothing about it, so the next symbols are probed.
+TEST(FeedSelection, NullEntriesProveTheFeedAndAnEmptyAnswerProbesTheNextSymbols) {
+    const std::vector<std::string> symbols = {"OTCA", "OTCB", "OTCC", "OTCD", "OTCE", "AAPL", "MSFT"};
+    {
+        test::ScannerRig rig;
+        for (std::size_t i = 0; i < 5; ++i) rig.server.set_snapshot(symbols[i], Json());
+        auto scanner = rig.scanner();
+        EXPECT_EQ(scanner->_select_market_data_feed(symbols), "sip");
+        EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), 1u);
+    }
+    {
+        test::ScannerRig rig;
+        rig.server.set_snapshot("MSFT", {{"latestTrade", {{"p", 410.0}}}});
+        auto scanner = rig.scanner();
+        EXPECT_EQ(scanner->_select_market_data_feed(symbols), "sip");
+        const auto probes = rig.server.requests(Route::Snapshots);
+        ASSERT_EQ(probes.size(), 2u);
+        EXPECT_EQ(probes[0].param("symbols"), "OTCA,OTCB,OTCC,OTCD,OTCE");
+        EXPECT_EQ(probes[1].param("symbols"), "AAPL,MSFT");
+        EXPECT_EQ(probes[1].param("feed"), "sip");
+    }
+}
+
 TEST(FeedSelection, SelectsIexLastAndDisclosesIt) {
     test::ScannerRig rig;
     rig.server.set_feed_status("sip", 422, "not permitted");
