@@ -27,7 +27,7 @@
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/services/live_scan.h"
-#include "support/local_http_server.h"
+#include "support/market_server.h"
 #include "support/sqlite_probe.h"
 #include "support/ui_modal.h"
 #include "support/ui_simulated_app.h"
@@ -194,11 +194,11 @@ TEST_F(ScanWorkflow, RejectedKeysShowTheFailureAndTheCredentialHintAndKeepTheDas
 
 TEST_F(ScanWorkflow, AnUnreachableServiceGivesNoKeyAdvice) {
     store.save(ApiCredentials{"sim-key", "sim-secret", ""});
-    // Nothing listens on that port: every request is refused.
-    const std::string closed = "http://127.0.0.1:" + std::to_string(test::unused_local_port());
+    // A port held but never listened on: every request is refused.
+    const test::ClosedPort closed;
     std::vector<std::unique_ptr<test::ScopedEnv>> unreachable;
     for (const char* name : {"CORVANE_ALPACA_PAPER_URL", "CORVANE_ALPACA_LIVE_URL", "CORVANE_ALPACA_DATA_URL"})
-        unreachable.push_back(std::make_unique<test::ScopedEnv>(name, closed));
+        unreachable.push_back(std::make_unique<test::ScopedEnv>(name, closed.url()));
     CorvaneMainWindow window(&store);
     const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
     ASSERT_EQ(boxes.size(), 1U);
