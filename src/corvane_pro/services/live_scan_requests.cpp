@@ -92,6 +92,25 @@ std::string error_detail(const std::string& body) {
     return trim_whitespace(decode_utf8_prefix(body, ERROR_DETAIL_CHARACTERS));
 }
 
+constexpr std::size_t LOGGED_PAGE_CHARACTERS = 4000;
+
+// A gateway's error page (a proxy in front of the service answering for it): its markup and
+// line breaks mean nothing in a message box.
+bool is_html_page(const HttpResponse& response, const std::string& detail) {
+    for (const auto& [name, value] : response.headers)
+        if (name == "content-type" && to_lower_ascii(value).find("text/html") != std::string::npos) return true;
+    const std::string start = to_lower_ascii(detail.substr(0, 64));
+    return start.starts_with("<!doctype html") || start.starts_with("<html");
+}
+
+// The host of a URL: "data.alpaca.markets" of "https://data.alpaca.markets/v2/...".
+std::string host_of(const std::string& url) {
+    const auto scheme = url.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t end = url.find_first_of(":/?#", start);
+    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 bool is_retried_status(int status) {
     return status == 429 || status == 500 || status == 502 || status == 503 || status == 504;
 }
@@ -219,7 +238,16 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
                     last_cause = Cause::Unreadable;
                 }
             } else {
-                const std::string detail = error_detail(response.body);
+                std::string detail = error_detail(response.body);
+                const bool page = is_html_page(response, detail);
+                if (page) {
+                    // The page itself goes to the log; the message only says what came.
+                    std::string logged = trim_whitespace(decode_utf8_prefix(response.body, LOGGED_PAGE_CHARACTERS));
+                    std::replace_if(logged.begin(), logged.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+                    logger().warning("HTTP {} from {} came as an HTML error page: {}", response.status, host_of(url),
+                                     logged);
+                    detail = "(an HTML error page from " + host_of(url) + ")";
+                }
                 if (response.status == 403 && plan_refusal(detail))
                     throw LiveScanError(
                         "The Alpaca market-data plan of this account does not include this data (the saved keys were "
@@ -230,7 +258,10 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
                     throw LiveScanError(fmt::format("HTTP {}: Alpaca rejected the saved API key and secret. {}",
                                                     response.status, detail),
                                         Cause::KeysRejected);
-                last_error = fmt::format("HTTP {}: {}", response.status, detail.empty() ? response.reason : detail);
+                if (page)
+                    last_error = fmt::format("HTTP {} from {} (an HTML error page)", response.status, host_of(url));
+                else
+                    last_error = fmt::format("HTTP {}: {}", response.status, detail.empty() ? response.reason : detail);
                 last_cause = cause_of_status(response.status);
                 if (!is_retried_status(response.status)) throw LiveScanError(last_error, last_cause);
                 if (response.status == 429) asked_wait = _rate_limit_wait(response);

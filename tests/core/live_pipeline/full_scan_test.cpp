@@ -331,6 +331,24 @@ TEST_F(FullScan, AFirstBatchOpeningWithSymbolsWithoutDataIsStillFetched) {
     EXPECT_EQ(payload["market_data"]["feed"], "sip");
 }
 
+// A gateway in front of the service answers for it with an HTML page: the message names the
+// status and the host, the page itself goes only to the log.
+TEST_F(FullScan, AGatewaysHtmlErrorPageIsNamedNotShown) {
+    auto options = simulator(400, 0);
+    options.html_errors = true;
+    options.faults.bursts = {market_sim::parse_burst_rule("502:3@/v2/stocks/snapshots")};
+    test::SimRig rig(options);
+    const std::string message = test::scan_failure(
+        [&] { rig.scanner()->scan(test::custom_universe(test::plain_stocks(*rig.sim, 160))); });
+    EXPECT_EQ(message,
+              "Alpaca's market-data service kept failing during the snapshot download: snapshot batch 1/3 still "
+              "failed after three attempts. Please try the scan again later. Details: HTTP 502 from 127.0.0.1 (an "
+              "HTML error page)");
+    const auto logged = log.lines_with("HTTP 502 from 127.0.0.1 came as an HTML error page: <html> ");
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_NE(logged.front().find("<title>502 Bad Gateway</title>"), std::string::npos) << logged.front();
+}
+
 // Every batch failed the same way; the summary tells it once.
 TEST_F(FullScan, SnapshotFailureSummaryNamesEachFailureOnce) {
     auto options = simulator(400, 0);
