@@ -89,7 +89,11 @@ QString news_display_time(const QString& published_at, const QTimeZone& zone) {
 QString news_meta_line(const CompanyNewsItem& item, const QTimeZone& zone) {
     const QString published = news_display_time(QString::fromStdString(item.published_at), zone);
     // The service lists stories by their last update, so an edited story says when that was.
-    const QString updated = news_display_time(QString::fromStdString(item.updated_at), zone);
+    QString updated = news_display_time(QString::fromStdString(item.updated_at), zone);
+    // "Mar 5, 2026  4:40 PM": an update on the day the story came out needs only its time.
+    const QString day = published.section(QStringLiteral("  "), 0, 0);
+    if (!day.isEmpty() && updated != published && updated.startsWith(day + QStringLiteral("  ")))
+        updated = updated.mid(day.size() + 2);
     const QString edited = updated.isEmpty() || updated == published ? QString() : QStringLiteral("Updated ") + updated;
     QStringList parts;
     for (const QString& part : {published, edited, news_source_name(QString::fromStdString(item.source))}) {

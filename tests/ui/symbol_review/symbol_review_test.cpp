@@ -350,7 +350,9 @@ TEST(NewsMetaLine, AnEditedStorySaysWhenItWasUpdated) {
         const char* shown;
     } cases[] = {
         {"2026-03-05T14:05:00Z", "2026-03-05T16:40:12.123456789Z",
-         "Mar 5, 2026  2:05 PM  \u2022  Updated Mar 5, 2026  4:40 PM  \u2022  Benzinga"},
+         "Mar 5, 2026  2:05 PM  \u2022  Updated 4:40 PM  \u2022  Benzinga"},
+        {"2026-03-05T14:05:00Z", "2026-03-06T09:12:00Z",
+         "Mar 5, 2026  2:05 PM  \u2022  Updated Mar 6, 2026  9:12 AM  \u2022  Benzinga"},
         {"2026-03-05T14:05:00Z", "2026-03-05T14:05:40Z", "Mar 5, 2026  2:05 PM  \u2022  Benzinga"},
         {"2026-03-05T14:05:00Z", "", "Mar 5, 2026  2:05 PM  \u2022  Benzinga"},
         {"", "2026-03-05T16:40:00Z", "Mar 5, 2026  4:40 PM  \u2022  Benzinga"},  // the update is the only time
