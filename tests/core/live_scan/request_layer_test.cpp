@@ -206,6 +206,14 @@ TEST(GetJson, RetriesOnlyWhatMayPassAndExplainsEveryFailure) {
         {404, long_body, 1, "HTTP 404: " + std::string(499, 'x') + "\xC3\xA9", 1, {}},
         {404, "bad \xFF byte", 1, "HTTP 404: bad \xEF\xBF\xBD byte", 1, {}},
         {200, "{not json", 3, "Alpaca response could not be processed: ", 3, {1.25, 2.5}},
+        // A gateway's page is named, not shown; a text that merely contains markup is shown.
+        {502, "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>nginx</body>\r\n</html>\r\n", 3,
+         "HTTP 502 from 127.0.0.1 (an HTML error page)", 3, {1.25, 2.5}},
+        {404, "  <!DOCTYPE html>\n<html><body>Not here</body></html>", 1,
+         "HTTP 404 from 127.0.0.1 (an HTML error page)", 1, {}},
+        {401, "<html><body>401 Authorization Required</body></html>", 1,
+         "HTTP 401: Alpaca rejected the saved API key and secret. (an HTML error page from 127.0.0.1)", 1, {}},
+        {400, "symbol must be <= 21 characters", 1, "HTTP 400: symbol must be <= 21 characters", 1, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + c.body.substr(0, 20));
