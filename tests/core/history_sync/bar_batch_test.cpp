@@ -72,9 +72,13 @@ TEST(LoadBarBatch, OneRejectedTickerCostsOnlyItself) {
     const auto requests = rig.server.requests(Route::Bars);
     ASSERT_GE(requests.size(), 3u);
     EXPECT_EQ(requests[0].symbols().size(), 75u);
-    // The two halves go out at once, so only their sizes are known, not their order.
-    const std::multiset<std::size_t> halves = {requests[1].symbols().size(), requests[2].symbols().size()};
-    EXPECT_EQ(halves, (std::multiset<std::size_t>{37u, 38u}));
+    // The halves go out at once, and the refused one is halved again at once, so the requests
+    // after the first come in any order: their sizes are compared as a multiset.
+    std::multiset<std::size_t> sizes;
+    for (const auto& request : requests) sizes.insert(request.symbols().size());
+    EXPECT_EQ(sizes.count(75u), 1u);
+    EXPECT_EQ(sizes.count(37u), 1u);  // the smaller half, R000 to R036
+    EXPECT_EQ(sizes.count(38u), 1u);
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                             [](const auto& r) { return r.symbols() == std::vector<std::string>{"R050"}; }),
               1);
