@@ -92,6 +92,22 @@ std::string bars_body(const MarketModel& model, const BarsPage& page, const std:
     return out;
 }
 
+// The best bid and offer around the latest trade, a cent or so either side.
+Json quote_json(const SimAsset& asset, const TradePrint& trade) {
+    const double half_spread = trade.price >= 1.0 ? 0.01 : 0.0001;
+    Json quote = Json::object();
+    quote["t"] = rfc3339(trade.time, true);
+    quote["ax"] = trade.exchange_code;
+    quote["ap"] = trade.price + half_spread;
+    quote["as"] = 1 + static_cast<std::int64_t>(trade.id % 9);
+    quote["bx"] = trade.exchange_code;
+    quote["bp"] = std::max(0.0, trade.price - half_spread);
+    quote["bs"] = 1 + static_cast<std::int64_t>(trade.id / 9 % 9);
+    quote["c"] = Json::array({"R"});
+    quote["z"] = tape_of(asset);
+    return quote;
+}
+
 Json snapshot_json(const MarketModel& model, const SimAsset& asset, const SymbolSnapshot& snapshot) {
     Json trade = Json::object();
     trade["t"] = rfc3339(snapshot.latest_trade.time, true);
@@ -114,9 +130,11 @@ Json snapshot_json(const MarketModel& model, const SimAsset& asset, const Symbol
 
     Json body = Json::object();
     body["latestTrade"] = trade;
+    body["latestQuote"] = quote_json(asset, snapshot.latest_trade);
     body["minuteBar"] = minute;
     body["dailyBar"] = daily_json(model, snapshot.daily_bar);
-    if (snapshot.previous_daily_bar) body["prevDailyBar"] = daily_json(model, *snapshot.previous_daily_bar);
+    // A listing on its first session has no previous bar: the service writes the section as null.
+    body["prevDailyBar"] = snapshot.previous_daily_bar ? daily_json(model, *snapshot.previous_daily_bar) : Json();
     return body;
 }
 
@@ -142,9 +160,10 @@ void serve_snapshots(const httplib::Request& request, httplib::Response& respons
     Json body = Json::object();
     if (!context.faults.empty_snapshots(feed_name)) {
         for (const std::string& symbol : symbols) {
-            // A symbol the service does not know is answered, as null.
+            // A symbol the service does not know, or has no data for (an OTC listing, say), is
+            // answered, as null.
             const SimAsset* asset = context.model.universe().find(symbol);
-            body[symbol] = asset == nullptr
+            body[symbol] = asset == nullptr || context.no_snapshot_data.contains(symbol)
                                ? Json()
                                : snapshot_json(context.model, *asset, context.model.snapshot(*asset, *feed, as_of));
         }

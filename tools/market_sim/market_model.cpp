@@ -17,7 +17,8 @@ using namespace std::chrono;
 constexpr int MAX_ASSETS = 50000;
 constexpr int NEWS_LOOKBACK_SESSIONS = 25;
 constexpr const char* SIP_VENUES[] = {"Q", "N", "P", "K", "Z", "D", "V", "X"};
-constexpr const char* NEWS_SOURCES[] = {"Simulated Wire", "Simulated Market Desk", "Simulated Sector Brief", ""};
+// Sources as the service writes them: lower-case identifiers, sometimes none.
+constexpr const char* NEWS_SOURCES[] = {"benzinga", "benzinga", "globenewswire", ""};
 
 double price_round(double price) { return round_to(price, price >= 1.0 ? 2 : 4); }
 
@@ -248,7 +249,7 @@ std::vector<NewsStory> MarketModel::news(const SimAsset& asset) const {
         } else {
             story.headline = headline_for(name, move, bar.volume / std::max(1.0, average_volume), random);
         }
-        story.author = "Simulator Staff";
+        if (random.chance(0.85)) story.author = "Simulator Staff";
         story.source = NEWS_SOURCES[random.below(random.chance(0.9) ? 3 : 4)];
         if (random.chance(0.85)) {
             story.summary = "A simulated report on " + name + " for the session of " +

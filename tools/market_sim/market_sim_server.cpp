@@ -1,6 +1,7 @@
 #include "market_sim_server.h"
 
 #include <atomic>
+#include <cstdint>
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
@@ -86,6 +87,19 @@ void set_rate_headers(httplib::Response& response, const RequestAllowance::Verdi
     response.set_header("X-RateLimit-Reset", std::to_string(unix_seconds_rounded_up(verdict.reset)));
 }
 
+// What a gateway in front of the service answers when the service behind it fails.
+void send_gateway_page(httplib::Response& response, int status) {
+    const char* reason = status == 502 ? "Bad Gateway"
+                         : status == 503 ? "Service Temporarily Unavailable"
+                         : status == 504 ? "Gateway Time-out"
+                                         : "Internal Server Error";
+    const std::string title = std::to_string(status) + " " + reason;
+    response.status = status;
+    response.set_content("<html>\r\n<head><title>" + title + "</title></head>\r\n<body>\r\n<center><h1>" + title +
+                             "</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n",
+                         "text/html");
+}
+
 Day default_date(std::chrono::system_clock::time_point now) { return latest_weekday_on_or_before(new_york_date(now)); }
 
 ListingSettings listing_settings(const MarketSimOptions& options) {
@@ -113,7 +127,9 @@ struct MarketSimServer::Impl {
         time.session = model.session_date();
     }
 
-    void record(const httplib::Request& request, const httplib::Response& response) {
+    // Requests are recorded as they arrive, so a test that counts them never misses one whose
+    // answer is still being made; the status is filled in once the answer is ready.
+    void record_arrival(const httplib::Request& request) {
         SimRequest entry;
         entry.method = request.method;
         entry.path = request.path;
@@ -121,16 +137,34 @@ struct MarketSimServer::Impl {
         entry.user_agent = request.get_header_value("User-Agent");
         entry.key_id = request.get_header_value("APCA-API-KEY-ID");
         entry.has_secret = request.has_header("APCA-API-SECRET-KEY");
-        entry.status = response.status;
-        if (options.verbose) {
-            std::lock_guard lock(console_mutex);
-            std::cerr << printable_target(entry) << " -> " << entry.status << "\n";
-        }
         std::lock_guard lock(requests_mutex);
+        arriving = ++arrivals;
         requests.push_back(std::move(entry));
+        arrival_numbers.push_back(arriving);
+    }
+
+    // Both handlers of one request run on the same server thread, one after the other.
+    void record_answer(const httplib::Request& request, const httplib::Response& response) {
+        if (arriving == 0) record_arrival(request);  // refused before routing (a malformed request)
+        std::string target;
+        {
+            std::lock_guard lock(requests_mutex);
+            for (std::size_t i = arrival_numbers.size(); i-- > 0;)
+                if (arrival_numbers[i] == arriving) {
+                    requests[i].status = response.status;
+                    if (options.verbose) target = printable_target(requests[i]);
+                    break;
+                }
+        }
+        arriving = 0;
+        if (options.verbose && !target.empty()) {
+            std::lock_guard lock(console_mutex);
+            std::cerr << target << " -> " << response.status << "\n";
+        }
     }
 
     httplib::Server::HandlerResponse before_routing(const httplib::Request& request, httplib::Response& response) {
+        record_arrival(request);
         if (!counts_for_faults(request.path)) return httplib::Server::HandlerResponse::Unhandled;
         if (options.faults.latency_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(options.faults.latency_ms));
         const Instant now = time.now();
@@ -138,26 +172,41 @@ struct MarketSimServer::Impl {
             const RequestAllowance::Verdict verdict = allowance.admit(now);
             set_rate_headers(response, verdict);
             if (!verdict.allowed) {
+                if (options.retry_after)
+                    response.set_header("Retry-After", std::to_string(std::max<long long>(
+                                                           0, std::chrono::ceil<std::chrono::seconds>(verdict.reset - now).count())));
                 send_error(response, 429, "too many requests.");
                 return httplib::Server::HandlerResponse::Handled;
             }
         }
         if (const std::optional<Instant> until = faults.throttled_until(request.path, now)) {
-            const auto wait = std::chrono::ceil<std::chrono::seconds>(*until - now).count();
-            response.set_header("Retry-After", std::to_string(wait));
-            response.headers.erase("X-RateLimit-Remaining");
-            response.headers.erase("X-RateLimit-Reset");
-            response.set_header("X-RateLimit-Remaining", "0");
-            response.set_header("X-RateLimit-Reset", std::to_string(unix_seconds_rounded_up(*until)));
-            send_error(response, 429, "too many requests.");
+            send_rate_limited(response, now, *until);
             return httplib::Server::HandlerResponse::Handled;
         }
         if (const std::optional<int> status = faults.burst_status(request.path)) {
-            if (*status == 429) response.set_header("Retry-After", "1");
-            send_error(response, *status, *status == 429 ? "too many requests." : "simulated service fault");
+            if (*status == 429)
+                send_rate_limited(response, now, now + std::chrono::seconds(1));
+            else if (*status >= 500 && options.html_errors)
+                send_gateway_page(response, *status);
+            else
+                send_error(response, *status, "simulated service fault");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
+    }
+
+    // The service says when the limit resets only in X-RateLimit-Reset; Retry-After on request.
+    void send_rate_limited(httplib::Response& response, Instant now, Instant until) const {
+        if (options.retry_after)
+            response.set_header("Retry-After",
+                                std::to_string(std::chrono::ceil<std::chrono::seconds>(until - now).count()));
+        if (!response.has_header("X-RateLimit-Limit"))
+            response.set_header("X-RateLimit-Limit", std::to_string(plan_request_limit(Plan::Free)));
+        response.headers.erase("X-RateLimit-Remaining");
+        response.headers.erase("X-RateLimit-Reset");
+        response.set_header("X-RateLimit-Remaining", "0");
+        response.set_header("X-RateLimit-Reset", std::to_string(unix_seconds_rounded_up(until)));
+        send_error(response, 429, "too many requests.");
     }
 
     MarketSimOptions options;
@@ -173,8 +222,13 @@ struct MarketSimServer::Impl {
     std::unique_ptr<SimContext> context;
     mutable std::mutex requests_mutex;
     std::vector<SimRequest> requests;
+    std::vector<std::uint64_t> arrival_numbers;  // beside `requests`, one per entry
+    std::uint64_t arrivals = 0;
+    static thread_local std::uint64_t arriving;  // the number of the request this thread serves
     std::mutex console_mutex;
 };
+
+thread_local std::uint64_t MarketSimServer::Impl::arriving = 0;
 
 MarketSimServer::MarketSimServer(MarketSimOptions options, std::chrono::system_clock::time_point now, UtcClock clock)
     : m(std::make_unique<Impl>(std::move(options), now, std::move(clock))) {}
@@ -202,8 +256,9 @@ void MarketSimServer::start() {
     server.set_keep_alive_timeout(5);
     server.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) { return m->before_routing(request, response); });
-    // Recorded before the answer is written, so a client that has its answer finds its request.
-    server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) { m->record(request, response); });
+    // Its status is noted before the answer is written, so a client that has its answer finds it.
+    server.set_post_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) { m->record_answer(request, response); });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty()) send_error(response, response.status, response.status == 404 ? "Not Found" : "request failed");
     });
@@ -226,7 +281,8 @@ void MarketSimServer::start() {
     }
     if (m->listening_socket >= 0) ::listen(m->listening_socket, LISTEN_BACKLOG);  // widens the queue
     m->port = bound;
-    m->context = std::make_unique<SimContext>(SimContext{m->options, m->model, m->faults, m->time, bound});
+    m->context = std::make_unique<SimContext>(SimContext{m->options, m->model, m->faults, m->time, bound,
+                                                         symbols_without_snapshots(m->model, m->options.null_snapshots)});
     add_trading_routes(server, *m->context);
     add_market_data_routes(server, *m->context);
     add_news_routes(server, *m->context);
@@ -278,6 +334,7 @@ std::vector<SimRequest> MarketSimServer::requests() const {
 void MarketSimServer::clear_requests() {
     std::lock_guard lock(m->requests_mutex);
     m->requests.clear();
+    m->arrival_numbers.clear();
 }
 
 }  // namespace corvane::market_sim

@@ -16,7 +16,7 @@
 
 namespace corvane::market_sim {
 
-// One request as the server saw it. The secret header's value is never kept.
+// One request as the server saw it, recorded on arrival. The secret header's value is never kept.
 struct SimRequest {
     std::string method;
     std::string path;
@@ -24,7 +24,7 @@ struct SimRequest {
     std::string user_agent;
     std::string key_id;  // the APCA-API-KEY-ID header
     bool has_secret = false;
-    int status = 0;
+    int status = 0;  // 0 while the answer is still being made
 };
 
 class MarketSimServer final {

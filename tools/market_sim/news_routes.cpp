@@ -54,9 +54,10 @@ Json story_json(const SimContext& context, const NewsStory& story, bool include_
     item["created_at"] = rfc3339(story.created_at);
     item["updated_at"] = rfc3339(story.updated_at);
     item["summary"] = story.summary;
-    if (include_content) item["content"] = "<p>" + html_escape(story.summary) + "</p>";
-    // The service leaves "url" out of a story that links nowhere.
-    if (story.has_url) item["url"] = story_url(context, story);
+    // The body comes only when asked for; the key is always there.
+    item["content"] = include_content && !story.summary.empty() ? "<p>" + html_escape(story.summary) + "</p>" : "";
+    // A story that links nowhere has a null "url".
+    item["url"] = story.has_url ? Json(story_url(context, story)) : Json();
     item["images"] = story_images(context, story);
     item["symbols"] = Json::array({story.symbol});
     item["source"] = story.source;

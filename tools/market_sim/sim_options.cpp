@@ -84,15 +84,21 @@ std::string usage_text() {
            "                                   paths beginning with PATH count (repeatable)\n"
            "  --throttle SECONDS[:AFTER][@PATH] after AFTER good requests (default 0), answer every\n"
            "                                   request 429 for SECONDS seconds, saying when it ends in\n"
-           "                                   Retry-After and X-RateLimit-Reset; only paths beginning\n"
+           "                                   X-RateLimit-Reset; only paths beginning\n"
            "                                   with PATH count (repeatable)\n"
            "  --latency MS                     delay every answer by MS milliseconds\n"
            "  --empty-snapshots FEED|all       snapshots answer {} for that feed (repeatable)\n"
            "  --repeat-page-token              later bar pages repeat the page token they were given\n"
+           "  --null-snapshots N               the first N listed symbols (in symbol order) have no\n"
+           "                                   data: their snapshots are null, as OTC listings' are\n"
+           "  --html-errors                    5xx answers are a gateway's HTML error page\n"
+           "  --retry-after                    429 answers also carry Retry-After (the real service\n"
+           "                                   sends only the X-RateLimit-* headers)\n"
            "  --reject-env paper|live          refuse every key pair in that trading environment\n"
            "  --account-status TEXT            the account status reported (default ACTIVE)\n"
            "\n"
-           "Symbols the listing does not know are answered as null in snapshots and left out of bars.\n"
+           "Symbols the listing does not know, and OTC listings, are answered as null in snapshots;\n"
+           "unknown symbols are left out of bars.\n"
            "Paths: /v2/account and /v2/assets (also under /paper and /live), /v2/stocks/snapshots,\n"
            "/v2/stocks/bars, /v1beta1/news and /api/v1/quote.\n";
 }
@@ -132,6 +138,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& arguments) 
             }
         }
         else if (option == "--clock") options.clock_minutes = read_clock(value());
+        else if (option == "--null-snapshots") options.null_snapshots = read_number<int>(option, value(), 0, 50000);
+        else if (option == "--html-errors") options.html_errors = true;
+        else if (option == "--retry-after") options.retry_after = true;
         else if (option == "--plan") {
             const std::string& text = value();
             const std::optional<Plan> plan = plan_from_text(text);

@@ -28,6 +28,9 @@ struct MarketSimOptions {
     std::optional<int> clock_minutes;      // New York time of day on the session date; absent: after the close
     Plan plan = Plan::Unmetered;
     FaultSettings faults;
+    int null_snapshots = 0;       // the first listed symbols (in symbol order) whose snapshots are null
+    bool html_errors = false;     // 5xx answers are a gateway's HTML page, not JSON
+    bool retry_after = false;     // 429 answers also carry Retry-After
     std::string port_file;        // where the chosen port is written, if anywhere
     bool verbose = false;         // one line per request on standard error
 };

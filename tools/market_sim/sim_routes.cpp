@@ -1,5 +1,6 @@
 #include "sim_routes.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace corvane::market_sim {
@@ -95,6 +96,27 @@ bool read_symbols(const httplib::Request& request, httplib::Response& response, 
     return true;
 }
 
-std::string rfc3339(Instant moment, bool with_fraction) { return utc_timestamp(moment, with_fraction); }
+std::string rfc3339(Instant moment, bool with_fraction) {
+    std::string text = utc_timestamp(moment, with_fraction);
+    if (!with_fraction) return text;
+    // The service writes nanoseconds without their trailing zeros, keeping at least milliseconds.
+    const std::size_t dot = text.find('.');
+    std::size_t end = text.size() - 1;  // the "Z"
+    while (end > dot + 4 && text[end - 1] == '0') --end;
+    return text.substr(0, end) + "Z";
+}
+
+std::set<std::string> symbols_without_snapshots(const MarketModel& model, int first_symbols) {
+    std::set<std::string> symbols;
+    std::vector<std::string> listed;
+    for (const SimAsset& asset : model.universe().assets()) {
+        listed.push_back(asset.symbol);
+        if (asset.exchange == "OTC") symbols.insert(asset.symbol);
+    }
+    std::sort(listed.begin(), listed.end());
+    const auto count = std::min(listed.size(), static_cast<std::size_t>(std::max(0, first_symbols)));
+    symbols.insert(listed.begin(), listed.begin() + static_cast<std::ptrdiff_t>(count));
+    return symbols;
+}
 
 }  // namespace corvane::market_sim

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,11 @@ struct SimContext {
     FaultPlan& faults;
     const SimTime& time;
     int port = 0;
+    std::set<std::string> no_snapshot_data;  // listed symbols whose snapshots are null
 };
+
+// OTC listings and the first --null-snapshots symbols in symbol order.
+std::set<std::string> symbols_without_snapshots(const MarketModel& model, int first_symbols);
 
 void add_trading_routes(httplib::Server& server, const SimContext& context);
 void add_market_data_routes(httplib::Server& server, const SimContext& context);

@@ -131,10 +131,7 @@ QWidget* daily_chart_window(SceneContext& context, bool minimum) {
 
 void wait_for_chart(QWidget& root, SceneContext&) {
     DailyChartPanel& panel = chart_panel(root);
-    for (int waited = 0; panel.state() == DailyChartPanel::State::Loading; waited += 20) {
-        if (waited > 10000) throw SceneError("the chart's bars never arrived");
-        settle(20);
-    }
+    settle_until([&panel] { return panel.state() != DailyChartPanel::State::Loading; }, "the arrival of the chart's bars");
     settle();
 }
 
@@ -144,10 +141,7 @@ void show_chart_crosshair(QWidget& root, SceneContext& context) {
     if (panel.state() != DailyChartPanel::State::Chart) throw SceneError("the chart shows a message, not bars");
     DailyChartWidget* chart = panel.chart();
     // The bars arrive before the chart has its final size: wait until it lays sessions out.
-    for (int waited = 0; chart->frame().window.count == 0; waited += 20) {
-        if (waited > 10000) throw SceneError("the chart has no sessions to point at");
-        settle(20);
-    }
+    settle_until([chart] { return chart->frame().window.count > 0; }, "the chart laying out its sessions");
     const ChartFrame frame = chart->frame();
     // The pointer over a session two thirds across, halfway down its candle's range.
     const std::size_t at = frame.window.first + frame.window.count * 2 / 3;
@@ -168,7 +162,8 @@ void open_row_menu(QWidget& results, SceneContext&) {
     if (menu == nullptr) throw SceneError("no row under the pointer");
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(table.viewport()->mapToGlobal(at));
-    settle(120);
+    settle_until([menu] { return menu->isVisible(); }, "the row menu showing");
+    settle();
 }
 
 }  // namespace corvane::screens

@@ -40,7 +40,7 @@ RenderContext::RenderContext(const std::filesystem::path& payload, QSize size) :
     m_window->move(0, 0);
     m_window->resize(size);
     m_window->show();
-    settle(100);
+    settle();
 }
 
 RenderContext::~RenderContext() = default;

@@ -66,12 +66,12 @@ struct NewsRelease {
 };
 
 std::string article(const std::string& headline, const std::string& url, const std::string& created_at,
-                    const std::string& source, const std::string& summary) {
+                    const std::string& source, const std::string& summary, const std::string& updated_at = "") {
     Json row = Json::object();
     row["headline"] = headline;
-    if (!url.empty()) row["url"] = url;
+    row["url"] = url.empty() ? Json() : Json(url);
     row["created_at"] = created_at;
-    row["updated_at"] = created_at;
+    row["updated_at"] = updated_at.empty() ? created_at : updated_at;
     row["source"] = source;
     row["summary"] = summary;
     row["images"] = Json::array();
@@ -87,8 +87,9 @@ std::string articles_body(const std::string& symbol) {
                     " after the company lifts its full-year guidance and announces a new share repurchase programme "
                     "worth up to two billion dollars",
                 "https://news.example.com/markets/2", "2026-12-18T15:05:00Z", "benzinga",
-                "Three brokers lifted their targets after the update."),
-        article(symbol + " added to a sector ETF rebalance effective next week", "", "2026-12-17T22:10:00Z", "", ""),
+                "Three brokers lifted their targets after the update.", "2026-12-18T18:32:14.508Z"),
+        article(symbol + " added to a sector ETF rebalance effective next week", "", "2026-12-17T22:10:00Z",
+                "globenewswire", ""),
         article("Options traders position for a breakout in " + symbol, "https://news.example.com/markets/4",
                 "2026-12-17T14:32:00Z", "benzinga", "Call volume doubled its daily average."),
         article(symbol + " management to present at an investor conference on January 12",
@@ -216,10 +217,8 @@ QWidget* symbol_review(SceneContext& context, NewsAnswer answer, ReviewChart cha
 void wait_for_news(QWidget& review, SceneContext& context) {
     auto* dialog = qobject_cast<SymbolReviewDialog*>(&review);
     if (dialog == nullptr) throw SceneError("the scene is not a symbol review");
-    for (int waited = 0; dialog->news_state() == SymbolReviewDialog::NewsState::Loading; waited += 20) {
-        if (waited > 10000) throw SceneError("the symbol review's news never arrived");
-        settle(20);
-    }
+    settle_until([dialog] { return dialog->news_state() != SymbolReviewDialog::NewsState::Loading; },
+                 "the arrival of the symbol review's news");
     if (dialog->chart_panel() != nullptr) wait_for_chart(review, context);
     settle();
 }

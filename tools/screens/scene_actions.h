@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "corvane_pro/widgets/intelligence_card_content.h"
 
@@ -16,8 +18,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Lets queued layout, paint and animation work run for about `ms` milliseconds.
-void settle(int ms = 60);
+// Runs queued layout and paint work until nothing is pending and no animation is running;
+// fails when that never happens.
+void settle();
+// Processes events until `done` holds; fails naming `what` when it never does.
+void settle_until(const std::function<bool()>& done, const std::string& what);
 
 // Shows the help card with this content that a widget under `root` is bound to, fully faded
 // in, next to its first trigger.

@@ -35,13 +35,13 @@ std::vector<QWidget*> overlays(const QWidget& base, const QWidget& window) {
 }
 
 void wait_exposed(const std::vector<QWidget*>& windows) {
-    for (int waited = 0; waited < 3000; waited += 20) {
-        const bool all = std::all_of(windows.begin(), windows.end(), [](QWidget* w) {
-            return w->windowHandle() == nullptr || w->windowHandle()->isExposed();
-        });
-        if (all) return;
-        settle(20);
-    }
+    settle_until(
+        [&windows] {
+            return std::all_of(windows.begin(), windows.end(), [](QWidget* w) {
+                return w->windowHandle() == nullptr || w->windowHandle()->isExposed();
+            });
+        },
+        "the exposure of every window");
 }
 
 // Lays out every shown window now, whatever a busy machine left queued, so the picture and
@@ -139,7 +139,7 @@ void dispose(const Scene& scene, QWidget* widget, SceneContext& context) {
         delete guard.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     context.release_owned();
-    settle(20);
+    settle();
 }
 
 }  // namespace
@@ -153,10 +153,10 @@ SceneResult render_scene(const Scene& scene, SceneContext& context, const Render
     SceneResult result;
     try {
         QWidget* base = show_scene(scene, widget, context);
-        settle(80);
+        settle();
         wait_exposed({base});
         if (scene.open) scene.open(*widget, context);
-        settle(80);
+        settle();
         const std::vector<QWidget*> others = overlays(*base, context.window());
         wait_exposed(others);
         settle_layouts(*base, others);

@@ -178,7 +178,7 @@ void open_menu(Context& c, const QString& title) {
     for (QAction* action : bar->actions()) {
         if (action->text() != title || action->menu() == nullptr) continue;
         action->menu()->popup(bar->mapToGlobal(bar->actionGeometry(action).bottomLeft()));
-        settle(120);
+        settle();
         return;
     }
     throw SceneError("no menu \"" + title.toStdString() + "\"");
@@ -205,7 +205,7 @@ void start_connection_test(QWidget& widget) {
     edits[1]->setText(QStringLiteral("demo-secret"));
     for (auto* button : widget.findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("Test Alpaca Connection")) button->click();
-    settle(60);
+    settle();
 }
 
 const QString LOG_PATH = QStringLiteral("/home/trader/.local/share/Corvane Pro/logs/corvane_pro.log");

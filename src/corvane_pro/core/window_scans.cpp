@@ -3,6 +3,7 @@
 // worker threads and report back through queued signals.
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QThread>
 
@@ -90,9 +91,11 @@ std::string price_span(const ScanPreferences& preferences) {
 
 bool is_credential_failure(const QString& detail) {
     const QString lowered = detail.toLower();
-    for (const char* hint : {"401", "403", "credential", "unauthorized", "forbidden"})
+    for (const char* hint : {"credential", "unauthorized", "forbidden"})
         if (lowered.contains(QString::fromLatin1(hint))) return true;
-    return false;
+    // The statuses as numbers of their own: a port such as 54035 or a count such as 1401 is no key failure.
+    static const QRegularExpression status(QStringLiteral("(^|[^0-9])40[13]($|[^0-9])"));
+    return status.match(detail).hasMatch();
 }
 
 bool is_key_rejection(const QString& detail) {

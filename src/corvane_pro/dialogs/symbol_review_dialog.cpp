@@ -17,6 +17,7 @@
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/corvane_list_warning.h"
 #include "corvane_pro/dialogs/link_opener.h"
+#include "corvane_pro/dialogs/news_source_names.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/widgets/daily_chart_panel.h"
 #include "corvane_pro/widgets/daily_chart_widget.h"
@@ -89,9 +90,16 @@ QString news_display_time(const QString& published_at, const QTimeZone& zone) {
 }
 
 QString news_meta_line(const CompanyNewsItem& item, const QTimeZone& zone) {
+    const QString published = news_display_time(QString::fromStdString(item.published_at), zone);
+    // The service lists stories by their last update, so an edited story says when that was.
+    QString updated = news_display_time(QString::fromStdString(item.updated_at), zone);
+    // "Mar 5, 2026  4:40 PM": an update on the day the story came out needs only its time.
+    const QString day = published.section(QStringLiteral("  "), 0, 0);
+    if (!day.isEmpty() && updated != published && updated.startsWith(day + QStringLiteral("  ")))
+        updated = updated.mid(day.size() + 2);
+    const QString edited = updated.isEmpty() || updated == published ? QString() : QStringLiteral("Updated ") + updated;
     QStringList parts;
-    for (const QString& part :
-         {news_display_time(QString::fromStdString(item.published_at), zone), QString::fromStdString(item.source)}) {
+    for (const QString& part : {published, edited, news_source_name(QString::fromStdString(item.source))}) {
         if (!part.isEmpty()) parts << part;
     }
     return parts.join(META_SEPARATOR);

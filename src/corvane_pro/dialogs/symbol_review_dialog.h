@@ -127,7 +127,8 @@ private:
 // parse is returned unchanged.
 QString news_display_time(const QString& published_at, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
-// The list entry's second line: display time and source, leaving out empty parts.
+// The list entry's second line: display time, "Updated {time}" when the story was edited later,
+// and the source's name, leaving out empty parts.
 QString news_meta_line(const CompanyNewsItem& item, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 // Whether a link from a news row may be handed to the desktop: http and https addresses only.

@@ -111,6 +111,7 @@ std::vector<CompanyNewsItem> AlpacaCompanyNewsService::items_from_body(const Jso
         item.published_at = published_text(row);
         item.url = member_text(row, "url");
         item.summary = member_text(row, "summary");
+        item.updated_at = member_text(row, "updated_at");
         items.push_back(std::move(item));
     }
     return items;

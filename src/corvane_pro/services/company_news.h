@@ -23,6 +23,7 @@ struct CompanyNewsItem {
     std::string published_at;  // creation time, else update time, else empty; as the service wrote it
     std::string url;           // may be empty
     std::string summary;
+    std::string updated_at;    // update time as the service wrote it; may be empty
 
     bool operator==(const CompanyNewsItem&) const = default;
 };

@@ -193,17 +193,25 @@ AlpacaLiveScanner::SnapshotRound AlpacaLiveScanner::_load_snapshots(const std::v
                fmt::format("{} {}/{}\u2026", progress_label, number, count));
     };
 
-    // The feed is chosen on the first batch that allows it, one batch at a time.
-    std::size_t first = 0;
-    for (; first < count && !m_market_data_feed; ++first) {
+    // The feed is chosen on the first batch that allows it, one batch at a time. A batch whose
+    // probe proved nothing is not dropped: once a later batch proves a feed, it is fetched too.
+    std::vector<LiveScanError> unproven;
+    for (std::size_t index = 0; index < count && !m_market_data_feed; ++index) {
         try {
-            _select_market_data_feed(batches[first]);
-            break;
+            _select_market_data_feed(batches[index]);
         } catch (const LiveScanError& error) {
-            finish_batch(first, &error);
-            // With every feed refused to the account, no later batch can do better.
-            if (m_refused_feeds.size() == FEED_PRIORITY.size()) return round;
+            if (ends_snapshot_round(error)) throw snapshot_round_failure(error, index + 1, count);
+            unproven.push_back(error);
+            // Only a batch of refused tickers leaves the next batch a chance: with every feed
+            // refused to the account, or no feed answering anything for a whole batch, the scan
+            // ends here rather than probe every batch in turn.
+            if (error.cause() != LiveScanError::Cause::Rejected) break;
         }
+    }
+    if (!m_market_data_feed) {
+        // No feed at all: the scan fails on these batches' reasons.
+        for (std::size_t index = 0; index < unproven.size(); ++index) finish_batch(index, &unproven[index]);
+        return round;
     }
 
     // The batches then go out a few at a time and are taken in batch order. Their answers are
@@ -211,22 +219,21 @@ AlpacaLiveScanner::SnapshotRound AlpacaLiveScanner::_load_snapshots(const std::v
     // requests, then holds back none of the others.
     OrderedJobs jobs(requests_in_flight(), count);
     std::vector<std::shared_ptr<Json>> answers;
-    for (std::size_t index = first; index < count; ++index) {
+    for (std::size_t index = 0; index < count; ++index) {
         auto answer = std::make_shared<Json>();
         answers.push_back(answer);
         jobs.add([this, &batch = batches[index], answer] { *answer = _load_snapshot_batch(batch); });
     }
     try {
-        for (std::size_t index = first; index < count; ++index) {
-            const std::size_t job = index - first;
+        for (std::size_t index = 0; index < count; ++index) {
             try {
-                jobs.take(job);
+                jobs.take(index);
             } catch (const LiveScanError& error) {
                 finish_batch(index, &error);
                 continue;
             }
-            round.merge(std::move(*answers[job]));
-            answers[job].reset();
+            round.merge(std::move(*answers[index]));
+            answers[index].reset();
             finish_batch(index, nullptr);
         }
     } catch (...) {

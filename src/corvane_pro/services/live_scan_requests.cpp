@@ -93,6 +93,25 @@ std::string error_detail(const std::string& body) {
     return trim_whitespace(decode_utf8_prefix(body, ERROR_DETAIL_CHARACTERS));
 }
 
+constexpr std::size_t LOGGED_PAGE_CHARACTERS = 4000;
+
+// A gateway's error page (a proxy in front of the service answering for it): its markup and
+// line breaks mean nothing in a message box.
+bool is_html_page(const HttpResponse& response, const std::string& detail) {
+    for (const auto& [name, value] : response.headers)
+        if (name == "content-type" && to_lower_ascii(value).find("text/html") != std::string::npos) return true;
+    const std::string start = to_lower_ascii(detail.substr(0, 64));
+    return start.starts_with("<!doctype html") || start.starts_with("<html");
+}
+
+// The host of a URL: "data.alpaca.markets" of "https://data.alpaca.markets/v2/...".
+std::string host_of(const std::string& url) {
+    const auto scheme = url.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t end = url.find_first_of(":/?#", start);
+    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 bool is_retried_status(int status) {
     return status == 429 || status == 500 || status == 502 || status == 503 || status == 504;
 }
@@ -131,11 +150,13 @@ std::optional<double> header_number(const HttpResponse& response, std::string_vi
     }
 }
 
-// Whether the symbols' snapshots hold anything: the service answers unknown symbols as null.
-bool has_snapshot_data(const Json& snapshots) {
-    if (!snapshots.is_object()) return false;
-    return std::any_of(snapshots.begin(), snapshots.end(),
-                       [](const Json& entry) { return entry.is_object() && !entry.empty(); });
+// Whether the service accepted the probe for this feed: an answer keyed by symbol, each entry a
+// snapshot or null. Null is how the service answers a listed symbol it has no data for (an OTC
+// or new listing, a renamed ticker), so an answer of nulls proves the feed as well as any.
+bool proves_feed(const Json& snapshots) {
+    if (!snapshots.is_object() || snapshots.empty()) return false;
+    return std::all_of(snapshots.begin(), snapshots.end(),
+                       [](const Json& entry) { return entry.is_object() || entry.is_null(); });
 }
 
 // The plain symbols of the list in runs of five: the feed probes, in the order they are tried.
@@ -207,6 +228,8 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
             HttpResponse response;
             {
                 const HttpClientPool::Lease lease = m_clients->lease();
+                // A stop asked for while this request waited for a connection: it never goes out.
+                if (stop_requested()) throw ScanStopped();
                 response = lease.client().get(_request(url, query));
             }
             _note_rate_limit(url, response);
@@ -219,7 +242,16 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
                     last_cause = Cause::Unreadable;
                 }
             } else {
-                const std::string detail = error_detail(response.body);
+                std::string detail = error_detail(response.body);
+                const bool page = is_html_page(response, detail);
+                if (page) {
+                    // The page itself goes to the log; the message only says what came.
+                    std::string logged = trim_whitespace(decode_utf8_prefix(response.body, LOGGED_PAGE_CHARACTERS));
+                    std::replace_if(logged.begin(), logged.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+                    logger().warning("HTTP {} from {} came as an HTML error page: {}", response.status, host_of(url),
+                                     logged);
+                    detail = "(an HTML error page from " + host_of(url) + ")";
+                }
                 if (response.status == 403 && plan_refusal(detail))
                     throw LiveScanError(
                         "The Alpaca market-data plan of this account does not include this data (the saved keys were "
@@ -230,7 +262,10 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
                     throw LiveScanError(fmt::format("HTTP {}: Alpaca rejected the saved API key and secret. {}",
                                                     response.status, detail),
                                         Cause::KeysRejected);
-                last_error = fmt::format("HTTP {}: {}", response.status, detail.empty() ? response.reason : detail);
+                if (page)
+                    last_error = fmt::format("HTTP {} from {} (an HTML error page)", response.status, host_of(url));
+                else
+                    last_error = fmt::format("HTTP {}: {}", response.status, detail.empty() ? response.reason : detail);
                 last_cause = cause_of_status(response.status);
                 if (!is_retried_status(response.status)) throw LiveScanError(last_error, last_cause);
                 if (response.status == 429) asked_wait = _rate_limit_wait(response);
@@ -277,16 +312,16 @@ std::string AlpacaLiveScanner::_select_market_data_feed(const std::vector<std::s
         throw LiveScanError("No valid stock symbol was available to select a market-data feed.");
 
     std::vector<std::string> notes;
-    std::size_t group = 0;
+    std::size_t first_group = 0;  // groups before it named a refused ticker, whatever the feed
     for (const std::string_view feed_view : FEED_PRIORITY) {
         const std::string feed(feed_view);
         if (const auto refused = m_refused_feeds.find(feed); refused != m_refused_feeds.end()) {
             notes.push_back(refused->second);
             continue;
         }
-        Json snapshots;
         bool refused = false;
-        for (;;) {
+        for (std::size_t group = first_group; group < groups.size() && !refused; ++group) {
+            Json snapshots;
             try {
                 snapshots = _get_json(data_base() + "/v2/stocks/snapshots",
                                       {{"symbols", join(groups[group], ",")}, {"feed", feed}});
@@ -296,25 +331,26 @@ std::string AlpacaLiveScanner::_select_market_data_feed(const std::vector<std::s
                     m_refused_feeds.emplace(feed, notes.back());
                     logger().info("Alpaca feed {} is not available for this account", feed);
                     refused = true;
-                } else if (error.cause() == Cause::Rejected && group + 1 < groups.size()) {
-                    // A refused ticker says nothing about the feed: probe with the next symbols.
-                    logger().info("Feed probe {} was refused for its symbols; probing with the next ones",
-                                  join(groups[group], ","));
-                    ++group;
                     continue;
-                } else {
-                    throw;
                 }
+                // A refused ticker says nothing about the feed: probe with the next symbols.
+                if (error.cause() != Cause::Rejected || group + 1 >= groups.size()) throw;
+                logger().info("Feed probe {} was refused for its symbols; probing with the next ones",
+                              join(groups[group], ","));
+                first_group = group + 1;
+                continue;
             }
-            break;
+            if (proves_feed(snapshots)) {
+                m_market_data_feed = feed;
+                logger().info("Alpaca market-data feed selected: {}", _feed_label(feed));
+                return feed;
+            }
+            // Nothing at all for these symbols says nothing either: probe with the next ones.
+            if (group + 1 < groups.size())
+                logger().info("Feed probe {} on {} returned no snapshot data; probing with the next symbols",
+                              join(groups[group], ","), feed);
         }
-        if (refused) continue;
-        if (has_snapshot_data(snapshots)) {
-            m_market_data_feed = feed;
-            logger().info("Alpaca market-data feed selected: {}", _feed_label(feed));
-            return feed;
-        }
-        notes.push_back(feed + ": no snapshot data returned");
+        if (!refused) notes.push_back(feed + ": no snapshot data returned");
     }
     if (notes.size() > 3) notes.resize(3);
     throw LiveScanError("Alpaca did not provide an available stock market-data feed. " + join(notes, " | "));

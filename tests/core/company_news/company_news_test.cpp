@@ -87,9 +87,9 @@ TEST_F(CompanyNews, ReadsRowsAsTheServiceWritesThem) {
     const std::vector<CompanyNewsItem> items = service().recent("AAPL");
     const std::vector<CompanyNewsItem> expected = {
         {"Apple raises guidance", "benzinga", "2024-08-18T20:15:44Z", "https://www.benzinga.com/news/1",
-         "Shares rose."},
-        {"Updated only", "Market news", "2024-08-17T10:00:00Z", "", ""},
-        {"Bare", "", "", "", ""},
+         "Shares rose.", "2024-08-18T21:00:00Z"},
+        {"Updated only", "Market news", "2024-08-17T10:00:00Z", "", "", "2024-08-17T10:00:00Z"},
+        {"Bare", "", "", "", "", ""},
     };
     EXPECT_EQ(items, expected);
 }

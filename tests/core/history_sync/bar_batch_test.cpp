@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "corvane_pro/services/daily_bar_json.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "history_fixtures.h"
@@ -87,8 +89,13 @@ TEST(LoadBarBatch, OneRejectedTickerCostsOnlyItself) {
     const auto requests = rig.server.requests(Route::Bars);
     ASSERT_GE(requests.size(), 3u);
     EXPECT_EQ(requests[0].symbols().size(), 75u);
-    EXPECT_EQ(requests[1].symbols().size(), 37u);  // the smaller half first
-    EXPECT_EQ(requests[2].symbols().size(), 38u);
+    // The halves go out at once, and the refused one is halved again at once, so the requests
+    // after the first come in any order: their sizes are compared as a multiset.
+    std::multiset<std::size_t> sizes;
+    for (const auto& request : requests) sizes.insert(request.symbols().size());
+    EXPECT_EQ(sizes.count(75u), 1u);
+    EXPECT_EQ(sizes.count(37u), 1u);  // the smaller half, R000 to R036
+    EXPECT_EQ(sizes.count(38u), 1u);
     EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
                             [](const auto& r) { return r.symbols() == std::vector<std::string>{"R050"}; }),
               1);

@@ -3,6 +3,9 @@
 // bookkeeping it never touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "market_fixtures.h"
 #include "sim_rig.h"
 #include "support/scanner_rig.h"
@@ -26,6 +29,27 @@ protected:
     test::LogWatch log;
     test::ScannerRig rig;
 };
+
+// A list opening with five symbols the service has no data for (answered null) still has its
+// feed and its other symbols.
+TEST_F(FavoritesScan, AListOpeningWithSymbolsWithoutDataStillScansTheOthers) {
+    market_sim::MarketSimOptions options;
+    options.symbols = 50;
+    options.plain_listing = true;
+    options.null_snapshots = 5;
+    test::SimRig sim(options);
+    std::vector<std::string> listed;
+    for (const auto& asset : sim.sim->model().universe().assets())
+        if (!asset.rejected) listed.push_back(asset.symbol);
+    std::sort(listed.begin(), listed.end());
+    const std::vector<std::string> saved(listed.begin(), listed.begin() + 8);
+    const Json payload = sim.scanner()->scan_favorites(saved);
+
+    EXPECT_EQ(payload["market_data"]["feed"], "sip");
+    std::set<std::string> scored;
+    for (const Json& row : payload["scanner_results"]) scored.insert(row["symbol"].get<std::string>());
+    for (std::size_t i = 5; i < saved.size(); ++i) EXPECT_TRUE(scored.contains(saved[i])) << saved[i];
+}
 
 TEST_F(FavoritesScan, CleansTheListAndRequestsEachValidSymbolOnce) {
     market_sim::MarketSimOptions options;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/numeric.h"
@@ -300,6 +301,54 @@ TEST_F(FullScan, FailedSnapshotBatchIsOnlyLoggedWhileOthersDeliver) {
     EXPECT_EQ(progress.back().first, 100);
 }
 
+// The service answers null for a listed symbol it has no data for. A first batch opening with
+// five of them still proves the feed, and no batch is left out.
+TEST_F(FullScan, AFirstBatchOpeningWithSymbolsWithoutDataIsStillFetched) {
+    auto options = simulator(400, 0);
+    options.plain_listing = true;
+    options.null_snapshots = 5;
+    test::SimRig rig(options);
+    std::vector<std::string> listed = test::plain_stocks(*rig.sim, 400);
+    std::sort(listed.begin(), listed.end());
+    const MarketUniverse universe = test::custom_universe({listed.begin(), listed.begin() + 160});
+    const std::vector<std::string> symbols = test::universe_symbols(*rig.sim, universe);
+    ASSERT_EQ(symbols.size(), 160u);
+    const Json payload = rig.scanner()->scan(universe);
+
+    const auto requests = test::requests_to(*rig.sim, "/v2/stocks/snapshots");
+    ASSERT_FALSE(requests.empty());
+    const std::vector<std::string> probe = test::symbols_of(requests.front());
+    ASSERT_EQ(probe, std::vector<std::string>(symbols.begin(), symbols.begin() + 5));
+    for (const std::string& symbol : probe) EXPECT_TRUE(rig.sim->model().universe().find(symbol) != nullptr);
+    EXPECT_EQ(test::query_value(requests.front(), "feed"), "sip") << "an answer of nulls proves the feed";
+    std::set<std::string> fetched;
+    for (std::size_t i = 1; i < requests.size(); ++i) {
+        const auto batch = test::symbols_of(requests[i]);
+        fetched.insert(batch.begin(), batch.end());
+    }
+    EXPECT_EQ(fetched, std::set<std::string>(symbols.begin(), symbols.end()));
+    EXPECT_EQ(payload["market"]["universe_symbols_checked"], 160);
+    EXPECT_EQ(payload["market_data"]["feed"], "sip");
+}
+
+// A gateway in front of the service answers for it with an HTML page: the message names the
+// status and the host, the page itself goes only to the log.
+TEST_F(FullScan, AGatewaysHtmlErrorPageIsNamedNotShown) {
+    auto options = simulator(400, 0);
+    options.html_errors = true;
+    options.faults.bursts = {market_sim::parse_burst_rule("502:3@/v2/stocks/snapshots")};
+    test::SimRig rig(options);
+    const std::string message = test::scan_failure(
+        [&] { rig.scanner()->scan(test::custom_universe(test::plain_stocks(*rig.sim, 160))); });
+    EXPECT_EQ(message,
+              "Alpaca's market-data service kept failing during the snapshot download: snapshot batch 1/3 still "
+              "failed after three attempts. Please try the scan again later. Details: HTTP 502 from 127.0.0.1 (an "
+              "HTML error page)");
+    const auto logged = log.lines_with("HTTP 502 from 127.0.0.1 came as an HTML error page: <html> ");
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_NE(logged.front().find("<title>502 Bad Gateway</title>"), std::string::npos) << logged.front();
+}
+
 // Every batch failed the same way; the summary tells it once.
 TEST_F(FullScan, SnapshotFailureSummaryNamesEachFailureOnce) {
     auto options = simulator(400, 0);
@@ -310,8 +359,9 @@ TEST_F(FullScan, SnapshotFailureSummaryNamesEachFailureOnce) {
               "Alpaca returned no usable live snapshots for Custom. The exchange contained 160 eligible symbols. "
               "Details: Alpaca did not provide an available stock market-data feed. sip: no snapshot data returned | "
               "delayed_sip: no snapshot data returned | iex: no snapshot data returned");
-    // An empty answer may be the symbols' own, so each batch tries again.
-    EXPECT_EQ(test::requests_to(*rig.sim, "/v2/stocks/snapshots").size(), 9u);
+    // An empty answer may be the symbols' own, so every run of five symbols of the first batch
+    // is probed on every feed; a service without data for a whole batch then ends the scan.
+    EXPECT_EQ(test::requests_to(*rig.sim, "/v2/stocks/snapshots").size(), 3u * 15u);
     EXPECT_TRUE(test::requests_to(*rig.sim, "/v2/stocks/bars").empty());
 }
 

@@ -206,6 +206,14 @@ TEST(GetJson, RetriesOnlyWhatMayPassAndExplainsEveryFailure) {
         {404, long_body, 1, "HTTP 404: " + std::string(499, 'x') + "\xC3\xA9", 1, {}},
         {404, "bad \xFF byte", 1, "HTTP 404: bad \xEF\xBF\xBD byte", 1, {}},
         {200, "{not json", 3, "Alpaca response could not be processed: ", 3, {1.25, 2.5}},
+        // A gateway's page is named, not shown; a text that merely contains markup is shown.
+        {502, "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>nginx</body>\r\n</html>\r\n", 3,
+         "HTTP 502 from 127.0.0.1 (an HTML error page)", 3, {1.25, 2.5}},
+        {404, "  <!DOCTYPE html>\n<html><body>Not here</body></html>", 1,
+         "HTTP 404 from 127.0.0.1 (an HTML error page)", 1, {}},
+        {401, "<html><body>401 Authorization Required</body></html>", 1,
+         "HTTP 401: Alpaca rejected the saved API key and secret. (an HTML error page from 127.0.0.1)", 1, {}},
+        {400, "symbol must be <= 21 characters", 1, "HTTP 400: symbol must be <= 21 characters", 1, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + c.body.substr(0, 20));
@@ -353,6 +361,30 @@ TEST(FeedSelection, ReportsEveryFeedItTriedWhenNoneServes) {
         EXPECT_EQ(test::scan_failure([&] { scanner->_select_market_data_feed({"AAPL"}); }), c.message);
         EXPECT_EQ(scanner->market_data_feed(), c.selected);
         EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), 3u);
+    }
+}
+
+// The service answers null for a listed symbol it has no data for: an answer of nulls proves the
+// feed. An answer without any entry says nothing about it, so the next symbols are probed.
+TEST(FeedSelection, NullEntriesProveTheFeedAndAnEmptyAnswerProbesTheNextSymbols) {
+    const std::vector<std::string> symbols = {"OTCA", "OTCB", "OTCC", "OTCD", "OTCE", "AAPL", "MSFT"};
+    {
+        test::ScannerRig rig;
+        for (std::size_t i = 0; i < 5; ++i) rig.server.set_snapshot(symbols[i], Json());
+        auto scanner = rig.scanner();
+        EXPECT_EQ(scanner->_select_market_data_feed(symbols), "sip");
+        EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), 1u);
+    }
+    {
+        test::ScannerRig rig;
+        rig.server.set_snapshot("MSFT", {{"latestTrade", {{"p", 410.0}}}});
+        auto scanner = rig.scanner();
+        EXPECT_EQ(scanner->_select_market_data_feed(symbols), "sip");
+        const auto probes = rig.server.requests(Route::Snapshots);
+        ASSERT_EQ(probes.size(), 2u);
+        EXPECT_EQ(probes[0].param("symbols"), "OTCA,OTCB,OTCC,OTCD,OTCE");
+        EXPECT_EQ(probes[1].param("symbols"), "AAPL,MSFT");
+        EXPECT_EQ(probes[1].param("feed"), "sip");
     }
 }
 

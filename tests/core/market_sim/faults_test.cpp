@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 #include "sim_fixture.h"
 
@@ -37,15 +38,33 @@ TEST(SimFaults, BurstRulesAnswerTheirStatusOnTheRequestsTheyCover) {
     }
 }
 
+// As at the real service, a 429 says when to retry only in X-RateLimit-Reset; Retry-After on request.
 TEST(SimFaults, RateLimitAnswersSayWhenToRetry) {
+    for (const bool retry_after : {false, true}) {
+        MarketSimOptions options = sim_options(40);
+        options.faults.bursts = {parse_burst_rule("429")};
+        options.retry_after = retry_after;
+        SimFixture sim(options);
+        const HttpResponse response = sim.get("/v2/account");
+        EXPECT_EQ(response.status, 429);
+        std::map<std::string, std::string> headers;
+        for (const auto& [name, value] : response.headers) headers[name] = value;
+        EXPECT_EQ(headers.contains("retry-after") ? headers["retry-after"] : "(none)", retry_after ? "1" : "(none)");
+        EXPECT_EQ(headers["x-ratelimit-remaining"], "0");
+        EXPECT_EQ(headers["x-ratelimit-limit"], "200");
+        EXPECT_FALSE(headers["x-ratelimit-reset"].empty());
+    }
+}
+
+TEST(SimFaults, HtmlErrorsAnswerServerFaultsWithAGatewayPage) {
     MarketSimOptions options = sim_options(40);
-    options.faults.bursts = {parse_burst_rule("429")};
+    options.faults.bursts = {parse_burst_rule("502")};
+    options.html_errors = true;
     SimFixture sim(options);
     const HttpResponse response = sim.get("/v2/account");
-    EXPECT_EQ(response.status, 429);
-    bool retry_after = false;
-    for (const auto& [name, value] : response.headers) retry_after = retry_after || (name == "retry-after" && value == "1");
-    EXPECT_TRUE(retry_after);
+    EXPECT_EQ(response.status, 502);
+    EXPECT_NE(response.body.find("<title>502 Bad Gateway</title>"), std::string::npos) << response.body;
+    EXPECT_NE(response.body.find("\r\n"), std::string::npos);
 }
 
 TEST(SimFaults, RefusedFeedsAnswerWithTheSubscriptionMessageOnTheirEndpointOnly) {

@@ -171,6 +171,7 @@ TEST(SimPlan, EveryAnswerAnnouncesTheLimitAndPastItAnswers429UntilTheReset) {
 TEST(SimFaults, AThrottleAnswers429UntilItEndsAndSaysWhen) {
     MarketSimOptions options = sim_options(40);
     options.faults.throttles = {parse_throttle_rule("30:2@/v2/stocks/snapshots")};
+    options.retry_after = true;
     ClockedSim sim(options, new_york(18, 0));
     const HttpFields query = {{"symbols", "AAPL"}, {"feed", "iex"}};
     EXPECT_EQ(sim.get("/v2/stocks/snapshots", query).status, 200);

@@ -108,10 +108,58 @@ TEST(MarketSimServer, SnapshotsCarryTradeMinuteAndDailyBarsOfTheSession) {
         EXPECT_EQ(snapshot["dailyBar"]["t"], "2025-06-13T04:00:00Z");
         EXPECT_GT(snapshot["dailyBar"]["v"].get<std::int64_t>(), 0);
         EXPECT_EQ(snapshot["prevDailyBar"]["t"], "2025-06-12T04:00:00Z");
+        EXPECT_GT(snapshot["latestQuote"]["ap"].get<double>(), snapshot["latestQuote"]["bp"].get<double>()) << symbol;
+        EXPECT_TRUE(snapshot["latestQuote"]["t"].is_string());
     }
     EXPECT_EQ(sim.get_json("/v2/stocks/snapshots", {{"symbols", "NOSUCH"}, {"feed", "iex"}}),
               Json::parse(R"({"NOSUCH":null})"));
     EXPECT_EQ(sim.get("/v2/stocks/snapshots", {{"symbols", symbols}, {"feed", "otc"}}).status, 422);
+}
+
+// Where the app's code depends on it, the simulator answers as the real service does: null for
+// listed symbols without data, null sections, nanosecond times without trailing zeros.
+TEST(MarketSimServer, SnapshotsHaveTheRealServicesShapes) {
+    MarketSimOptions options = sim_options(2000);
+    options.null_snapshots = 3;
+    options.recent_listing_bars = {1};  // the first recent listing trades its first session
+    SimFixture sim(options);
+    std::vector<std::string> listed, otc;
+    std::string first_session;
+    for (const SimAsset& asset : sim.server.model().universe().assets()) {
+        if (asset.rejected) continue;
+        listed.push_back(asset.symbol);
+        if (asset.exchange == "OTC") otc.push_back(asset.symbol);
+        if (asset.listing && asset.listing->pinned_bars == 1) first_session = asset.symbol;
+    }
+    std::sort(listed.begin(), listed.end());
+    ASSERT_FALSE(otc.empty());
+    ASSERT_FALSE(first_session.empty());
+    const std::vector<std::string> asked = {listed[0], listed[1], listed[2], listed[3], otc.front(), first_session};
+    const Json body = sim.get_json("/v2/stocks/snapshots", {{"symbols", join(asked, ",")}, {"feed", "sip"}});
+    ASSERT_EQ(body.size(), asked.size());
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(body[asked[i]].is_null()) << asked[i];  // --null-snapshots 3
+    EXPECT_TRUE(body[listed[3]].is_object());
+    EXPECT_TRUE(body[otc.front()].is_null()) << "an OTC listing has no snapshot";
+    ASSERT_TRUE(body[first_session].is_object());
+    EXPECT_TRUE(body[first_session].contains("prevDailyBar"));
+    EXPECT_TRUE(body[first_session]["prevDailyBar"].is_null());
+
+    // Fractions of 3 to 9 digits, never with trailing zeros beyond the milliseconds.
+    std::set<std::size_t> lengths;
+    const Json many = sim.get_json("/v2/stocks/snapshots", {{"symbols", sim.symbols(60)}, {"feed", "sip"}});
+    for (const auto& [symbol, snapshot] : many.items()) {
+        const std::string time = snapshot["latestTrade"]["t"];
+        const std::size_t dot = time.find('.');
+        ASSERT_NE(dot, std::string::npos) << time;
+        const std::string digits = time.substr(dot + 1, time.size() - dot - 2);
+        EXPECT_GE(digits.size(), 3u) << time;
+        EXPECT_LE(digits.size(), 9u) << time;
+        if (digits.size() > 3) {
+            EXPECT_NE(digits.back(), '0') << time;
+        }
+        lengths.insert(digits.size());
+    }
+    EXPECT_GT(lengths.size(), 1u) << "the lengths vary as the service's do";
 }
 
 TEST(MarketSimServer, RefusesEveryRequestThatNamesARejectedOrMalformedTicker) {
@@ -231,13 +279,13 @@ TEST(MarketSimServer, NewsFollowsTheQueryAndLinksToArticlePagesOnTheServer) {
         for (const char* key : {"headline", "source", "created_at", "updated_at", "summary"}) {
             EXPECT_TRUE(item[key].is_string()) << key;
         }
-        EXPECT_FALSE(item.contains("content"));
+        EXPECT_EQ(item["content"], "");  // the key is there, its body only when asked for
         // Sorted by the time of the last update, as the service does.
         EXPECT_LE(item["updated_at"].get<std::string>(), previous);
         previous = item["updated_at"];
     }
     for (const Json& item : body["news"]) {
-        if (!item.contains("url")) continue;
+        if (item["url"].is_null()) continue;
         const std::string url = item["url"];
         ASSERT_TRUE(url.starts_with(sim.server.base_url() + "/news/" + symbol + "/")) << url;
         const HttpResponse page = sim.client.get(HttpRequest{url, {}, {}, 10.0});
@@ -252,18 +300,23 @@ TEST(MarketSimServer, NewsFollowsTheQueryAndLinksToArticlePagesOnTheServer) {
     EXPECT_EQ(sim.get_json("/v1beta1/news", {{"symbols", symbol}, {"limit", "50"}})["news"].size(), std::min<std::size_t>(stories, 50));
 }
 
-// Real news rows may leave "url" out and list pictures as objects with a size and an address.
+// Real news rows may have a null "url" and list pictures as objects with a size and an address.
 TEST(MarketSimServer, NewsRowsLeaveOutMissingLinksAndListPicturesBySize) {
     SimFixture sim;
-    int without_url = 0, with_images = 0, without_images = 0;
+    int without_url = 0, with_images = 0, without_images = 0, without_author = 0, without_summary = 0;
+    std::set<std::string> sources;
     for (const SimAsset& asset : sim.server.model().universe().assets()) {
         if (asset.rejected) continue;
         const Json body = sim.get_json("/v1beta1/news", {{"symbols", asset.symbol}, {"limit", "50"}});
         for (const Json& item : body["news"]) {
-            if (item.contains("url")) {
-                EXPECT_TRUE(item["url"].is_string() && !item["url"].get<std::string>().empty());
-            } else {
+            sources.insert(item["source"].get<std::string>());
+            without_author += item["author"] == "" ? 1 : 0;
+            without_summary += item["summary"] == "" ? 1 : 0;
+            ASSERT_TRUE(item.contains("url"));
+            if (item["url"].is_null()) {
                 ++without_url;
+            } else {
+                EXPECT_TRUE(item["url"].is_string() && !item["url"].get<std::string>().empty());
             }
             ASSERT_TRUE(item["images"].is_array());
             if (item["images"].empty()) {
@@ -279,8 +332,12 @@ TEST(MarketSimServer, NewsRowsLeaveOutMissingLinksAndListPicturesBySize) {
             }
             EXPECT_EQ(sizes, (std::vector<std::string>{"large", "small", "thumb"}));
         }
-        if (without_url > 0 && with_images > 0 && without_images > 0) break;
+        if (without_url > 0 && with_images > 0 && without_images > 0 && without_author > 0 && without_summary > 0) break;
     }
+    EXPECT_GT(without_author, 0);
+    EXPECT_GT(without_summary, 0);
+    for (const std::string& source : sources) EXPECT_EQ(source, to_lower_ascii(source)) << "lower-case ids";
+    EXPECT_TRUE(sources.contains("benzinga"));
     EXPECT_GT(without_url, 0);
     EXPECT_GT(with_images, 0);
     EXPECT_GT(without_images, 0);

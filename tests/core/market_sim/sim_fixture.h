@@ -38,7 +38,9 @@ public:
     std::string symbols(std::size_t count, std::size_t skip = 0) const {
         std::string joined;
         for (const SimAsset& asset : server.model().universe().assets()) {
-            if (!asset.active || !asset.tradable || asset.rejected || asset.symbol.size() > 6) continue;
+            // OTC listings have no snapshots, as at the real service.
+            if (!asset.active || !asset.tradable || asset.rejected || asset.exchange == "OTC" || asset.symbol.size() > 6)
+                continue;
             if (skip > 0) {
                 --skip;
                 continue;

@@ -13,7 +13,7 @@ TEST(SimOptions, ReadsTheCommandLine) {
          "--deny-feed", "sip=403", "--deny-bars-feed", "iex=422", "--burst", "429:2:10:50@/v2/stocks/bars", "--latency", "5",
          "--empty-snapshots", "iex", "--repeat-page-token", "--reject-env", "live", "--account-status", "ACCOUNT_UPDATED",
          "--rejected", "3", "--port-file", "/tmp/p", "--verbose", "--plain-listing", "--tickers", "aapl,MSFT",
-         "--recent-listings", "29,150"});
+         "--recent-listings", "29,150", "--null-snapshots", "5", "--html-errors", "--retry-after"});
     const MarketSimOptions& o = parsed.options;
     EXPECT_FALSE(parsed.help);
     EXPECT_EQ(o.port, 8123);
@@ -28,6 +28,9 @@ TEST(SimOptions, ReadsTheCommandLine) {
     EXPECT_TRUE(o.plain_listing);
     EXPECT_EQ(o.tickers, (std::vector<std::string>{"AAPL", "MSFT"}));
     EXPECT_EQ(o.recent_listing_bars, (std::vector<int>{29, 150}));
+    EXPECT_EQ(o.null_snapshots, 5);
+    EXPECT_TRUE(o.html_errors);
+    EXPECT_TRUE(o.retry_after);
     EXPECT_EQ(o.faults.snapshot_denials, (std::vector<FeedDenial>{{"sip", 403}}));
     EXPECT_EQ(o.faults.bars_denials, (std::vector<FeedDenial>{{"iex", 422}}));
     EXPECT_EQ(o.faults.bursts, (std::vector<BurstRule>{{429, 2, 10, 50, "/v2/stocks/bars"}}));

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -189,6 +190,41 @@ TEST_F(WindowCorvaneList, AReviewShowsSimulatedNewsAndAddsTheSymbolToTheList) {
         EXPECT_EQ(request.status, 200);
     }
     EXPECT_TRUE(asked_for_news);
+}
+
+// The simulator's stories as the service writes them: lower-case source ids, and stories edited
+// after they came out listed by their update.
+TEST_F(WindowCorvaneList, AReviewNamesTheSourcesAndSaysWhenAStoryWasUpdated) {
+    std::string symbol;
+    for (const market_sim::SimAsset& asset : sim->model().universe().assets()) {
+        if (!asset.active || !asset.tradable || asset.rejected || asset.symbol.size() > 5) continue;
+        const auto news = sim->model().news(asset);
+        const auto shown = std::min<std::size_t>(news.size(), 6);
+        const bool edited = std::any_of(news.begin(), news.begin() + static_cast<std::ptrdiff_t>(shown),
+                                        [](const auto& story) { return story.updated_at != story.created_at; });
+        const bool benzinga = std::any_of(news.begin(), news.begin() + static_cast<std::ptrdiff_t>(shown),
+                                          [](const auto& story) { return story.source == "benzinga"; });
+        if (edited && benzinga) {
+            symbol = asset.symbol;
+            break;
+        }
+    }
+    ASSERT_FALSE(symbol.empty());
+    CorvaneMainWindow window(&store);
+    QStringList entries;
+    ModalDriver<SymbolReviewDialog> driver([&](SymbolReviewDialog& dialog) {
+        if (dialog.news_state() == SymbolReviewDialog::NewsState::Loading) return false;
+        for (int row = 0; row < dialog.news_list()->count(); ++row) entries << dialog.news_list()->item(row)->text();
+        dialog.close_button()->click();
+        return true;
+    });
+    window._open_symbol_review(QString::fromStdString(symbol), QStringLiteral("VornScore\u2122 80"), {10.0, 10.4});
+    ASSERT_TRUE(driver.done());
+    ASSERT_FALSE(entries.isEmpty());
+    const QString all = entries.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("\u2022  Benzinga"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("benzinga"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\u2022  Updated "))) << all.toStdString();
 }
 
 TEST_F(WindowCorvaneList, AReviewOpenedOverACardBelongsToTheCard) {

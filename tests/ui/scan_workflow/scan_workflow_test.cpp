@@ -27,6 +27,8 @@
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/utils/paths.h"
+#include "corvane_pro/services/live_scan.h"
+#include "support/market_server.h"
 #include "support/sqlite_probe.h"
 #include "support/ui_modal.h"
 #include "support/ui_simulated_app.h"
@@ -215,10 +217,11 @@ TEST_F(ScanWorkflow, RejectedKeysFromTheEnvironmentAreNotCalledSaved) {
 
 TEST_F(ScanWorkflow, AnUnreachableServiceGivesNoKeyAdvice) {
     store.save(ApiCredentials{"sim-key", "sim-secret", ""});
-    // Nothing listens on the discard port: every request is refused.
+    // A port held but never listened on: every request is refused.
+    const test::ClosedPort closed;
     std::vector<std::unique_ptr<test::ScopedEnv>> unreachable;
     for (const char* name : {"CORVANE_ALPACA_PAPER_URL", "CORVANE_ALPACA_LIVE_URL", "CORVANE_ALPACA_DATA_URL"})
-        unreachable.push_back(std::make_unique<test::ScopedEnv>(name, std::string("http://127.0.0.1:9")));
+        unreachable.push_back(std::make_unique<test::ScopedEnv>(name, closed.url()));
     CorvaneMainWindow window(&store);
     const std::vector<test::SeenMessageBox> boxes = scan_until_a_box(window);
     ASSERT_EQ(boxes.size(), 1U);
@@ -311,10 +314,12 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
         },
         Qt::DirectConnection);
     ASSERT_TRUE(test::wait_until([&] { return held.tryAcquire(); }, 120000));
-    const std::size_t requests_at_stop = sim->requests().size();
     ScanProgressDialog* progress = window.scan_progress();
     ASSERT_NE(progress, nullptr);
     progress->stop_button()->click();
+    // Other batches keep downloading while the worker is held. The stop takes effect at each
+    // download's next request, so only requests already holding a connection may still arrive.
+    const std::size_t requests_at_stop = sim->requests().size();
     EXPECT_FALSE(progress->stop_button()->isEnabled());
     release.release();
     ASSERT_TRUE(test::wait_until([&] { return !window.scan_running() && window.scan_progress() == nullptr; }, 120000));
@@ -322,7 +327,12 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
     EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: stopped \u2014 cached data retained"));
-    EXPECT_EQ(sim->requests().size(), requests_at_stop) << "no request after the stop";
+    const std::vector<market_sim::SimRequest> requests = sim->requests();
+    ASSERT_GE(requests.size(), requests_at_stop);
+    EXPECT_LE(requests.size() - requests_at_stop, AlpacaLiveScanner::MAX_REQUESTS_IN_FLIGHT)
+        << "no request starts after the stop";
+    for (std::size_t i = requests_at_stop; i < requests.size(); ++i)
+        EXPECT_EQ(requests[i].path, "/v2/stocks/bars") << "the scan went on after the stop";
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
     EXPECT_EQ(window.latest_raw_scan(), nullptr);
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));

@@ -2,7 +2,6 @@
 
 #include <QProcess>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +16,16 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> SIZES = {"1600x1000", "1050x640"};
 
-// Runs corvane-screens to the end; its output when it fails.
-std::string run_renderer(const QStringList& arguments, QString* output = nullptr) {
+// Runs corvane-screens to the end; its output when it fails. `home`, when given, is the home
+// folder the file dialogs open in: a short one, as a user's is, whatever folder the test runs in.
+std::string run_renderer(const QStringList& arguments, QString* output = nullptr, const fs::path& home = {}) {
     QProcess renderer;
     renderer.setProcessChannelMode(QProcess::MergedChannels);
+    if (!home.empty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+        renderer.setProcessEnvironment(environment);
+    }
     renderer.start(QStringLiteral(CORVANE_SCREENS_EXE), arguments);
     if (!renderer.waitForFinished(15 * 60 * 1000)) return "the renderer did not finish";
     const QString text = QString::fromLocal8Bit(renderer.readAll());
@@ -28,28 +33,6 @@ std::string run_renderer(const QStringList& arguments, QString* output = nullptr
     if (renderer.exitStatus() != QProcess::NormalExit || renderer.exitCode() != 0)
         return "the renderer failed (" + std::to_string(renderer.exitCode()) + "):\n" + text.toStdString();
     return {};
-}
-
-// A renderer run whose output goes to `log`, so runs side by side never wait on a full pipe.
-std::unique_ptr<QProcess> start_renderer(const QStringList& arguments, const fs::path& log) {
-    auto renderer = std::make_unique<QProcess>();
-    renderer->setProcessChannelMode(QProcess::MergedChannels);
-    renderer->setStandardOutputFile(QString::fromStdString(log.string()));
-    renderer->start(QStringLiteral(CORVANE_SCREENS_EXE), arguments);
-    return renderer;
-}
-
-// Waits for a run started by start_renderer; its output when it fails.
-std::string finish_renderer(QProcess& renderer, const fs::path& log) {
-    if (!renderer.waitForFinished(20 * 60 * 1000)) return "the renderer did not finish";
-    if (renderer.exitStatus() == QProcess::NormalExit && renderer.exitCode() == 0) return {};
-    std::string output;
-    try {
-        output = read_text_file(log);
-    } catch (const std::exception&) {
-        output = "(no output)";
-    }
-    return "the renderer failed (" + std::to_string(renderer.exitCode()) + "):\n" + output;
 }
 
 std::vector<std::string> scene_names() {
@@ -106,49 +89,48 @@ std::vector<std::string> cell_problems(const std::string& where, const Json& wid
     return problems;
 }
 
+// The payload a run renders: the bundled sample, or one written into `dir`.
+fs::path payload_file(const std::string& name, const fs::path& dir) {
+    if (name == "sample") return bundled_data_path("vorncore.sample.json");
+    const fs::path path = dir / (name + ".json");
+    write_json_atomic(path, name == "empty" ? empty_payload() : long_text_payload());
+    return path;
+}
+
 // Every registered screen, dialog and open card, at the large and the smallest window size, on
-// the sample payload and on awkward ones: no text may need more room than it has.
-TEST(ScreenRenderer, NoRenderedTextIsClippedAtEitherSize) {
+// the sample payload and on awkward ones: no text may need more room than it has. One test per
+// payload, so CTest runs them side by side.
+class ClippedText : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ClippedText, NoRenderedTextIsClippedAtEitherSize) {
+    const std::string payload_name = GetParam();
     const std::vector<std::string> scenes = scene_names();
     ASSERT_FALSE(scenes.empty());
     test::TempDir dir;
-    write_json_atomic(dir / "empty.json", empty_payload());
-    write_json_atomic(dir / "long.json", long_text_payload());
-    const std::vector<std::pair<std::string, fs::path>> payloads = {
-        {"sample", bundled_data_path("vorncore.sample.json")},
-        {"empty", dir / "empty.json"},
-        {"long", dir / "long.json"}};
-
-    // The payloads render side by side: most of a scene's time is waiting for it to settle.
-    std::vector<std::unique_ptr<QProcess>> renderers;
-    for (const auto& [payload_name, payload] : payloads) {
-        const fs::path out = dir / payload_name;
-        fs::create_directories(out);
-        renderers.push_back(start_renderer({QStringLiteral("--out"), QString::fromStdString(out.string()),
-                                            QStringLiteral("--payload"), QString::fromStdString(payload.string())},
-                                           dir / (payload_name + ".log")));
-    }
-    for (std::size_t i = 0; i < payloads.size(); ++i)
-        ASSERT_EQ(finish_renderer(*renderers[i], dir / (payloads[i].first + ".log")), "") << payloads[i].first;
+    const fs::path out = dir / "out";
+    const fs::path home = dir / "home";
+    fs::create_directories(out);
+    fs::create_directories(home);
+    ASSERT_EQ(run_renderer({QStringLiteral("--out"), QString::fromStdString(out.string()), QStringLiteral("--payload"),
+                            QString::fromStdString(payload_file(payload_name, dir.path()).string())},
+                           nullptr, home),
+              "");
 
     std::vector<std::string> clipped;
-    for (const auto& [payload_name, payload] : payloads) {
-        const fs::path out = dir / payload_name;
-        for (const std::string& scene : scenes) {
-            for (const std::string& size : SIZES) {
-                const std::string stem = scene + "-" + size;
-                ASSERT_TRUE(fs::exists(out / (stem + ".png"))) << payload_name << ": " << stem;
-                const Json widgets = read_json_file(out / (stem + ".json"));
-                ASSERT_TRUE(widgets.is_array() && !widgets.empty()) << stem;
-                for (std::string& problem : cell_problems(payload_name + " " + stem, widgets))
-                    clipped.push_back(std::move(problem));
-                for (const Json& widget : widgets) {
-                    if (widget.at("fits").get<bool>()) continue;
-                    clipped.push_back(payload_name + " " + stem + ": " + widget.at("class").get<std::string>() + " \"" +
-                                      widget.at("object_name").get<std::string>() + "\" \"" +
-                                      widget.at("text").get<std::string>().substr(0, 60) +
-                                      "\": " + widget.value("problem", std::string()));
-                }
+    for (const std::string& scene : scenes) {
+        for (const std::string& size : SIZES) {
+            const std::string stem = scene + "-" + size;
+            ASSERT_TRUE(fs::exists(out / (stem + ".png"))) << payload_name << ": " << stem;
+            const Json widgets = read_json_file(out / (stem + ".json"));
+            ASSERT_TRUE(widgets.is_array() && !widgets.empty()) << stem;
+            for (std::string& problem : cell_problems(payload_name + " " + stem, widgets))
+                clipped.push_back(std::move(problem));
+            for (const Json& widget : widgets) {
+                if (widget.at("fits").get<bool>()) continue;
+                clipped.push_back(payload_name + " " + stem + ": " + widget.at("class").get<std::string>() + " \"" +
+                                  widget.at("object_name").get<std::string>() + "\" \"" +
+                                  widget.at("text").get<std::string>().substr(0, 60) +
+                                  "\": " + widget.value("problem", std::string()));
             }
         }
     }
@@ -156,6 +138,9 @@ TEST(ScreenRenderer, NoRenderedTextIsClippedAtEitherSize) {
     for (const std::string& line : clipped) report += "\n  " + line;
     EXPECT_TRUE(clipped.empty()) << clipped.size() << " clipped texts:" << report;
 }
+
+INSTANTIATE_TEST_SUITE_P(Payloads, ClippedText, ::testing::Values("sample", "empty", "long"),
+                         [](const ::testing::TestParamInfo<std::string>& payload) { return payload.param; });
 
 TEST(ScreenRenderer, RefusesWrongArguments) {
     for (const QStringList& arguments :

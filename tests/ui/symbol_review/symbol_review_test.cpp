@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "corvane_pro/dialogs/news_source_names.h"
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
 #include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/services/historical_bar_cache.h"
@@ -141,7 +142,7 @@ TEST_F(SymbolReview, ListsArticlesWithTheirTimeSourceLinkAndSummary) {
     EXPECT_EQ(dialog->news_status()->text(), QStringLiteral("Latest 3 articles for AAPL"));
     // The test environment runs in UTC.
     EXPECT_EQ(entries(*dialog),
-              (QStringList{QStringLiteral("Apple raises guidance\nMar 5, 2026  2:05 PM  \u2022  benzinga"),
+              (QStringList{QStringLiteral("Apple raises guidance\nMar 5, 2026  2:05 PM  \u2022  Benzinga"),
                            QStringLiteral("No link here\nMar 4, 2026  9:30 PM  \u2022  Simulated Wire"),
                            QStringLiteral("Undated\nMarket news")}));
     QListWidget* list = dialog->news_list();
@@ -388,10 +389,49 @@ TEST(NewsDisplayTime, ShowsTheTimeInTheGivenZone) {
 TEST(NewsMetaLine, LeavesOutEmptyParts) {
     const QTimeZone utc(0);
     EXPECT_EQ(news_meta_line({"H", "benzinga", "2026-03-05T14:05:00Z", "", ""}, utc),
-              QStringLiteral("Mar 5, 2026  2:05 PM  \u2022  benzinga"));
+              QStringLiteral("Mar 5, 2026  2:05 PM  \u2022  Benzinga"));
     EXPECT_EQ(news_meta_line({"H", "", "2026-03-05T14:05:00Z", "", ""}, utc), QStringLiteral("Mar 5, 2026  2:05 PM"));
-    EXPECT_EQ(news_meta_line({"H", "benzinga", "", "", ""}, utc), QStringLiteral("benzinga"));
+    EXPECT_EQ(news_meta_line({"H", "benzinga", "", "", ""}, utc), QStringLiteral("Benzinga"));
     EXPECT_EQ(news_meta_line({"H", "", "", "", ""}, utc), QString());
+}
+
+// The service sorts stories by their last update: an edited one says when, so it does not look
+// out of order; an update within the same displayed minute is no edit worth telling.
+TEST(NewsMetaLine, AnEditedStorySaysWhenItWasUpdated) {
+    const QTimeZone utc(0);
+    const struct {
+        const char* created;
+        const char* updated;
+        const char* shown;
+    } cases[] = {
+        {"2026-03-05T14:05:00Z", "2026-03-05T16:40:12.123456789Z",
+         "Mar 5, 2026  2:05 PM  \u2022  Updated 4:40 PM  \u2022  Benzinga"},
+        {"2026-03-05T14:05:00Z", "2026-03-06T09:12:00Z",
+         "Mar 5, 2026  2:05 PM  \u2022  Updated Mar 6, 2026  9:12 AM  \u2022  Benzinga"},
+        {"2026-03-05T14:05:00Z", "2026-03-05T14:05:40Z", "Mar 5, 2026  2:05 PM  \u2022  Benzinga"},
+        {"2026-03-05T14:05:00Z", "", "Mar 5, 2026  2:05 PM  \u2022  Benzinga"},
+        {"", "2026-03-05T16:40:00Z", "Mar 5, 2026  4:40 PM  \u2022  Benzinga"},  // the update is the only time
+    };
+    for (const auto& c : cases) {
+        CompanyNewsItem item{"H", "benzinga", c.created[0] != '\0' ? c.created : c.updated, "", "", c.updated};
+        EXPECT_EQ(news_meta_line(item, utc), QString::fromUtf8(c.shown)) << c.created << " " << c.updated;
+    }
+}
+
+TEST(NewsSourceName, KnownPublishersAsTheyWriteThemselvesOthersCapitalised) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"benzinga", "Benzinga"},
+        {" BENZINGA ", "Benzinga"},
+        {"globenewswire", "GlobeNewswire"},
+        {"businesswire", "Business Wire"},
+        {"prnewswire", "PR Newswire"},
+        {"accesswire", "ACCESSWIRE"},
+        {"market_news-desk", "Market News Desk"},
+        {"Market news", "Market news"},  // already a name
+        {"The Fly", "The Fly"},
+        {"", ""},
+    };
+    for (const auto& [id, name] : cases) EXPECT_EQ(news_source_name(QString::fromUtf8(id)), QString::fromUtf8(name)) << id;
 }
 
 TEST(NewsLinks, OnlyWebAddressesAreOpened) {

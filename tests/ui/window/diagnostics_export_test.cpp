@@ -55,6 +55,9 @@ private:
             dialog->reject();
             return;
         }
+        // The dialog leaves the file name field alone while that field has the focus, and
+        // whether it has it yet depends on how soon the window was activated.
+        if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
         dialog->selectFile(m_choice);
         QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
     }
