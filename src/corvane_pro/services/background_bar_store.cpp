@@ -18,6 +18,7 @@ struct BackgroundBarStore::State {
     std::condition_variable changed;
     std::deque<BarHistory> pending;
     bool writing = false;  // a batch has been taken off the queue and is being written
+    bool checkpoint_wanted = false;
     bool closing = false;
     std::exception_ptr failure;
     std::size_t records = 0;
@@ -26,9 +27,23 @@ struct BackgroundBarStore::State {
     State(const HistoricalBarCache& c, std::string f, std::size_t m) : cache(c), feed(std::move(f)), max_pending(m) {}
 
     void run() {
+        // One connection for every batch, opened and closed on this thread.
+        BarCacheWriter writer(cache);
         std::unique_lock guard(lock);
         for (;;) {
-            changed.wait(guard, [&] { return closing || !pending.empty(); });
+            changed.wait(guard, [&] { return closing || checkpoint_wanted || !pending.empty(); });
+            if (pending.empty() && checkpoint_wanted) {
+                guard.unlock();
+                try {
+                    writer.checkpoint();
+                } catch (...) {
+                    // What was committed stays in the log, which the next checkpoint copies.
+                }
+                guard.lock();
+                checkpoint_wanted = false;
+                changed.notify_all();
+                continue;
+            }
             if (pending.empty()) return;  // closing, and everything is written
             BarHistory batch = std::move(pending.front());
             pending.pop_front();
@@ -38,7 +53,7 @@ struct BackgroundBarStore::State {
             std::size_t written = 0;
             std::exception_ptr error;
             try {
-                written = cache.store(feed, batch);
+                written = writer.store(feed, batch);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -85,7 +100,10 @@ std::size_t BackgroundBarStore::finish() {
     std::unique_lock guard(state.lock);
     // A failure is recorded when its write ends and clears the queue, so either way nothing is
     // being written when this returns.
-    state.changed.wait(guard, [&] { return state.failure || (state.pending.empty() && !state.writing); });
+    state.checkpoint_wanted = true;
+    state.changed.notify_all();
+    state.changed.wait(
+        guard, [&] { return state.failure || (state.pending.empty() && !state.writing && !state.checkpoint_wanted); });
     state.rethrow_failure();
     return state.records;
 }

@@ -1,7 +1,8 @@
 // Stores downloaded bar batches into the bar cache on a thread of its own, in the order they
 // are handed over, so the history synchronisation can fetch the next batch (or wait out the
-// request pacing) while the last one is written. One owner thread feeds it; the cache opens a
-// connection per operation, so it may be read on the owner's thread meanwhile.
+// request pacing) while the last one is written, all on one connection and one transaction per
+// batch. One owner thread feeds it; the cache's own operations open connections of their own,
+// so it may be read on the owner's thread meanwhile.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,8 @@ public:
     // Queues a batch. Rethrows the error of a store that failed earlier (as the cache threw it);
     // after a failure nothing more is written.
     void submit(BarHistory bars);
-    // Waits until every queued batch is written; the number of bar records written in all.
-    // Rethrows the first store failure.
+    // Waits until every queued batch is written and the write-ahead log is copied into the
+    // file; the number of bar records written in all. Rethrows the first store failure.
     std::size_t finish();
 
 private:
