@@ -85,6 +85,8 @@ public:
     void set_delay(Route route, double seconds);
     // Every bars page claims a next page under the same token.
     void set_repeated_page_token(bool on);
+    // Every answer also carries these headers (an account's announced rate limit, say).
+    void set_answer_headers(std::vector<std::pair<std::string, std::string>> headers);
     void clear_faults();
 
     // The most requests that were being answered at the same moment.
@@ -135,6 +137,7 @@ private:
     std::map<Route, double> m_delays;
     std::map<std::string, SymbolFault> m_symbol_faults;
     bool m_repeated_token = false;
+    std::vector<std::pair<std::string, std::string>> m_answer_headers;
     int m_in_flight = 0;
     int m_peak_in_flight = 0;
 };

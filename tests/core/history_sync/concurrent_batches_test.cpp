@@ -53,6 +53,31 @@ TEST(ConcurrentBatches, AFewBatchesAreUnderWayAtOnceAndNeverMoreThanTheLimit) {
     EXPECT_EQ(sequential.details, result.details);
 }
 
+TEST(ConcurrentBatches, APlanAboveTheDefaultBudgetHasTwiceAsManyUnderWay) {
+    struct Case {
+        const char* announced;  // X-RateLimit-Limit; empty: none
+        std::size_t lanes;
+    };
+    const std::vector<Case> cases = {{"", 8}, {"200", 8}, {"10000", 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announced);
+        test::ScannerRig rig;
+        const auto symbols = test::numbered_symbols("S", 24 * 75);
+        const auto times = test::recent_sessions(5);
+        for (const auto& symbol : symbols) rig.server.set_bars(symbol, test::bars_at(times, 20.0));
+        if (*c.announced != '\0') rig.server.set_answer_headers({{"X-RateLimit-Limit", c.announced}});
+        const auto scanner = rig.scanner();
+        EXPECT_EQ(scanner->requests_in_flight(), AlpacaLiveScanner::MAX_REQUESTS_IN_FLIGHT);  // nothing heard yet
+        scanner->_load_bar_batch({"S1"}, "2026-01-02T00:00:00Z");  // the service announces its limit
+        EXPECT_EQ(scanner->requests_in_flight(), c.lanes);
+        // Long enough answers that every lane is under way before the first one ends.
+        rig.server.set_delay(Route::Bars, 0.5);
+        scanner->_synchronize_history(symbols, {}, 42, 40, false);
+        EXPECT_LE(rig.server.peak_in_flight(), static_cast<int>(c.lanes));
+        EXPECT_GT(rig.server.peak_in_flight(), static_cast<int>(c.lanes / 2));
+    }
+}
+
 TEST(ConcurrentBatches, TheFirstFailureInPlanOrderWinsEvenWhenALaterOneCameFirst) {
     test::ScannerRig rig;
     const auto symbols = test::numbered_symbols("S", 225);  // three batches of 75
