@@ -292,9 +292,12 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
         }
     }
 
+    // A full exchange's payload is tens of megabytes: it is written out once for every file.
+    const std::string text = payload_text(payload);
+    payload = Json();
     for (const std::filesystem::path& path : payload_paths(arguments, job)) {
         try {
-            write_payload_file(path, payload);
+            write_text_atomic(path, text);
         } catch (const std::exception& error) {
             return fail(err, EXIT_FAILURE_STATUS, "cannot write " + path.string() + ": " + error.what());
         }

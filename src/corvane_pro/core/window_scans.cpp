@@ -219,9 +219,11 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
     const MarketUniverse scanned = m_scan_universe.value_or(universe_manager().active());
     const QString market = QString::fromStdString(scanned.display_name());
     try {
-        write_json_atomic(m_live_input_path, payload);
+        // Tens of megabytes for a full exchange: written out once for both files.
+        const std::string text = payload_text(payload);
+        write_text_atomic(m_live_input_path, text);
         const std::filesystem::path market_file = writable_data_path(market_payload_file_name(to_text(scanned.preset)));
-        write_json_atomic(market_file, payload);
+        write_text_atomic(market_file, text);
         auto raw = std::make_shared<Json>(payload);
         provider().set_input_path(market_file);
         m_latest_raw_scan = raw;
