@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,7 +17,11 @@ struct BackgroundBarStore::State {
 
     std::mutex lock;
     std::condition_variable changed;
-    std::deque<BarHistory> pending;
+    struct Batch {
+        BarHistory bars;
+        std::function<void()> stored;
+    };
+    std::deque<Batch> pending;
     bool writing = false;  // a batch has been taken off the queue and is being written
     bool checkpoint_wanted = false;
     bool closing = false;
@@ -45,7 +50,7 @@ struct BackgroundBarStore::State {
                 continue;
             }
             if (pending.empty()) return;  // closing, and everything is written
-            BarHistory batch = std::move(pending.front());
+            Batch batch = std::move(pending.front());
             pending.pop_front();
             writing = true;
             changed.notify_all();
@@ -53,11 +58,12 @@ struct BackgroundBarStore::State {
             std::size_t written = 0;
             std::exception_ptr error;
             try {
-                written = writer.store(feed, batch);
+                written = writer.store(feed, batch.bars);
+                if (batch.stored) batch.stored();
             } catch (...) {
                 error = std::current_exception();
             }
-            batch.clear();  // freed off the lock
+            batch = {};  // freed off the lock
             guard.lock();
             writing = false;
             records += written;
@@ -86,12 +92,12 @@ BackgroundBarStore::~BackgroundBarStore() {
     m_state->thread.join();
 }
 
-void BackgroundBarStore::submit(BarHistory bars) {
+void BackgroundBarStore::submit(BarHistory bars, std::function<void()> stored) {
     State& state = *m_state;
     std::unique_lock guard(state.lock);
     state.changed.wait(guard, [&] { return state.failure || state.pending.size() < state.max_pending; });
     state.rethrow_failure();
-    state.pending.push_back(std::move(bars));
+    state.pending.push_back({std::move(bars), std::move(stored)});
     state.changed.notify_all();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,10 @@ public:
     BackgroundBarStore(const BackgroundBarStore&) = delete;
     BackgroundBarStore& operator=(const BackgroundBarStore&) = delete;
 
-    // Queues a batch. Rethrows the error of a store that failed earlier (as the cache threw it);
-    // after a failure nothing more is written.
-    void submit(BarHistory bars);
+    // Queues a batch; `stored`, when given, is called on the store's thread once the batch is
+    // committed (before finish() can return). Rethrows the error of a store that failed earlier
+    // (as the cache threw it); after a failure nothing more is written.
+    void submit(BarHistory bars, std::function<void()> stored = {});
     // Waits until every queued batch is written and the write-ahead log is copied into the
     // file; the number of bar records written in all. Rethrows the first store failure.
     std::size_t finish();

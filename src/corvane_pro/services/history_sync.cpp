@@ -11,8 +11,8 @@
 
 #include "corvane_pro/services/background_bar_store.h"
 #include "corvane_pro/services/batch_halves.h"
-#include "corvane_pro/services/history_window.h"
 #include "corvane_pro/services/daily_bar_json.h"
+#include "corvane_pro/services/history_window.h"
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/market_time.h"
 #include "corvane_pro/utils/error_name.h"
@@ -262,8 +262,13 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
             const HistorySyncTask task = plan[index];
             jobs.take(index);
             const std::vector<std::string> rescaled = std::move(downloads[index]->rescaled);
+            // A batch that downloads its symbols' whole window is their last write: once it is
+            // stored, their window can be read back while the rest downloads.
+            std::function<void()> settle;
+            if (task.kind != MODE_CATCH_UP && task.kind != KIND_SPLIT_REPAIR)
+                settle = [&window_read, symbols = task.symbols] { window_read.settled(symbols); };
             try {
-                writer.submit(std::move(downloads[index]->bars));
+                writer.submit(std::move(downloads[index]->bars), std::move(settle));
             } catch (const std::exception& error) {
                 throw save_failure(error);
             }
