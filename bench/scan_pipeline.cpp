@@ -17,7 +17,8 @@
 //   network_s     the network time: exactly the same requests fetched by plain clients
 //                 (no parsing, no storing) from a fresh simulator, as many at once as the
 //                 scanner sends on that plan
-//   bound_s       the larger of floor_s and network_s: no scan of these requests can be faster
+//   bound_s       the larger of floor_s and network_s: the least time a scan of these requests
+//                 can take (the plain fetch keeps no order between them, which a scan must)
 //   overhead_pct  (wall_s / bound_s - 1) x 100: the scan's own cost above that bound (start-up,
 //                 parsing, the bar store, scoring, writing the payload)
 //   floor_ratio   wall_s / floor_s, when the floor is above zero
