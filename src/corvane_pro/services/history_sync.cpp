@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -309,8 +310,16 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
 
     BarHistory history;
     try {
-        m_history_cache->prune_before(feed, window_text);
-        history = window_read.finish(symbols, rewritten);
+        // The prune deletes only bars before the window start, the read takes only those from
+        // it on (each on a connection of its own): they run at once.
+        auto prune = std::async(std::launch::async, [&] { m_history_cache->prune_before(feed, window_text); });
+        try {
+            history = window_read.finish(symbols, rewritten);
+        } catch (...) {
+            prune.wait();
+            throw;
+        }
+        prune.get();
     } catch (const std::exception& error) {
         throw LiveScanError("The synchronized historical market database could not be read. Details: " +
                             error_message_or_class(error));
