@@ -31,7 +31,8 @@ constexpr const char* MODE_UPGRADE = "foundation-upgrade";
 constexpr const char* MODE_CATCH_UP = "catch-up";
 constexpr const char* KIND_NEW_SYMBOL = "new-symbol";
 constexpr const char* KIND_SPLIT_REPAIR = "split-repair";
-constexpr std::size_t HISTORY_LOOKAHEAD_PER_LANE = 4;
+// Batches downloads may run ahead of the one taken, however many lanes the plan allows.
+constexpr std::size_t HISTORY_LOOKAHEAD_BATCHES = 32;
 
 Logger logger() { return get_logger("corvane_pro.live_scan"); }
 
@@ -234,7 +235,7 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     // this many batches ahead of the one taken (about a megabyte each in a first download), so
     // one slow batch does not hold the others back. A catch-up batch is compared with the cache
     // as it downloads: its symbols are its own, and nothing writes them before it is taken.
-    OrderedJobs jobs(requests_in_flight(), HISTORY_LOOKAHEAD_PER_LANE * requests_in_flight());
+    OrderedJobs jobs(requests_in_flight(), HISTORY_LOOKAHEAD_BATCHES);
     struct Download {
         BarHistory bars;
         std::vector<std::string> rescaled;
