@@ -65,9 +65,14 @@ const std::filesystem::path& run_folder() {
     static const std::filesystem::path folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "corvane-bench-cache-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        std::atexit([] { std::filesystem::remove_all(run_folder()); });
         return std::filesystem::path(pattern);
     }();
+    // Registered once the folder exists, so it runs before the folder's name is destroyed.
+    static const bool removed_at_exit = [] {
+        std::atexit([] { std::filesystem::remove_all(run_folder()); });
+        return true;
+    }();
+    static_cast<void>(removed_at_exit);
     return folder;
 }
 
