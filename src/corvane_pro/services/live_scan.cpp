@@ -46,6 +46,7 @@ AlpacaLiveScanner::AlpacaLiveScanner(ApiCredentials credentials, std::optional<d
                     : std::make_unique<HttpClientPool>(make_http_client, dependencies.requests_in_flight == 0
                                                                              ? PAID_REQUESTS_IN_FLIGHT
                                                                              : dependencies.requests_in_flight)) {
+    m_clients->set_limit(requests_in_flight());
     if (m_credentials.alpaca_key.empty() || m_credentials.alpaca_secret.empty())
         throw LiveScanError("Alpaca credentials are required to run a live scan.");
 }
