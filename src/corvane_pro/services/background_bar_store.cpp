@@ -105,11 +105,10 @@ std::size_t BackgroundBarStore::finish() {
     State& state = *m_state;
     std::unique_lock guard(state.lock);
     // A failure is recorded when its write ends and clears the queue, so either way nothing is
-    // being written when this returns.
+    // being written when this returns. The checkpoint then runs while the owner reads on.
     state.checkpoint_wanted = true;
     state.changed.notify_all();
-    state.changed.wait(
-        guard, [&] { return state.failure || (state.pending.empty() && !state.writing && !state.checkpoint_wanted); });
+    state.changed.wait(guard, [&] { return state.failure || (state.pending.empty() && !state.writing); });
     state.rethrow_failure();
     return state.records;
 }

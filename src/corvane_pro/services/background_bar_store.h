@@ -20,7 +20,8 @@ public:
     // which bounds the memory held by batches not yet written.
     BackgroundBarStore(const HistoricalBarCache& cache, std::string feed, std::size_t max_pending = 4);
     // Writes what is still waiting (bars already downloaded are kept, as a store in line would
-    // have kept them), then ends the thread. Never throws: a failure then is only dropped.
+    // have kept them) and finishes a checkpoint finish() asked for, then ends the thread. Never
+    // throws: a failure then is only dropped.
     ~BackgroundBarStore();
     BackgroundBarStore(const BackgroundBarStore&) = delete;
     BackgroundBarStore& operator=(const BackgroundBarStore&) = delete;
@@ -29,8 +30,9 @@ public:
     // committed (before finish() can return). Rethrows the error of a store that failed earlier
     // (as the cache threw it); after a failure nothing more is written.
     void submit(BarHistory bars, std::function<void()> stored = {});
-    // Waits until every queued batch is written and the write-ahead log is copied into the
-    // file; the number of bar records written in all. Rethrows the first store failure.
+    // Waits until every queued batch is written; the number of bar records written in all.
+    // Rethrows the first store failure. The store's thread then copies the write-ahead log
+    // into the file, which the destructor waits for.
     std::size_t finish();
 
 private:

@@ -44,11 +44,14 @@ TEST_F(BackgroundBarStoreTest, WritesBatchesInTheOrderGivenAndCountsTheirRecords
     EXPECT_EQ(writer.finish(), 61U);
 }
 
-TEST_F(BackgroundBarStoreTest, FinishingCopiesTheBatchesIntoTheDatabaseFileItself) {
-    BackgroundBarStore writer(cache, "sip");
-    for (int round = 1; round <= 5; ++round) writer.submit({{"S" + std::to_string(round), {bar(2, 1.0), bar(3, 2.0)}}});
-    EXPECT_EQ(writer.finish(), 10U);
-    // The writer's connection is still open, so only the checkpoint can have put them there.
+TEST_F(BackgroundBarStoreTest, OnceTheStoreHasEndedTheDatabaseFileItselfHoldsEveryBatch) {
+    {
+        BackgroundBarStore writer(cache, "sip");
+        for (int round = 1; round <= 5; ++round)
+            writer.submit({{"S" + std::to_string(round), {bar(2, 1.0), bar(3, 2.0)}}});
+        EXPECT_EQ(writer.finish(), 10U);
+    }
+    // Nothing is left only in the write-ahead log.
     const auto alone = dir / "file_alone.sqlite3";
     std::filesystem::copy_file(cache.path(), alone);
     EXPECT_EQ(test::query_text(alone, "SELECT count(*) FROM daily_bars"), "10");

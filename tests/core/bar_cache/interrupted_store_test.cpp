@@ -229,7 +229,8 @@ struct WriterFreeze {
     long at;             // the counted write that freezes; -1: kill only after finish()
 };
 
-// Child: hands three batches to the background store and finishes it, frozen where asked.
+// Child: hands three batches to the background store, finishes it and waits for its end,
+// frozen where asked.
 [[noreturn]] void run_writer_child(const std::filesystem::path& file, WriterFreeze freeze, int signal_fd) {
     g_signal_fd = signal_fd;
     install_freezing_file_layer();
@@ -241,9 +242,11 @@ struct WriterFreeze {
         g_armed_after_commits = freeze.after_commits;
         g_freeze_database = freeze.database_file;
         g_freeze_at = freeze.at;
-        BackgroundBarStore writer(cache, "sip", 1);
-        for (BarHistory& bars : batches) writer.submit(std::move(bars));
-        writer.finish();
+        {
+            BackgroundBarStore writer(cache, "sip", 1);
+            for (BarHistory& bars : batches) writer.submit(std::move(bars));
+            writer.finish();
+        }  // and its checkpoint
         const char done = 'D';
         (void)!write(signal_fd, &done, 1);
         for (;;) pause();
