@@ -2,14 +2,22 @@
 // HistoricalBarCache, beside a bare prepared-statement loop doing the same SQL work on the
 // same machine in the same run. The cache's bookkeeping (symbol normalisation, per-operation
 // connection and transaction, chunked IN lists, exact-size series) should cost little.
+// BM_ScanPatternStore writes the same bars as a first scan does: batches of 75 symbols handed
+// to the background store, one transaction each, finished with its checkpoint. The stores
+// report us_per_bar, the wall time per stored bar. Every run works in a folder of its own.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "corvane_pro/services/background_bar_store.h"
 #include "corvane_pro/services/historical_bar_cache.h"
 
 namespace {
@@ -50,10 +58,37 @@ const BarHistory& history() {
     return bars;
 }
 
-std::filesystem::path bench_file(const std::string& name) {
-    const auto folder = std::filesystem::temp_directory_path() / "corvane-bench";
-    std::filesystem::create_directories(folder);
-    return folder / name;
+constexpr std::size_t SCAN_BATCH = 75;  // symbols per first-scan download
+
+// A folder of this run's own, so that two runs at once never share a file; removed at exit.
+const std::filesystem::path& run_folder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-bench-cache-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+        return std::filesystem::path(pattern);
+    }();
+    // Registered once the folder exists, so it runs before the folder's name is destroyed.
+    static const bool removed_at_exit = [] {
+        std::atexit([] { std::filesystem::remove_all(run_folder()); });
+        return true;
+    }();
+    static_cast<void>(removed_at_exit);
+    return folder;
+}
+
+std::filesystem::path bench_file(const std::string& name) { return run_folder() / name; }
+
+// The history cut into the scan's download batches, in symbol order.
+const std::vector<BarHistory>& scan_batches() {
+    static const std::vector<BarHistory> batches = [] {
+        std::vector<BarHistory> out;
+        for (const auto& [symbol, series] : history()) {
+            if (out.empty() || out.back().size() == SCAN_BATCH) out.emplace_back();
+            out.back().emplace(symbol, series);
+        }
+        return out;
+    }();
+    return batches;
 }
 
 void remove_database(const std::filesystem::path& file) {
@@ -164,6 +199,13 @@ void set_rows(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(SYMBOLS * BARS), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void set_store_rows(benchmark::State& state) {
+    set_rows(state);
+    state.counters["us_per_bar"] =
+        benchmark::Counter(static_cast<double>(SYMBOLS * BARS) * 1e-6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_CacheStore(benchmark::State& state) {
     const auto file = bench_file("store_cache.sqlite3");
     for (auto _ : state) {
@@ -173,7 +215,7 @@ void BM_CacheStore(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(cache.store(FEED, history()));
     }
-    set_rows(state);
+    set_store_rows(state);
     remove_database(file);
 }
 
@@ -186,7 +228,24 @@ void BM_BareStore(benchmark::State& state) {
         state.ResumeTiming();
         bare_store(file, history());
     }
-    set_rows(state);
+    set_store_rows(state);
+    remove_database(file);
+}
+
+void BM_ScanPatternStore(benchmark::State& state) {
+    const auto file = bench_file("store_scan.sqlite3");
+    const std::vector<BarHistory>& batches = scan_batches();
+    for (auto _ : state) {
+        state.PauseTiming();
+        remove_database(file);
+        const HistoricalBarCache cache(file);
+        std::vector<BarHistory> copies = batches;  // handed over by value, as downloads are
+        state.ResumeTiming();
+        BackgroundBarStore writer(cache, FEED);
+        for (BarHistory& batch : copies) writer.submit(std::move(batch));
+        benchmark::DoNotOptimize(writer.finish());
+    }
+    set_store_rows(state);
     remove_database(file);
 }
 
@@ -223,8 +282,10 @@ void BM_BareLoad(benchmark::State& state) {
 }
 
 // Interleaved so both sides of each pair see the same machine state.
-BENCHMARK(BM_BareStore)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(BM_CacheStore)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// Stores are timed by the wall clock: their cost is as much the disk's as the processor's.
+BENCHMARK(BM_BareStore)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_CacheStore)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_ScanPatternStore)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_BareLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CacheLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

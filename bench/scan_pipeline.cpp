@@ -1,17 +1,29 @@
 // A live scan end to end, as a user runs it: corvane-cli scan of "All US Listed" as a child
 // process against the simulated market of 2,000 and 8,000 symbols, first with an empty bar
-// cache, then as the catch-up of the next session. Reported per scan: wall time, requests,
-// time spent waiting in the request pacing, the child's peak RSS, and the time a plain client
-// needs to fetch exactly the same requests one at a time from a fresh simulator in the same
-// run (the overhead is the scan's wall time without pacing waits against that baseline).
-// The second argument is the number of tickers the simulated service refuses (-1: its
-// default of two); each refused ticker costs a halving of its snapshot and bar batches on
-// every scan. The third is the simulated network latency in milliseconds per request; the
-// environment variable CORVANE_BENCH_LATENCY_MS, when set, replaces it in every case.
+// cache, then as the catch-up of the next session. Arguments: the symbols; the tickers the
+// simulated service refuses (-1: its default of two; each costs a halving of its snapshot
+// and bar batches on every scan); the simulated network latency in milliseconds per request
+// (the environment variable CORVANE_BENCH_LATENCY_MS, when set, replaces it in every case);
+// and the plan the service announces (0: none, which the scanner paces as the free plan's
+// 180 requests a minute; 2: the paid plan's 10,000, paced at 9,000). Every run works in a
+// temporary folder of its own, so runs at once do not collide.
 //
-// The ratios: floor_ratio is the wall time against the pacing floor of the scan's request
-// count (60.05 s for every 180 requests past the first 180; only first scans reach it), and
-// goal_ratio is the catch-up's wall time against its goal of 6 s.
+// Reported per scan (first_, catchup_):
+//   wall_s        the scan's wall time, start of the process to its exit
+//   requests      requests the simulator served
+//   pacing_s      time the scan logged as waiting in its request pacing
+//   floor_s       the pacing floor: 60.05 s for every budget's worth of requests past the
+//                 first budget (180 requests, or 9,000 on the paid plan)
+//   network_s     the network time: exactly the same requests fetched by plain clients
+//                 (no parsing, no storing) from a fresh simulator, as many at once as the
+//                 scanner sends on that plan
+//   bound_s       the larger of floor_s and network_s: the least time a scan of these requests
+//                 can take (the plain fetch keeps no order between them, which a scan must)
+//   overhead_pct  (wall_s / bound_s - 1) x 100: the scan's own cost above that bound (start-up,
+//                 parsing, the bar store, scoring, writing the payload)
+//   floor_ratio   wall_s / floor_s, when the floor is above zero
+//   peak_rss_MB   the child's peak resident memory
+// and catchup_goal_ratio, the catch-up's wall time against its goal of 3 s.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +31,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -27,8 +40,11 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/request_pacer.h"
 #include "corvane_pro/utils/http_client.h"
 #include "market_sim_server.h"
 
@@ -45,7 +61,7 @@ struct ScanFigures {
     double wall_seconds = 0.0;
     double pacing_seconds = 0.0;
     double peak_rss_mb = 0.0;
-    double plain_seconds = 0.0;
+    double network_seconds = 0.0;
     std::size_t requests = 0;
 };
 
@@ -57,11 +73,22 @@ struct Market {
     int symbols = 0;
     int refused = -1;
     int latency_ms = 0;
+    Plan plan = Plan::Unmetered;
 };
 
 constexpr double PACING_WINDOW_SECONDS = 60.05;
-constexpr double PACED_REQUESTS = 180.0;
-constexpr double CATCH_UP_GOAL_SECONDS = 6.0;
+constexpr double CATCH_UP_GOAL_SECONDS = 3.0;
+
+Plan plan_of(long long argument) { return argument == 2 ? Plan::Paid : argument == 1 ? Plan::Free : Plan::Unmetered; }
+
+// Requests a minute the scanner allows itself on the plan: what its pacing makes of the limit.
+int paced_requests(Plan plan) {
+    const int announced = plan_request_limit(plan);
+    return announced == 0 ? RequestPacer::DEFAULT_BUDGET : paced_budget(announced);
+}
+
+// Requests the scanner has under way at once on the plan.
+std::size_t scan_lanes(Plan plan) { return AlpacaLiveScanner::requests_in_flight_for(paced_requests(plan)); }
 
 int latency_of(int argument) {
     const char* text = std::getenv("CORVANE_BENCH_LATENCY_MS");
@@ -74,6 +101,7 @@ std::unique_ptr<MarketSimServer> simulator(Market market, Day session) {
     options.symbols = market.symbols;
     if (market.refused >= 0) options.rejected = market.refused;
     options.faults.latency_ms = market.latency_ms;
+    options.plan = market.plan;
     options.date = session;
     auto server = std::make_unique<MarketSimServer>(options);
     server->start();
@@ -132,16 +160,24 @@ double pacing_wait(const fs::path& log, std::uintmax_t offset) {
     return total;
 }
 
-// The same requests, one at a time on one connection, from a simulator that has served nothing.
-double plain_fetch(const std::vector<SimRequest>& requests, Market market, Day session) {
+// The same requests from a simulator that has served nothing, fetched by `lanes` plain clients
+// at once (each keeps its connection), unmetered so that the plain fetch is never refused.
+double network_fetch(const std::vector<SimRequest>& requests, Market market, Day session, std::size_t lanes) {
+    market.plan = Plan::Unmetered;
     auto fresh = simulator(market, session);
-    CurlHttpClient client;
     const HttpFields headers = {
         {"APCA-API-KEY-ID", "PKBENCH"}, {"APCA-API-SECRET-KEY", "bench-secret"}, {"Accept", "application/json"}};
+    std::atomic<std::size_t> next{0};
     const auto started = Clock::now();
-    for (const SimRequest& request : requests)
-        benchmark::DoNotOptimize(
-            client.get(HttpRequest{fresh->base_url() + request.path, request.query, headers, 30.0}));
+    std::vector<std::thread> clients;
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+        clients.emplace_back([&] {
+            CurlHttpClient client;
+            for (std::size_t index = next++; index < requests.size(); index = next++)
+                benchmark::DoNotOptimize(client.get(
+                    HttpRequest{fresh->base_url() + requests[index].path, requests[index].query, headers, 30.0}));
+        });
+    for (std::thread& client : clients) client.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     fresh->stop();
     return seconds;
@@ -158,55 +194,63 @@ ScanFigures measured_scan(Market market, Day session, const fs::path& home) {
     sim->stop();
     figures.requests = requests.size();
     figures.pacing_seconds = pacing_wait(log, offset);
-    figures.plain_seconds = plain_fetch(requests, market, session);
+    figures.network_seconds = network_fetch(requests, market, session, scan_lanes(market.plan));
     return figures;
 }
 
-// The least time the request pacing allows for that many requests: every 180 past the first
-// 180 wait for the window to move on.
-double pacing_floor(std::size_t requests) {
+// The least time the request pacing allows for that many requests: every budget's worth past
+// the first budget waits for the window to move on.
+double pacing_floor(std::size_t requests, Plan plan) {
     if (requests <= 1) return 0.0;
-    return PACING_WINDOW_SECONDS * std::floor(static_cast<double>(requests - 1) / PACED_REQUESTS);
+    return PACING_WINDOW_SECONDS * std::floor(static_cast<double>(requests - 1) / paced_requests(plan));
 }
 
-void report(benchmark::State& state, const std::string& prefix, const ScanFigures& figures) {
+void report(benchmark::State& state, const std::string& prefix, const ScanFigures& figures, Plan plan) {
     state.counters[prefix + "wall_s"] = figures.wall_seconds;
-    const double floor = pacing_floor(figures.requests);
+    const double floor = pacing_floor(figures.requests, plan);
     state.counters[prefix + "floor_s"] = floor;
     if (floor > 0.0) state.counters[prefix + "floor_ratio"] = figures.wall_seconds / floor;
     state.counters[prefix + "requests"] = static_cast<double>(figures.requests);
     state.counters[prefix + "pacing_s"] = figures.pacing_seconds;
     state.counters[prefix + "peak_rss_MB"] = figures.peak_rss_mb;
-    state.counters[prefix + "plain_s"] = figures.plain_seconds;
-    state.counters[prefix + "overhead_pct"] =
-        ((figures.wall_seconds - figures.pacing_seconds) / figures.plain_seconds - 1.0) * 100.0;
+    state.counters[prefix + "network_s"] = figures.network_seconds;
+    const double bound = std::max(floor, figures.network_seconds);
+    state.counters[prefix + "bound_s"] = bound;
+    if (bound > 0.0) state.counters[prefix + "overhead_pct"] = (figures.wall_seconds / bound - 1.0) * 100.0;
+}
+
+// A folder of this run's own under the temporary folder.
+fs::path unique_home(int symbols) {
+    std::string pattern =
+        (fs::temp_directory_path() / ("corvane-bench-scan-" + std::to_string(symbols) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    return pattern;
 }
 
 void BM_ScanThroughCli(benchmark::State& state) {
     const Market market{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                        latency_of(static_cast<int>(state.range(2)))};
+                        latency_of(static_cast<int>(state.range(2))), plan_of(state.range(3))};
     state.counters["latency_ms"] = market.latency_ms;
     const Day session = current_session();
     for (auto _ : state) {
-        const fs::path home = fs::temp_directory_path() / ("corvane-bench-scan-" + std::to_string(market.symbols));
-        fs::remove_all(home);
-        fs::create_directories(home);
+        const fs::path home = unique_home(market.symbols);
         const ScanFigures first = measured_scan(market, session, home);
         const ScanFigures catch_up = measured_scan(market, next_trading_day(session), home);
-        report(state, "first_", first);
-        report(state, "catchup_", catch_up);
+        report(state, "first_", first, market.plan);
+        report(state, "catchup_", catch_up, market.plan);
         state.counters["catchup_goal_ratio"] = catch_up.wall_seconds / CATCH_UP_GOAL_SECONDS;
         fs::remove_all(home);
     }
 }
 
 BENCHMARK(BM_ScanThroughCli)
-    ->ArgNames({"symbols", "refused", "latency_ms"})
-    ->Args({2000, -1, 0})
-    ->Args({8000, -1, 0})
-    ->Args({8000, 20, 0})
-    ->Args({8000, -1, 40})
-    ->Args({8000, -1, 100})
+    ->ArgNames({"symbols", "refused", "latency_ms", "plan"})
+    ->Args({2000, -1, 0, 0})
+    ->Args({8000, -1, 0, 0})
+    ->Args({8000, 20, 0, 0})
+    ->Args({8000, -1, 40, 0})
+    ->Args({8000, -1, 100, 0})
+    ->Args({8000, -1, 100, 2})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -164,6 +164,11 @@ void MarketServer::set_drip(Route route, double seconds) {
     m_drips[route] = seconds;
 }
 
+void MarketServer::set_answer_headers(std::vector<std::pair<std::string, std::string>> headers) {
+    std::lock_guard lock(m_mutex);
+    m_answer_headers = std::move(headers);
+}
+
 void MarketServer::clear_faults() {
     std::lock_guard lock(m_mutex);
     m_scripted.clear();
@@ -246,6 +251,7 @@ void MarketServer::handle(const httplib::Request& request, httplib::Response& re
     } leaving{*this};
     pause_for(recorded.route);
     std::unique_lock lock(m_mutex);
+    for (const auto& [name, value] : m_answer_headers) response.set_header(name, value);
     if (m_stopping) return reply(response, 503, message_body("stopping"));
     if (const SymbolFault* fault = symbol_fault(recorded)) {
         const SymbolFault copy = *fault;

@@ -90,6 +90,8 @@ public:
     // Answers on the route start at once and then send one blank every `seconds`, without end
     // (until the server stops): a drip that never stalls.
     void set_drip(Route route, double seconds);
+    // Every answer also carries these headers (an account's announced rate limit, say).
+    void set_answer_headers(std::vector<std::pair<std::string, std::string>> headers);
     void clear_faults();
 
     // The most requests that were being answered at the same moment.
@@ -142,6 +144,7 @@ private:
     bool m_repeated_token = false;
     bool m_endless_tokens = false;
     std::map<Route, double> m_drips;
+    std::vector<std::pair<std::string, std::string>> m_answer_headers;
     int m_in_flight = 0;
     int m_peak_in_flight = 0;
 };

@@ -298,12 +298,15 @@ int run(const std::vector<std::string>& args, std::istream&, std::ostream& out, 
         }
     }
 
+    // A full exchange's payload is tens of megabytes: it is written out once for every file.
+    const std::string text = payload_text(payload);
+    payload = Json();
     std::string written;
     for (const std::filesystem::path& path : payload_paths(arguments, job)) {
         try {
             // The market's (or the list's) own file keeps its previous scan for `changes`.
             if (!arguments.output && path.filename() != "vorncore.live.json") retain_previous_payload(path);
-            write_payload_file(path, payload);
+            write_text_atomic(path, text);
         } catch (const std::exception& error) {
             record_scheduled_result(arguments, job, false, "cannot write " + path.string() + ": " + error.what());
             return fail(err, EXIT_FAILURE_STATUS, "cannot write " + path.string() + ": " + error.what());

@@ -312,16 +312,19 @@ void CorvaneMainWindow::_on_scan_complete(const Json& payload) {
     const MarketUniverse scanned = m_scan_universe.value_or(universe_manager().active());
     const QString market = QString::fromStdString(scanned.display_name());
     try {
-        write_json_atomic(m_live_input_path, payload);
+        // Tens of megabytes for a full exchange: written out once for both files.
+        const std::string text = payload_text(payload);
+        write_text_atomic(m_live_input_path, text);
         const std::filesystem::path market_file = writable_data_path(market_payload_file_name(to_text(scanned.preset)));
         retain_previous_payload(market_file);
-        write_json_atomic(market_file, payload);
-        const QString changes = _publish_changes(market_file, payload, market, false);
+        write_text_atomic(market_file, text);
         auto raw = std::make_shared<Json>(payload);
         // The scan's screener figures beside both files (an extra: a failure is only logged).
         const ScreenerFigureTable& figures = m_scan_figures ? *m_scan_figures : ScreenerFigureTable();
         write_screener_sidecar(m_live_input_path, payload, figures);
         write_screener_sidecar(market_file, payload, figures);
+        // After the figures: the changes read them for the new 52-week highs.
+        const QString changes = _publish_changes(market_file, payload, market, false);
         provider().set_input_path(market_file);
         m_latest_raw_scan = raw;
         m_latest_export_folder = export_scan_results(payload, true);
@@ -435,10 +438,11 @@ void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload) {
     try {
         retain_previous_payload(m_favorites_input_path);
         write_json_atomic(m_favorites_input_path, payload);
-        const QString changes = _publish_changes(m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
         m_latest_favorites_raw = std::make_shared<Json>(payload);
         write_screener_sidecar(m_favorites_input_path, payload,
                                m_favorites_figures ? *m_favorites_figures : ScreenerFigureTable());
+        // After the figures: the changes read them for the new 52-week highs.
+        const QString changes = _publish_changes(m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
         m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
         _show_results_window(m_latest_favorites_raw, m_latest_favorites_export_folder, ResultsKind::CorvaneList);
         _close_progress(m_favorites_progress);

@@ -33,9 +33,20 @@ CREATE TABLE IF NOT EXISTS daily_bars (
     vwap REAL,
     PRIMARY KEY (feed, symbol, bar_time)
 );
-CREATE INDEX IF NOT EXISTS idx_daily_bars_feed_time ON daily_bars(feed, bar_time);
-CREATE INDEX IF NOT EXISTS idx_daily_bars_feed_symbol ON daily_bars(feed, symbol);
 )sql";
+
+// Earlier releases kept two more indexes on daily_bars. Every query here is served by the
+// primary key (a prefix of it for a symbol's lookups, a full scan of the feed for the prune,
+// which is then faster than through an index), and each index made every stored bar cost a
+// b-tree descent more: about three times the writing for nothing. They are dropped when an
+// older cache is opened; a release that still wants them creates them again at its own open.
+constexpr const char* DROP_OLD_INDEXES = R"sql(
+DROP INDEX IF EXISTS idx_daily_bars_feed_time;
+DROP INDEX IF EXISTS idx_daily_bars_feed_symbol;
+)sql";
+constexpr const char* FIND_OLD_INDEXES =
+    "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name IN ('idx_daily_bars_feed_time', "
+    "'idx_daily_bars_feed_symbol') LIMIT 1";
 
 constexpr const char* UPSERT_META =
     "INSERT INTO schema_meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value=excluded.value";
@@ -142,6 +153,71 @@ void upsert_meta(sqlite::Connection& db, const std::string& key, const std::stri
     upsert.step();
 }
 
+// Visits every record of a batch (a symbol, trimmed and upper-cased, and one of its bars with
+// a time) in order, until the visitor returns false.
+template <typename Visit>
+void each_record(const BarHistory& bars_by_symbol, const std::vector<std::string>& symbols, const Visit& visit) {
+    std::size_t index = 0;
+    for (const auto& [raw, bars] : bars_by_symbol) {
+        const std::string& symbol = symbols[index++];
+        if (symbol.empty()) continue;
+        for (const DailyBar& bar : bars) {
+            const std::string_view time = trimmed_view(bar.t.text());
+            if (!time.empty() && !visit(symbol, bar, time)) return;
+        }
+    }
+}
+
+std::vector<std::string> batch_symbols(const BarHistory& bars_by_symbol) {
+    std::vector<std::string> symbols;
+    symbols.reserve(bars_by_symbol.size());
+    for (const auto& [raw, bars] : bars_by_symbol) symbols.push_back(normalized_symbol(raw));
+    return symbols;
+}
+
+bool has_records(const BarHistory& bars_by_symbol) {
+    bool any = false;
+    each_record(bars_by_symbol, batch_symbols(bars_by_symbol),
+                [&](const std::string&, const DailyBar&, std::string_view) {
+                    any = true;
+                    return false;  // one is enough
+                });
+    return any;
+}
+
+// Upserts every record of the batch in one transaction; the number of records.
+std::size_t upsert_bars(sqlite::Connection& db, const std::string& feed, const BarHistory& bars_by_symbol) {
+    const std::vector<std::string> symbols = batch_symbols(bars_by_symbol);
+    sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
+    sqlite::Statement upsert(db, UPSERT_BAR);
+    upsert.bind_static_text(1, feed);
+    const std::string* bound_symbol = nullptr;
+    std::size_t records = 0;
+    each_record(bars_by_symbol, symbols, [&](const std::string& symbol, const DailyBar& bar, std::string_view time) {
+        if (&symbol != bound_symbol) {
+            upsert.bind_static_text(2, symbol);
+            bound_symbol = &symbol;
+        }
+        upsert.bind_static_text(3, time);  // interned: lives as long as the process
+        upsert.bind_real_or_null(4, bar.o);
+        upsert.bind_real_or_null(5, bar.h);
+        upsert.bind_real_or_null(6, bar.l);
+        upsert.bind_real_or_null(7, bar.c);
+        upsert.bind_real_or_null(8, bar.v);
+        if (bar.n == NO_TRADE_COUNT)
+            upsert.bind_null(9);
+        else
+            upsert.bind_integer(9, bar.n);
+        upsert.bind_real_or_null(10, bar.vw);
+        upsert.step();
+        upsert.reset_keeping();
+        ++records;
+        return true;
+    });
+    transaction.commit();
+    return records;
+}
+
 // Rows arrive ordered by symbol, then time. Each symbol's bars are gathered in a scratch
 // series and copied out at their exact size, so a full-exchange history carries no spare
 // capacity; times equal to the previous symbol's at the same position reuse its interned text.
@@ -242,7 +318,14 @@ std::optional<std::string> HistoricalBarCache::initialize_schema() const {
     sqlite::Statement version(db, UPSERT_SCHEMA_VERSION);
     version.bind_text(1, SCHEMA_VERSION);
     version.step();
+    const bool old_indexes = sqlite::Statement(db, FIND_OLD_INDEXES).step();
     transaction.commit();
+    // On its own: a large cache frees a few thousand pages here, once.
+    if (old_indexes) {
+        sqlite::Transaction drop(db, sqlite::Transaction::Kind::Write);
+        db.execute(DROP_OLD_INDEXES);
+        drop.commit();
+    }
     return std::nullopt;
 }
 
@@ -355,58 +438,27 @@ std::map<std::string, std::string> HistoricalBarCache::latest_bar_times(const st
 }
 
 std::size_t HistoricalBarCache::store(const std::string& feed, const BarHistory& bars_by_symbol) const {
-    std::vector<std::string> symbols;
-    symbols.reserve(bars_by_symbol.size());
-    for (const auto& [raw, bars] : bars_by_symbol) symbols.push_back(normalized_symbol(raw));
-    // Visits every record (a symbol and a bar with a time) in order.
-    const auto each_record = [&](const auto& visit) {
-        std::size_t index = 0;
-        for (const auto& [raw, bars] : bars_by_symbol) {
-            const std::string& symbol = symbols[index++];
-            if (symbol.empty()) continue;
-            for (const DailyBar& bar : bars) {
-                const std::string_view time = trimmed_view(bar.t.text());
-                if (!time.empty() && !visit(symbol, bar, time)) return;
-            }
-        }
-    };
-    // With nothing to write the file is not even opened.
-    bool any = false;
-    each_record([&](const std::string&, const DailyBar&, std::string_view) {
-        any = true;
-        return false;  // one is enough
-    });
-    if (!any) return 0;
-
+    if (!has_records(bars_by_symbol)) return 0;  // the file is not even opened
     sqlite::Connection db(m_path);
-    sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
-    sqlite::Statement upsert(db, UPSERT_BAR);
-    upsert.bind_static_text(1, feed);
-    const std::string* bound_symbol = nullptr;
-    std::size_t records = 0;
-    each_record([&](const std::string& symbol, const DailyBar& bar, std::string_view time) {
-        if (&symbol != bound_symbol) {
-            upsert.bind_static_text(2, symbol);
-            bound_symbol = &symbol;
-        }
-        upsert.bind_static_text(3, time);  // interned: lives as long as the process
-        upsert.bind_real_or_null(4, bar.o);
-        upsert.bind_real_or_null(5, bar.h);
-        upsert.bind_real_or_null(6, bar.l);
-        upsert.bind_real_or_null(7, bar.c);
-        upsert.bind_real_or_null(8, bar.v);
-        if (bar.n == NO_TRADE_COUNT)
-            upsert.bind_null(9);
-        else
-            upsert.bind_integer(9, bar.n);
-        upsert.bind_real_or_null(10, bar.vw);
-        upsert.step();
-        upsert.reset_keeping();
-        ++records;
-        return true;
-    });
-    transaction.commit();
-    return records;
+    return upsert_bars(db, feed, bars_by_symbol);
+}
+
+BarCacheWriter::BarCacheWriter(const HistoricalBarCache& cache) : m_path(cache.path()) {}
+
+BarCacheWriter::~BarCacheWriter() = default;
+
+std::size_t BarCacheWriter::store(const std::string& feed, const BarHistory& bars_by_symbol) {
+    if (!has_records(bars_by_symbol)) return 0;
+    if (!m_db) {
+        m_db = std::make_unique<sqlite::Connection>(m_path);
+        // The log grows for the whole run and is copied into the file once, by checkpoint().
+        m_db->execute("PRAGMA wal_autocheckpoint = 0");
+    }
+    return upsert_bars(*m_db, feed, bars_by_symbol);
+}
+
+void BarCacheWriter::checkpoint() {
+    if (m_db) m_db->checkpoint();
 }
 
 BarHistory HistoricalBarCache::load(const std::vector<std::string>& symbols, const std::string& feed,

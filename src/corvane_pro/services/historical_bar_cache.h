@@ -1,12 +1,14 @@
 // The durable per-user store of daily stock bars ("market_history.sqlite3") and the bookkeeping
 // that decides whether the next scan downloads everything, upgrades once or only catches up.
-// Every operation opens its own SQLite connection and transaction, so one cache object may be
-// created on one thread and used from another; one scan at a time writes it.
+// Every operation of HistoricalBarCache opens its own SQLite connection and transaction, so one
+// cache object may be created on one thread and used from another; one scan at a time writes
+// it, through a BarCacheWriter that keeps one connection for the whole run of its stores.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -17,6 +19,10 @@
 #include "corvane_pro/utils/utc_time.h"
 
 namespace corvane {
+
+namespace sqlite {
+class Connection;
+}
 
 inline constexpr const char* DEFAULT_CACHE_FILENAME = "market_history.sqlite3";
 inline constexpr const char* SCHEMA_VERSION = "2";
@@ -73,6 +79,29 @@ private:
     std::optional<std::string> initialize_schema() const;
 
     std::filesystem::path m_path;
+};
+
+// A run of stores on one connection, as the history synchronisation writes its batches: each
+// store is its own transaction with the semantics of HistoricalBarCache::store, but none pays
+// for opening the file, nor for the checkpoint and sync SQLite runs when the last connection to
+// a file closes. The write-ahead log is copied into the file once, by checkpoint() (and by
+// SQLite when the connection closes last). A committed store survives a killed process: the
+// log is read back at the next open. Made, used and destroyed on one thread.
+class BarCacheWriter final {
+public:
+    explicit BarCacheWriter(const HistoricalBarCache& cache);  // opens nothing yet
+    ~BarCacheWriter();
+    BarCacheWriter(const BarCacheWriter&) = delete;
+    BarCacheWriter& operator=(const BarCacheWriter&) = delete;
+
+    // As HistoricalBarCache::store; the connection opens at the first batch with a record.
+    std::size_t store(const std::string& feed, const BarHistory& bars_by_symbol);
+    // Copies what the log holds into the file, as far as readers allow; never waits for them.
+    void checkpoint();
+
+private:
+    std::filesystem::path m_path;
+    std::unique_ptr<sqlite::Connection> m_db;
 };
 
 // Whether the default cache holds a complete, current history foundation. Creates the file

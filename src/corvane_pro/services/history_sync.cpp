@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -12,8 +13,8 @@
 #include "corvane_pro/services/background_bar_store.h"
 #include "corvane_pro/services/bar_validation.h"
 #include "corvane_pro/services/batch_halves.h"
-#include "corvane_pro/services/history_window.h"
 #include "corvane_pro/services/daily_bar_json.h"
+#include "corvane_pro/services/history_window.h"
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/market_time.h"
 #include "corvane_pro/utils/error_name.h"
@@ -31,7 +32,8 @@ constexpr const char* MODE_UPGRADE = "foundation-upgrade";
 constexpr const char* MODE_CATCH_UP = "catch-up";
 constexpr const char* KIND_NEW_SYMBOL = "new-symbol";
 constexpr const char* KIND_SPLIT_REPAIR = "split-repair";
-constexpr std::size_t HISTORY_LOOKAHEAD_PER_LANE = 4;
+// Batches downloads may run ahead of the one taken, however many lanes the plan allows.
+constexpr std::size_t HISTORY_LOOKAHEAD_BATCHES = 32;
 
 Logger logger() { return get_logger("corvane_pro.live_scan"); }
 
@@ -271,7 +273,7 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     // this many batches ahead of the one taken (about a megabyte each in a first download), so
     // one slow batch does not hold the others back. A catch-up batch is compared with the cache
     // as it downloads: its symbols are its own, and nothing writes them before it is taken.
-    OrderedJobs jobs(requests_in_flight(), HISTORY_LOOKAHEAD_PER_LANE * requests_in_flight());
+    OrderedJobs jobs(requests_in_flight(), HISTORY_LOOKAHEAD_BATCHES);
     struct Download {
         BarHistory bars;
         std::vector<std::string> rescaled;
@@ -300,8 +302,13 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
             const HistorySyncTask task = plan[index];
             jobs.take(index);
             const std::vector<std::string> rescaled = std::move(downloads[index]->rescaled);
+            // A batch that downloads its symbols' whole window is their last write: once it is
+            // stored, their window can be read back while the rest downloads.
+            std::function<void()> settle;
+            if (task.kind != MODE_CATCH_UP && task.kind != KIND_SPLIT_REPAIR)
+                settle = [&window_read, symbols = task.symbols] { window_read.settled(symbols); };
             try {
-                writer.submit(std::move(downloads[index]->bars));
+                writer.submit(std::move(downloads[index]->bars), std::move(settle));
             } catch (const std::exception& error) {
                 throw save_failure(error);
             }
@@ -342,11 +349,19 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
 
     BarHistory history;
     try {
-        m_history_cache->prune_before(feed, window_text);
+        // The prune deletes only bars before the window start, the read takes only those from
+        // it on (each on a connection of its own): they run at once.
+        auto prune = std::async(std::launch::async, [&] { m_history_cache->prune_before(feed, window_text); });
+        try {
+            history = window_read.finish(symbols, rewritten);
+        } catch (...) {
+            prune.wait();
+            throw;
+        }
+        prune.get();
         // Bars a faulty answer once dated in the future leave the cache too.
         std::string latest = format_iso8601_utc(std::chrono::floor<std::chrono::seconds>(latest_bar_time(now)));
         m_history_cache->prune_after(feed, latest.substr(0, latest.size() - 6) + "Z");  // the service's form
-        history = window_read.finish(symbols, rewritten);
     } catch (const std::exception& error) {
         throw LiveScanError("The synchronized historical market database could not be read. Details: " +
                             error_message_or_class(error));

@@ -58,11 +58,75 @@ HistoryWindowRead::HistoryWindowRead(const HistoricalBarCache& cache, std::strin
 }
 
 HistoryWindowRead::~HistoryWindowRead() {
+    _stop_settled_reader();
     for (auto& read : m_early)
         if (read.valid()) read.wait();
 }
 
-BarHistory HistoryWindowRead::finish(const std::vector<std::string>& symbols, const std::set<std::string>& rewritten) {
+void HistoryWindowRead::settled(std::vector<std::string> symbols) {
+    const std::lock_guard guard(m_lock);
+    if (m_closing) return;
+    m_to_settle.push_back(std::move(symbols));
+    if (!m_settle_reader.joinable()) m_settle_reader = std::thread([this] { _read_settled(); });
+    m_changed.notify_all();
+}
+
+void HistoryWindowRead::_read_settled() {
+    std::unique_lock guard(m_lock);
+    for (;;) {
+        m_changed.wait(guard, [&] { return m_closing || !m_to_settle.empty(); });
+        if (m_to_settle.empty()) return;
+        const std::vector<std::string> symbols = std::move(m_to_settle.front());
+        m_to_settle.pop_front();
+        if (m_settle_failure) continue;
+        guard.unlock();
+        BarHistory bars;
+        std::exception_ptr failure;
+        try {
+            bars = m_cache.load(symbols, m_feed, m_window_start);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        guard.lock();
+        if (failure) {
+            m_settle_failure = failure;
+            continue;
+        }
+        m_settled.insert(symbols.begin(), symbols.end());
+        m_settled_bars.merge(bars);
+    }
+}
+
+void HistoryWindowRead::_stop_settled_reader() {
+    {
+        const std::lock_guard guard(m_lock);
+        m_closing = true;
+        m_changed.notify_all();
+    }
+    if (m_settle_reader.joinable()) m_settle_reader.join();
+}
+
+BarHistory HistoryWindowRead::finish(const std::vector<std::string>& requested,
+                                     const std::set<std::string>& rewritten) {
+    // Every settled batch was handed over before this (the writer has finished): read them all.
+    _stop_settled_reader();
+    if (m_settle_failure) std::rethrow_exception(m_settle_failure);
+    std::vector<std::string> symbols;
+    BarHistory settled;
+    for (const std::string& symbol : requested) {
+        if (!m_settled.contains(symbol) || rewritten.contains(symbol)) {
+            symbols.push_back(symbol);
+        } else if (const auto found = m_settled_bars.find(symbol); found != m_settled_bars.end()) {
+            settled.insert(m_settled_bars.extract(found));
+        }
+    }
+    BarHistory window = _finish_rest(symbols, rewritten);
+    window.merge(settled);
+    return window;
+}
+
+BarHistory HistoryWindowRead::_finish_rest(const std::vector<std::string>& symbols,
+                                           const std::set<std::string>& rewritten) {
     if (m_early.empty()) return shared_load(m_cache, symbols, m_feed, m_window_start);
     BarHistory early;
     for (auto& read : m_early) early.merge(read.get());
@@ -78,9 +142,8 @@ BarHistory HistoryWindowRead::finish(const std::vector<std::string>& symbols, co
         if (const auto found = early.find(symbol); found != early.end()) {
             series = std::move(found->second);
             // What the downloads may have rewritten comes from the second read.
-            const auto refreshed_part = std::find_if(series.begin(), series.end(), [&](const DailyBar& bar) {
-                return bar.t.text() >= m_refresh_start;
-            });
+            const auto refreshed_part = std::find_if(
+                series.begin(), series.end(), [&](const DailyBar& bar) { return bar.t.text() >= m_refresh_start; });
             series.erase(refreshed_part, series.end());
         }
         if (const auto found = recent.find(symbol); found != recent.end()) {

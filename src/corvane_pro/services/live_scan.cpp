@@ -40,13 +40,24 @@ AlpacaLiveScanner::AlpacaLiveScanner(ApiCredentials credentials, std::optional<d
       m_sleeper(dependencies.sleeper ? std::move(dependencies.sleeper) : system_clock()),
       m_wall_clock(dependencies.wall_clock ? std::move(dependencies.wall_clock) : system_clock()),
       m_pacer(m_clock, m_sleeper),
+      m_fixed_lanes(dependencies.http || dependencies.requests_in_flight != 0),
       m_clients(dependencies.http
                     ? std::make_unique<HttpClientPool>(std::move(dependencies.http))
                     : std::make_unique<HttpClientPool>(make_http_client, dependencies.requests_in_flight == 0
-                                                                             ? MAX_REQUESTS_IN_FLIGHT
+                                                                             ? PAID_REQUESTS_IN_FLIGHT
                                                                              : dependencies.requests_in_flight)) {
+    m_clients->set_limit(requests_in_flight());
     if (m_credentials.alpaca_key.empty() || m_credentials.alpaca_secret.empty())
         throw LiveScanError("Alpaca credentials are required to run a live scan.");
+}
+
+std::size_t AlpacaLiveScanner::requests_in_flight_for(int budget) {
+    return budget > RequestPacer::DEFAULT_BUDGET ? PAID_REQUESTS_IN_FLIGHT : MAX_REQUESTS_IN_FLIGHT;
+}
+
+std::size_t AlpacaLiveScanner::requests_in_flight() const {
+    if (m_fixed_lanes) return m_clients->capacity();
+    return std::min(m_clients->capacity(), requests_in_flight_for(m_pacer.budget()));
 }
 
 bool AlpacaLiveScanner::_feed_access_unavailable(const std::exception& error) {

@@ -87,7 +87,7 @@ struct ScannerDependencies {
     std::shared_ptr<MonotonicClock> clock;
     std::shared_ptr<Sleeper> sleeper;
     std::shared_ptr<WallClock> wall_clock;
-    // Requests under way at once at most; 0: MAX_REQUESTS_IN_FLIGHT.
+    // Requests under way at once at most; 0: as the plan allows (requests_in_flight_for).
     std::size_t requests_in_flight = 0;
 };
 
@@ -130,8 +130,11 @@ public:
     static constexpr std::size_t FAVORITES_LIMIT = 100;
 
     // Batches fetched at once: enough to hide a long round trip, few enough to stay a polite
-    // client; each still passes the one request window.
+    // client; each still passes the one request window. A plan that allows more than the
+    // default budget gets more at once: the window, not the lanes, then bounds the rate.
     static constexpr std::size_t MAX_REQUESTS_IN_FLIGHT = 8;
+    static constexpr std::size_t PAID_REQUESTS_IN_FLIGHT = 16;
+    static std::size_t requests_in_flight_for(int budget);
     // The longest wait a 429 answer's Retry-After or X-RateLimit-Reset is followed for.
     static constexpr double MAX_RATE_LIMIT_WAIT_SECONDS = 60.0;
 
@@ -158,7 +161,8 @@ public:
     bool stop_requested() const { return m_stop_requested->load(); }
     const std::string& trading_base() const { return m_endpoints.alpaca_paper; }  // TRADING_BASE
     const std::string& data_base() const { return m_endpoints.alpaca_data; }      // DATA_BASE
-    std::size_t requests_in_flight() const { return m_clients->capacity(); }
+    // Requests under way at once: the number the dependencies fixed, else what the budget allows.
+    std::size_t requests_in_flight() const;
     // Request starts allowed in any 60 s: 180, or 90% of a higher limit the service announced.
     int request_budget() const { return m_pacer.budget(); }
 
@@ -272,6 +276,7 @@ private:
     std::shared_ptr<Sleeper> m_sleeper;
     std::shared_ptr<WallClock> m_wall_clock;
     RequestPacer m_pacer;  // the request window
+    bool m_fixed_lanes;    // the dependencies set the requests under way
     std::unique_ptr<HttpClientPool> m_clients;
     std::atomic<bool> m_abandoning{false};
     std::shared_ptr<std::atomic<bool>> m_stop_requested = std::make_shared<std::atomic<bool>>(false);

@@ -211,9 +211,12 @@ void AlpacaLiveScanner::_note_rate_limit(const std::string& url, const HttpRespo
     const std::optional<double> limit = header_number(response, "x-ratelimit-limit");
     if (!limit || *limit < 1.0 || *limit > 1e9) return;
     const auto announced = static_cast<long long>(*limit);
-    if (const std::optional<int> budget = m_pacer.announce_limit(announced))
+    if (const std::optional<int> budget = m_pacer.announce_limit(announced)) {
         logger().info("Alpaca allows {} requests per minute for these keys; pacing at {} requests per 60 seconds",
                       announced, *budget);
+        // Requests that split a refused batch share the same clients: no more are under way.
+        m_clients->set_limit(requests_in_flight());
+    }
 }
 
 void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,

@@ -40,6 +40,10 @@ void Connection::execute(const char* sql) {
     }
 }
 
+void Connection::checkpoint() {
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) != SQLITE_OK) fail();
+}
+
 void Connection::fail() const { throw HistoricalBarCacheError(sqlite3_errmsg(m_db)); }
 
 Statement::Statement(Connection& connection, std::string_view sql) : m_connection(connection) {

@@ -26,6 +26,8 @@ public:
     std::int64_t changes() const;
     // Runs constant SQL (no outside values).
     void execute(const char* sql);
+    // Copies the write-ahead log into the file as far as open readers allow, without waiting.
+    void checkpoint();
     // Throws HistoricalBarCacheError with SQLite's message for the last failure.
     [[noreturn]] void fail() const;
 

@@ -24,6 +24,9 @@ public:
     explicit HttpClientPool(std::shared_ptr<HttpClient> only);
 
     std::size_t capacity() const { return m_capacity; }
+    // Clients lent out at once at most (1 to the capacity; the capacity at first). A lower
+    // limit lets leases wait until enough come back.
+    void set_limit(std::size_t limit);
 
     class Lease final {
     public:
@@ -45,6 +48,7 @@ private:
 
     Factory m_make;
     std::size_t m_capacity;
+    std::size_t m_limit;
     std::mutex m_lock;
     std::condition_variable m_returned;
     std::vector<std::shared_ptr<HttpClient>> m_idle;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -28,8 +29,7 @@ protected:
     std::string count() const { return test::query_text(cache.path(), "SELECT count(*) FROM daily_bars"); }
     std::string close_of(const std::string& symbol, int day) const {
         return test::query_text(cache.path(), "SELECT close FROM daily_bars WHERE symbol = '" + symbol +
-                                                  "' AND bar_time = '2026-01-0" + std::to_string(day) +
-                                                  "T05:00:00Z'");
+                                                  "' AND bar_time = '2026-01-0" + std::to_string(day) + "T05:00:00Z'");
     }
 };
 
@@ -42,6 +42,19 @@ TEST_F(BackgroundBarStoreTest, WritesBatchesInTheOrderGivenAndCountsTheirRecords
     EXPECT_EQ(close_of("AAA", 2), "20.0");  // the last batch written wins, as it was handed over last
     writer.submit({{"CCC", {bar(4, 7.0)}}});
     EXPECT_EQ(writer.finish(), 61U);
+}
+
+TEST_F(BackgroundBarStoreTest, OnceTheStoreHasEndedTheDatabaseFileItselfHoldsEveryBatch) {
+    {
+        BackgroundBarStore writer(cache, "sip");
+        for (int round = 1; round <= 5; ++round)
+            writer.submit({{"S" + std::to_string(round), {bar(2, 1.0), bar(3, 2.0)}}});
+        EXPECT_EQ(writer.finish(), 10U);
+    }
+    // Nothing is left only in the write-ahead log.
+    const auto alone = dir / "file_alone.sqlite3";
+    std::filesystem::copy_file(cache.path(), alone);
+    EXPECT_EQ(test::query_text(alone, "SELECT count(*) FROM daily_bars"), "10");
 }
 
 TEST_F(BackgroundBarStoreTest, BatchesStillWaitingAreWrittenWhenTheOwnerGivesUp) {

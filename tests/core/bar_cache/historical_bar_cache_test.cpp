@@ -39,10 +39,8 @@ TEST_F(BarCacheTest, AFreshDatabaseHasTheSchemaAndNoBookkeeping) {
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(test::query_text(file, "SELECT value FROM schema_meta WHERE key = 'schema_version'"), "2");
     EXPECT_EQ(test::query_text(file, "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(test::query_text(file,
-                               "SELECT count(*) FROM sqlite_master WHERE name IN ('idx_daily_bars_feed_time', "
-                               "'idx_daily_bars_feed_symbol')"),
-              "2");
+    EXPECT_EQ(test::query_text(file, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"),
+              "0");  // the primary key is the one index
     EXPECT_FALSE(cache.has_completed_sync());
     EXPECT_FALSE(cache.has_completed_sync(std::string("sip")));
     EXPECT_EQ(cache.foundation_days(), 0);
@@ -94,6 +92,46 @@ TEST_F(BarCacheTest, ADamagedCacheNamesTheFileAndTheWayOut) {
                                       "again."))
             << message;
     }
+}
+
+// The two indexes earlier releases created, as they create them at every open.
+constexpr const char* OLDER_RELEASE_INDEXES =
+    "CREATE INDEX IF NOT EXISTS idx_daily_bars_feed_time ON daily_bars(feed, bar_time);"
+    "CREATE INDEX IF NOT EXISTS idx_daily_bars_feed_symbol ON daily_bars(feed, symbol);";
+
+std::string old_index_count(const std::filesystem::path& file) {
+    return test::query_text(file,
+                            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                            "('idx_daily_bars_feed_time', 'idx_daily_bars_feed_symbol')");
+}
+
+TEST_F(BarCacheTest, AnOlderReleasesCacheLosesItsExtraIndexesAndStaysReadableBothWays) {
+    // A cache an older release wrote: its indexes, bars and bookkeeping.
+    HistoricalBarCache(file).store("sip", {{"AAPL", {bar(day(2), 10), bar(day(3), 11)}}, {"MSFT", {bar(day(2), 20)}}});
+    test::execute_sql(file, OLDER_RELEASE_INDEXES);
+    HistoricalBarCache(file).mark_complete("sip", UtcTime{}, 320, std::string("split"));  // reopened: dropped
+    ASSERT_EQ(old_index_count(file), "0");
+    EXPECT_EQ(test::query_text(file, "PRAGMA integrity_check"), "ok");
+
+    // The older release opens it again: its indexes come back over the rows stored meanwhile.
+    HistoricalBarCache(file).store("sip", {{"AAPL", {bar(day(4), 12)}}, {"IBM", {bar(day(4), 30)}}});
+    test::execute_sql(file, OLDER_RELEASE_INDEXES);
+    EXPECT_EQ(old_index_count(file), "2");
+    EXPECT_EQ(test::query_text(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(test::query_text(file,
+                               "SELECT count(*) FROM daily_bars INDEXED BY idx_daily_bars_feed_time "
+                               "WHERE feed = 'sip' AND bar_time >= '2026-01-03'"),
+              "3");
+    EXPECT_EQ(test::query_text(file, "SELECT value FROM schema_meta WHERE key = 'schema_version'"), "2");
+
+    const HistoricalBarCache reopened(file);
+    EXPECT_EQ(old_index_count(file), "0");
+    const BarHistory loaded = reopened.load({"AAPL", "MSFT", "IBM"}, "sip", day(1));
+    EXPECT_EQ(loaded.at("AAPL").size(), 3u);
+    EXPECT_EQ(loaded.at("MSFT").size(), 1u);
+    EXPECT_EQ(loaded.at("IBM").size(), 1u);
+    EXPECT_TRUE(reopened.has_current_foundation(std::string("sip")));
+    EXPECT_EQ(reopened.prune_before("sip", day(3)), 2u);
 }
 
 TEST(HistoryCacheIsInitialized, FollowsTheDefaultDatabaseBookkeeping) {

@@ -1,6 +1,7 @@
 // A store that dies half-way (power cut, killed process) must leave a database that opens and
-// holds all or none of that batch. The child process writes through a SQLite file layer that
-// freezes it at a chosen write to the write-ahead log; the parent then kills it for real.
+// holds all or none of that batch, and every batch committed before it. The child process
+// writes through a SQLite file layer that freezes it at a chosen write to the write-ahead log
+// (or to the database file, as a checkpoint writes it); the parent then kills it for real.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -8,7 +9,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
+#include "corvane_pro/services/background_bar_store.h"
 #include "corvane_pro/services/historical_bar_cache.h"
 #include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
@@ -27,15 +31,41 @@ struct FreezeFile {
 sqlite3_vfs* g_real_vfs = nullptr;
 sqlite3_vfs g_freeze_vfs;
 sqlite3_io_methods g_freeze_methods;
-long g_freeze_at = -1;  // WAL write number that freezes the process; -1: never
+long g_freeze_at = -1;  // write number (counted once armed) that freezes the process; -1: never
 long g_wal_writes = 0;
+long g_armed_after_commits = 0;  // commits written to the log before the writes are counted
+long g_commits = 0;
+bool g_skip_next = false;        // the page of the commit that armed the count
+bool g_freeze_database = false;  // count writes to the database file instead of the log
 int g_signal_fd = -1;
+
+constexpr int WAL_HEADER_BYTES = 32;
+constexpr int WAL_FRAME_HEADER_BYTES = 24;
+
+// A frame header of the log whose "database size after commit" field is set.
+bool is_commit_header(const void* data, int amount, sqlite3_int64 offset) {
+    if (amount != WAL_FRAME_HEADER_BYTES || offset < WAL_HEADER_BYTES) return false;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    return (bytes[4] | bytes[5] | bytes[6] | bytes[7]) != 0;
+}
+
+bool counts_write(const FreezeFile& file, const void* data, int amount, sqlite3_int64 offset) {
+    if (file.wal && is_commit_header(data, amount, offset) && ++g_commits == g_armed_after_commits) {
+        g_skip_next = true;
+        return false;
+    }
+    if (file.wal && g_skip_next) {
+        g_skip_next = false;
+        return false;
+    }
+    return g_freeze_at >= 0 && g_commits >= g_armed_after_commits && file.wal != g_freeze_database;
+}
 
 sqlite3_file* real_of(sqlite3_file* file) { return reinterpret_cast<FreezeFile*>(file)->real; }
 
 int freeze_write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
     auto* self = reinterpret_cast<FreezeFile*>(file);
-    if (self->wal && g_freeze_at >= 0 && ++g_wal_writes == g_freeze_at) {
+    if (counts_write(*self, data, amount, offset) && ++g_wal_writes == g_freeze_at) {
         const char frozen = 'F';
         (void)!write(g_signal_fd, &frozen, 1);
         for (;;) pause();  // the parent kills us here, before this write reaches the file
@@ -188,6 +218,95 @@ TEST(InterruptedStore, KilledMidBatchLeavesAllOrNoneOfIt) {
         EXPECT_EQ(test::query_text(file, "SELECT count(*) FROM daily_bars WHERE symbol LIKE 'B%'"),
                   std::to_string(c.expected_second_rows));
         EXPECT_EQ(reopened.load({"B0"}, "sip", "").contains("B0"), c.expected_second_rows > 0);
+    }
+}
+
+// --- a run of batches through the synchronisation's writer -----------------------------------
+
+struct WriterFreeze {
+    long after_commits;  // batches committed before the writes are counted
+    bool database_file;  // count writes to the database file (the closing checkpoint)
+    long at;             // the counted write that freezes; -1: kill only after finish()
+};
+
+// Child: hands three batches to the background store, finishes it and waits for its end,
+// frozen where asked.
+[[noreturn]] void run_writer_child(const std::filesystem::path& file, WriterFreeze freeze, int signal_fd) {
+    g_signal_fd = signal_fd;
+    install_freezing_file_layer();
+    try {
+        const HistoricalBarCache cache(file);
+        std::vector<BarHistory> batches = {batch("A", 10, 100), batch("B", SECOND_SYMBOLS, SECOND_DAYS),
+                                           batch("C", SECOND_SYMBOLS, SECOND_DAYS)};
+        g_wal_writes = g_commits = 0;
+        g_armed_after_commits = freeze.after_commits;
+        g_freeze_database = freeze.database_file;
+        g_freeze_at = freeze.at;
+        {
+            BackgroundBarStore writer(cache, "sip", 1);
+            for (BarHistory& bars : batches) writer.submit(std::move(bars));
+            writer.finish();
+        }  // and its checkpoint
+        const char done = 'D';
+        (void)!write(signal_fd, &done, 1);
+        for (;;) pause();
+    } catch (...) {
+        _exit(3);
+    }
+}
+
+std::string rows_of(const std::filesystem::path& file, const std::string& prefix) {
+    return test::query_text(file, "SELECT count(*) FROM daily_bars WHERE symbol LIKE '" + prefix + "%'");
+}
+
+TEST(InterruptedStore, KilledDuringARunOfBatchesKeepsEveryBatchCommittedBeforeIt) {
+    struct Case {
+        WriterFreeze freeze;
+        bool third_batch_kept;
+    };
+    const std::vector<Case> cases = {
+        {{2, false, 1}, false},    // the third batch's first write to the log
+        {{2, false, 300}, false},  // deep inside the third batch
+        {{3, true, 1}, true},      // all committed, killed while the log is copied into the file
+        {{3, false, -1}, true},    // killed after finish()
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.freeze.after_commits << "/" << c.freeze.database_file << "/"
+                                        << c.freeze.at);
+        test::TempDir dir;
+        const auto file = dir / "market_history.sqlite3";
+        { const HistoricalBarCache created(file); }
+
+        int channel[2];
+        ASSERT_EQ(pipe(channel), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(channel[0]);
+            run_writer_child(file, c.freeze, channel[1]);
+        }
+        close(channel[1]);
+        char signal = 0;
+        ASSERT_EQ(read(channel[0], &signal, 1), 1);
+        close(channel[0]);
+        EXPECT_EQ(signal, c.freeze.at < 0 ? 'D' : 'F');
+        if (!c.freeze.database_file && c.freeze.at >= 0) {
+            // Two batches are committed, yet the database file alone holds none of them: no batch
+            // paid for a checkpoint, the log holds them all.
+            const auto alone = dir / "file_alone.sqlite3";
+            std::filesystem::copy_file(file, alone);
+            EXPECT_EQ(test::query_text(alone, "SELECT count(*) FROM daily_bars"), "0");
+        }
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const HistoricalBarCache reopened(file);  // opens and recovers the log
+        EXPECT_EQ(test::query_text(file, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(rows_of(file, "A"), std::to_string(FIRST_ROWS));
+        EXPECT_EQ(rows_of(file, "B"), std::to_string(SECOND_SYMBOLS * SECOND_DAYS));
+        EXPECT_EQ(rows_of(file, "C"), c.third_batch_kept ? std::to_string(SECOND_SYMBOLS * SECOND_DAYS) : "0");
     }
 }
 

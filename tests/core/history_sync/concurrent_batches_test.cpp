@@ -2,7 +2,10 @@
 // another would give, the first failure in batch order winning whatever finished first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "history_fixtures.h"
+#include "support/sqlite_probe.h"
 
 namespace corvane {
 namespace {
@@ -51,6 +54,46 @@ TEST(ConcurrentBatches, AFewBatchesAreUnderWayAtOnceAndNeverMoreThanTheLimit) {
     EXPECT_EQ(one_at_a_time.server.peak_in_flight(), 1);
     EXPECT_EQ(sequential.bars, result.bars);
     EXPECT_EQ(sequential.details, result.details);
+}
+
+TEST(ConcurrentBatches, AFirstDownloadIsReadBackBatchByBatchBehindTheWriter) {
+    test::ScannerRig rig;
+    const auto symbols = test::numbered_symbols("S", 225);  // three batches of 75
+    const auto times = test::recent_sessions(40);
+    for (const auto& symbol : symbols) rig.server.set_bars(symbol, test::bars_at(times, 20.0));
+    const test::StatementRecorder recorder;
+    const HistorySyncResult result = rig.scanner()->_synchronize_history(symbols, {}, 42, 40, true);
+    // Each batch's window is read once the batch is stored: nothing is left to read at the end.
+    const auto reads = recorder.matching("FROM daily_bars WHERE feed = ? AND bar_time >= ?");
+    ASSERT_EQ(reads.size(), 3u);
+    for (const std::string& sql : reads) EXPECT_EQ(std::count(sql.begin(), sql.end(), '?'), 2 + 75) << sql;
+    EXPECT_EQ(result.bars.size(), 225u);
+    EXPECT_EQ(result.bars, rig.cache->load(symbols, "sip", test::WINDOW_START));  // what one read gives
+}
+
+TEST(ConcurrentBatches, APlanAboveTheDefaultBudgetHasTwiceAsManyUnderWay) {
+    struct Case {
+        const char* announced;  // X-RateLimit-Limit; empty: none
+        std::size_t lanes;
+    };
+    const std::vector<Case> cases = {{"", 8}, {"200", 8}, {"10000", 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.announced);
+        test::ScannerRig rig;
+        const auto symbols = test::numbered_symbols("S", 24 * 75);
+        const auto times = test::recent_sessions(5);
+        for (const auto& symbol : symbols) rig.server.set_bars(symbol, test::bars_at(times, 20.0));
+        if (*c.announced != '\0') rig.server.set_answer_headers({{"X-RateLimit-Limit", c.announced}});
+        const auto scanner = rig.scanner();
+        EXPECT_EQ(scanner->requests_in_flight(), AlpacaLiveScanner::MAX_REQUESTS_IN_FLIGHT);  // nothing heard yet
+        scanner->_load_bar_batch({"S1"}, "2026-01-02T00:00:00Z");  // the service announces its limit
+        EXPECT_EQ(scanner->requests_in_flight(), c.lanes);
+        // Long enough answers that every lane is under way before the first one ends.
+        rig.server.set_delay(Route::Bars, 0.5);
+        scanner->_synchronize_history(symbols, {}, 42, 40, false);
+        EXPECT_LE(rig.server.peak_in_flight(), static_cast<int>(c.lanes));
+        EXPECT_GT(rig.server.peak_in_flight(), static_cast<int>(c.lanes / 2));
+    }
 }
 
 TEST(ConcurrentBatches, TheFirstFailureInPlanOrderWinsEvenWhenALaterOneCameFirst) {

@@ -46,7 +46,8 @@ TEST(OrderedJobs, OutcomesAreTakenInOrderWhateverFinishedFirst) {
         results[0] = 10;
         ++finished;
     });
-    for (int i = 1; i < 4; ++i) jobs.add([&, i] {
+    for (int i = 1; i < 4; ++i)
+        jobs.add([&, i] {
             results[static_cast<std::size_t>(i)] = 10 + i;
             if (++finished == 3) first_may_finish.open();  // the later ones are done first
         });
@@ -137,6 +138,36 @@ TEST(HttpClientPool, LendsEachClientToOneRequestAtATimeAndReusesIt) {
     HttpClient* reused = third.get();
     EXPECT_TRUE(reused == first || reused == second);
     EXPECT_EQ(made, 2);
+}
+
+TEST(HttpClientPool, ALimitBelowTheCapacityHoldsBorrowersBackUntilItIsRaised) {
+    std::atomic<int> made{0};
+    HttpClientPool pool(
+        [&]() -> std::unique_ptr<HttpClient> {
+            ++made;
+            return make_http_client();
+        },
+        3);
+    pool.set_limit(1);
+    std::promise<void> leased;
+    std::future<void> got_one = leased.get_future();
+    std::future<void> second;
+    {
+        const HttpClientPool::Lease first = pool.lease();
+        second = std::async(std::launch::async, [&] {
+            const HttpClientPool::Lease lease = pool.lease();
+            leased.set_value();
+        });
+        // Two of the three clients could be lent, but the limit allows one.
+        EXPECT_EQ(got_one.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+        pool.set_limit(2);
+        got_one.wait();
+        EXPECT_EQ(made, 2);
+    }
+    second.get();
+    pool.set_limit(0);  // counts as 1
+    const HttpClientPool::Lease again = pool.lease();
+    EXPECT_LE(made, 2);
 }
 
 }  // namespace

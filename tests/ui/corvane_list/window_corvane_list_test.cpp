@@ -218,7 +218,7 @@ TEST_F(WindowCorvaneList, AReviewNamesTheSourcesAndSaysWhenAStoryWasUpdated) {
         dialog.close_button()->click();
         return true;
     });
-    window._open_symbol_review(QString::fromStdString(symbol), QStringLiteral("VornScore\u2122 80"), {10.0, 10.4});
+    window._open_symbol_review(QString::fromStdString(symbol), QStringLiteral("VornScore\u2122 80"));
     ASSERT_TRUE(driver.done());
     ASSERT_FALSE(entries.isEmpty());
     const QString all = entries.join(QLatin1Char('\n'));
