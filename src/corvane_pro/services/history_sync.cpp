@@ -238,6 +238,10 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
 
     CacheState state;
     try {
+        // Bars a faulty answer once dated in the future leave the cache first, so that neither
+        // the catch-up's starting points nor a batch read back early can see them.
+        std::string latest = format_iso8601_utc(std::chrono::floor<std::chrono::seconds>(latest_bar_time(now)));
+        m_history_cache->prune_after(feed, latest.substr(0, latest.size() - 6) + "Z");  // the service's form
         state.last_sync = m_history_cache->last_complete_sync(feed);
         state.foundation_days = m_history_cache->foundation_days(feed);
         state.adjustment = m_history_cache->foundation_adjustment(feed);
@@ -359,9 +363,6 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
             throw;
         }
         prune.get();
-        // Bars a faulty answer once dated in the future leave the cache too.
-        std::string latest = format_iso8601_utc(std::chrono::floor<std::chrono::seconds>(latest_bar_time(now)));
-        m_history_cache->prune_after(feed, latest.substr(0, latest.size() - 6) + "Z");  // the service's form
     } catch (const std::exception& error) {
         throw LiveScanError("The synchronized historical market database could not be read. Details: " +
                             error_message_or_class(error));

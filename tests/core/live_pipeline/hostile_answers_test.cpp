@@ -126,6 +126,22 @@ TEST_F(RefusedBars, FutureBarsAlreadyCachedArePrunedByTheNextScan) {
     EXPECT_LT(bars.back().t.text(), std::string("2026-03-17"));
 }
 
+TEST_F(RefusedBars, AFutureBarLeftInTheCacheNeverReachesACatchUpsScores) {
+    stage(4);
+    rig.scanner()->scan(MarketUniverse::from_preset(UniversePreset::NASDAQ));
+    rig.cache->store("sip", {{"S000", {bar(FUTURE_TIME, 990, 999, 980, 999)}}});
+    const Json payload = rig.scanner()->scan(MarketUniverse::from_preset(UniversePreset::NASDAQ));
+    bool found = false;
+    for (const Json& row : payload["scanner_results"]) {
+        if (row["symbol"] != "S000") continue;
+        found = true;
+        for (const Json& close : row["price_series"]) EXPECT_LT(close.get<double>(), 900.0);
+        EXPECT_LT(row["sma20"].get<double>(), 900.0);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_LT(cached("S000").back().t.text(), std::string("2026-03-17"));
+}
+
 // Answers without end or without limit: each stops at its limit, at once, with a message that
 // names the limit, and is not asked again.
 constexpr const char* START = "2025-04-30T00:00:00Z";
