@@ -485,10 +485,14 @@ BarHistory HistoricalBarCache::load(const std::vector<std::string>& symbols, con
     return result;
 }
 
-std::size_t HistoricalBarCache::prune_before(const std::string& feed, const std::string& cutoff) const {
-    sqlite::Connection db(m_path);
+namespace {
+
+// Deletes a feed's bars on one side of a cutoff (`sql` names the side); how many went.
+std::size_t delete_bars(const std::filesystem::path& path, const char* sql, const std::string& feed,
+                        const std::string& cutoff) {
+    sqlite::Connection db(path);
     sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
-    sqlite::Statement remove(db, "DELETE FROM daily_bars WHERE feed = ? AND bar_time < ?");
+    sqlite::Statement remove(db, sql);
     remove.bind_text(1, feed);
     remove.bind_text(2, cutoff);
     remove.step();
@@ -497,16 +501,14 @@ std::size_t HistoricalBarCache::prune_before(const std::string& feed, const std:
     return deleted > 0 ? static_cast<std::size_t>(deleted) : 0;
 }
 
+}  // namespace
+
+std::size_t HistoricalBarCache::prune_before(const std::string& feed, const std::string& cutoff) const {
+    return delete_bars(m_path, "DELETE FROM daily_bars WHERE feed = ? AND bar_time < ?", feed, cutoff);
+}
+
 std::size_t HistoricalBarCache::prune_after(const std::string& feed, const std::string& cutoff) const {
-    sqlite::Connection db(m_path);
-    sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
-    sqlite::Statement remove(db, "DELETE FROM daily_bars WHERE feed = ? AND bar_time > ?");
-    remove.bind_text(1, feed);
-    remove.bind_text(2, cutoff);
-    remove.step();
-    const std::int64_t deleted = db.changes();
-    transaction.commit();
-    return deleted > 0 ? static_cast<std::size_t>(deleted) : 0;
+    return delete_bars(m_path, "DELETE FROM daily_bars WHERE feed = ? AND bar_time > ?", feed, cutoff);
 }
 
 bool history_cache_is_initialized() {
