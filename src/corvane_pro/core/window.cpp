@@ -15,10 +15,10 @@
 
 #include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/status_message_fit.h"
-#include "corvane_pro/core/window_title.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/dialogs/window_title.h"
 #include "corvane_pro/screens/command_center_screen.h"
 #include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"

@@ -144,7 +144,9 @@ void CorvaneMainWindow::_open_symbol_review(const QString& symbol, const QString
     SymbolReviewOptions options;
     options.chart = chart ? std::move(*chart) : _chart_subject(symbol);
     options.credential_store = &credential_store();
-    SymbolReviewDialog dialog(symbol, detail_text, std::move(options), parent != nullptr ? parent : this);
+    QWidget* owner = parent != nullptr ? parent : this;
+    options.corvane_list_changed = [owner] { refresh_corvane_list_views(owner); };
+    SymbolReviewDialog dialog(symbol, detail_text, std::move(options), owner);
     dialog.exec();
 }
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "corvane_pro/core/window_title.h"
+#include "corvane_pro/dialogs/window_title.h"
 
 namespace corvane {
 

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "corvane_pro/core/window_title.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/dialogs/window_title.h"
 #include "corvane_pro/security/vault_advice.h"
 #include "corvane_pro/utils/secret_mask.h"
 

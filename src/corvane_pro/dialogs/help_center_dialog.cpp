@@ -10,7 +10,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "corvane_pro/core/window_title.h"
+#include "corvane_pro/dialogs/window_title.h"
 #include "corvane_pro/legal/glossary.h"
 #include "corvane_pro/release.h"
 

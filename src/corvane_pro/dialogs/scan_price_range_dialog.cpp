@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "corvane_pro/core/window_title.h"
+#include "corvane_pro/dialogs/window_title.h"
 
 namespace corvane {
 

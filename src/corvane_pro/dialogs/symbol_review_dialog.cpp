@@ -14,7 +14,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/corvane_list_warning.h"
 #include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/news_source_names.h"
@@ -120,6 +119,7 @@ SymbolReviewDialog::SymbolReviewDialog(const QString& symbol, const QString& det
     : QDialog(parent),
       m_symbol(symbol.trimmed().toUpper()),
       m_open_url(std::move(options.open_url)),
+      m_corvane_list_changed(std::move(options.corvane_list_changed)),
       m_bridge(new CompanyNewsBridge, &release_bridge) {
     qRegisterMetaType<std::vector<CompanyNewsItem>>();
     setObjectName(QStringLiteral("symbolReviewDialog"));
@@ -137,11 +137,7 @@ SymbolReviewDialog::SymbolReviewDialog(const QString& symbol, const QString& det
     connect(m_bridge.get(), &CompanyNewsBridge::failed, this, &SymbolReviewDialog::_show_news_error);
     _update_favorite_button();
 
-    CredentialStore* store = options.credential_store;
-    if (store == nullptr) {
-        if (CorvaneMainWindow* window = main_window_above(parent)) store = &window->credential_store();
-    }
-    _load_news(store, std::move(options.news));
+    _load_news(options.credential_store, std::move(options.news));
 }
 
 SymbolReviewDialog::~SymbolReviewDialog() { _begin_closing(); }
@@ -350,7 +346,7 @@ void SymbolReviewDialog::_add_to_favorites() {
         return;
     }
     _update_favorite_button();
-    refresh_corvane_list_views(parentWidget());
+    if (m_corvane_list_changed) m_corvane_list_changed();
 }
 
 void SymbolReviewDialog::_begin_closing() {

@@ -50,9 +50,12 @@ struct SymbolReviewOptions {
     std::optional<ChartSubject> chart;
     // The bar cache the chart reads; empty: the default one.
     std::optional<std::filesystem::path> bar_cache;
-    // Where the saved keys are read. Empty: the store of the main window above the parent,
-    // else a store on the operating system's vault. Not owned; must outlive the dialog.
+    // Where the saved keys are read (the main window passes its own). Empty: a store on the
+    // operating system's vault. Not owned; must outlive the dialog.
     CredentialStore* credential_store = nullptr;
+    // Called after the symbol was added to the Corvane List, so that screens showing the list
+    // re-read it; empty: nothing else is told.
+    std::function<void()> corvane_list_changed;
     // Opens an article link (true when the desktop took it); empty: the desktop's default
     // handler. A link that cannot be opened is reported with its address to copy.
     std::function<bool(const QUrl&)> open_url;
@@ -105,6 +108,7 @@ private:
     QSize m_minimum_size;
     PortfolioFavoritesStore m_favorites;
     std::function<bool(const QUrl&)> m_open_url;
+    std::function<void()> m_corvane_list_changed;
     NewsState m_news_state = NewsState::Loading;
     std::shared_ptr<std::atomic<bool>> m_closing = std::make_shared<std::atomic<bool>>(false);
     SingleWorkerPool m_pool{"company-news"};

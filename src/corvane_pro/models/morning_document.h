@@ -4,8 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
+#include "corvane_pro/models/scored_fields.h"
 #include "corvane_pro/utils/json_io.h"
 
 namespace corvane {
@@ -60,59 +63,23 @@ inline constexpr std::array<const char*, 42> MORNING_DOCUMENT_KEYS = {
 };
 
 // The keys of an opportunity object that are copied from its scanner row, in document order
-// (after `rank`, `symbol`, `score`, `exchange` and `sparkline`). `vorn_score_2` is not among
-// them: it repeats `score` and is placed after `sprint3_phase_two_score`.
-inline constexpr std::array<const char*, 49> OPPORTUNITY_COPIED_KEYS = {
-    "reasons",
-    "risk",
-    "setup_quality",
-    "relative_strength",
-    "volume_score",
-    "trend_alignment",
-    "entry_status",
-    "multi_timeframe_score",
-    "relative_strength_score",
-    "relative_strength_intelligence_score",
-    "relative_strength_intelligence_classification",
-    "relative_strength_intelligence_confidence",
-    "relative_strength_intelligence_confidence_label",
-    "relative_strength_intelligence_lifecycle",
-    "relative_strength_intelligence_summary",
-    "relative_strength_intelligence_evidence",
-    "relative_strength_intelligence_concerns",
-    "relative_strength_intelligence_primary_risk",
-    "relative_strength_intelligence_confirmation",
-    "relative_strength_intelligence_invalidation",
-    "relative_strength_intelligence_components",
-    "volume_intelligence_score",
-    "consolidation_score",
-    "sprint3_phase_one_score",
-    "multi_timeframe_confidence",
-    "relative_strength_label",
-    "volume_intelligence_label",
-    "consolidation_label",
-    "institutional_activity_score",
-    "institutional_activity_confidence",
-    "institutional_activity_label",
-    "distribution_risk",
-    "volatility_expansion_score",
-    "volatility_expansion_confidence",
-    "volatility_expansion_label",
-    "expansion_probability",
-    "breakout_probability",
-    "breakout_confidence",
-    "breakout_probability_label",
-    "breakout_trigger_status",
-    "sprint3_phase_two_score",
-    "trade_readiness",
-    "market_dna",
-    "opportunity_tier",
-    "decision_confidence",
-    "risk_score",
-    "risk_level",
-    "traders_verdict",
-    "decision_evidence",
-};
+// (after `rank`, `symbol`, `score`, `exchange` and `sparkline`): the scored fields without the
+// score and its source (the object has its own `score`), with the row's `setup_quality`,
+// `relative_strength` and `volume_score` after `risk`. `vorn_score_2` is not among them: it
+// repeats `score` and is placed after `sprint3_phase_two_score`.
+inline constexpr std::array<const char*, 49> OPPORTUNITY_COPIED_KEYS = [] {
+    std::array<const char*, 49> keys{};
+    std::size_t count = 0;
+    for (std::string_view field : SCORED_FIELDS) {
+        if (field == "vorn_score" || field == "vorn_score_source") continue;
+        keys.at(count++) = field.data();  // the fields are literals, so their data ends in a zero
+        if (field == "risk") {
+            for (const char* key : {"setup_quality", "relative_strength", "volume_score"}) keys.at(count++) = key;
+        }
+    }
+    if (count != keys.size()) throw "the copied keys do not fill their list";
+    return keys;
+}();
 
 // The document's file text: 2-space indentation, keys in insertion order, ASCII only, no
 // newline after the closing brace.

@@ -1,6 +1,6 @@
 #include "corvane_pro/utils/numeric.h"
 
-#include <quadmath.h>
+#include "corvane_pro/utils/quad.h"
 
 #include <algorithm>
 #include <array>
@@ -121,12 +121,16 @@ double fsum(std::span<const double> values) {
 namespace {
 
 // The exact sum as a quad-precision value: the partials do not overlap, so adding them from
-// the smallest up loses nothing that a 113-bit significand can hold.
-__float128 quad_sum(std::span<const double> values) {
+// the smallest up loses nothing that a 113-bit significand can hold. A sum that overflows on the
+// way leaves infinite partials, and then the total is not a number.
+std::optional<Quad> quad_sum(std::span<const double> values) {
     ExactSum sum;
     for (double v : values) sum.add(v);
-    __float128 total = 0;
-    for (double p : sum.partials()) total += p;
+    Quad total;
+    for (double p : sum.partials()) {
+        if (!std::isfinite(p)) return std::nullopt;
+        total += Quad(p);
+    }
     return total;
 }
 
@@ -309,25 +313,29 @@ double pstdev(std::span<const double> values) {
 double reference_mean(std::span<const double> values) {
     if (values.empty()) return 0.0;
     if (!all_finite(values)) return fsum(values) / static_cast<double>(values.size());
-    return static_cast<double>(quad_sum(values) / static_cast<__float128>(values.size()));
+    const auto sum = quad_sum(values);
+    if (!sum) return std::nan("");
+    return (*sum / Quad::from_count(values.size())).to_double();
 }
 
 double reference_pstdev(std::span<const double> values) {
     if (values.empty()) return 0.0;
     if (!all_finite(values)) return std::nan("");
-    const __float128 n = static_cast<__float128>(values.size());
-    const __float128 centre = quad_sum(values) / n;
-    __float128 squares = 0;
-    __float128 deviations = 0;
+    const auto sum = quad_sum(values);
+    if (!sum) return std::nan("");
+    const Quad n = Quad::from_count(values.size());
+    const Quad centre = *sum / n;
+    Quad squares;
+    Quad deviations;
     for (double v : values) {
-        const __float128 d = static_cast<__float128>(v) - centre;
+        const Quad d = Quad(v) - centre;
         squares += d * d;
         deviations += d;
     }
     // The second term removes what rounding the centre left behind.
-    const __float128 variance = (squares - deviations * deviations / n) / n;
-    if (variance <= 0) return 0.0;
-    return static_cast<double>(sqrtq(variance));
+    const Quad variance = (squares - deviations * deviations / n) / n;
+    if (variance.is_zero() || variance.is_negative()) return 0.0;
+    return sqrt(variance).to_double();
 }
 
 std::string format_real(double x) {

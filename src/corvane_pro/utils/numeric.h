@@ -45,9 +45,9 @@ double mean(std::span<const double> values);
 // than one value.
 double pstdev(std::span<const double> values);
 
-// The same two in quad precision throughout: slower, and what the fast forms above fall back
-// to where double-double arithmetic cannot decide the last bit. Kept callable so the fast
-// forms can be checked against them.
+// The same two in quad precision throughout (utils/quad.h): slower, and what the fast forms
+// above fall back to where double-double arithmetic cannot decide the last bit. Kept callable so
+// the fast forms can be checked against them.
 double reference_mean(std::span<const double> values);
 double reference_pstdev(std::span<const double> values);
 

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "corvane_pro/utils/logging_config.h"
+
 #if defined(__linux__)
 #include <pthread.h>
 #endif
@@ -21,6 +23,19 @@ struct SingleWorkerPool::State {
 };
 
 namespace {
+
+Logger logger() { return get_logger("corvane_pro.worker_pool"); }
+
+// Runs a task; what it throws is logged with its message, and the worker goes on.
+void run_task(const std::function<void()>& task, const std::string& thread_name) {
+    try {
+        task();
+    } catch (const std::exception& error) {
+        logger().exception(fmt::format("A task on worker {} failed: {}", thread_name, error.what()), error);
+    } catch (...) {
+        logger().error("A task on worker {} failed with an unknown error", thread_name);
+    }
+}
 
 void name_current_thread(const std::string& name) {
 #if defined(__linux__)
@@ -45,10 +60,7 @@ SingleWorkerPool::SingleWorkerPool(std::string thread_name)
                 task = std::move(state->queue.front());
                 state->queue.pop_front();
             }
-            try {
-                task();
-            } catch (...) {
-            }
+            run_task(task, name);
         }
     });
 }

@@ -18,8 +18,8 @@ public:
     SingleWorkerPool(const SingleWorkerPool&) = delete;
     SingleWorkerPool& operator=(const SingleWorkerPool&) = delete;
 
-    // Queues a task; false (and nothing queued) after shutdown. A task's exceptions are
-    // swallowed so the worker survives them: tasks report their own failures.
+    // Queues a task; false (and nothing queued) after shutdown. Tasks report their own
+    // failures; an exception that escapes one is logged with its message and the worker goes on.
     bool submit(std::function<void()> task);
     void shutdown();
     bool is_shut_down() const;

@@ -9,6 +9,7 @@
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/numeric.h"
 #include "sim_rig.h"
+#include "support/key_orders.h"
 
 namespace corvane {
 namespace {
@@ -113,8 +114,7 @@ TEST_F(FullScan, PayloadCarriesOneCompletionTimeSortedRowsAndItsKeysInOrder) {
     test::SimRig rig(simulator(400, 1));
     const Json payload = rig.scanner()->scan(MarketUniverse::from_preset(UniversePreset::NASDAQ_NYSE));
 
-    EXPECT_EQ(keys_of(payload), (std::vector<std::string>{"generated_at", "user_name", "market_data", "market",
-                                                          "sectors", "scanner_results", "portfolio"}));
+    EXPECT_EQ(keys_of(payload), test::key_order("full_payload"));
     EXPECT_EQ(payload["generated_at"], "2025-06-13T22:00:00+00:00");
     EXPECT_EQ(payload["market"]["snapshot_updated_at"], payload["generated_at"]);
     EXPECT_EQ(payload["market_data"]["scan_completed_at"], payload["generated_at"]);

@@ -10,6 +10,7 @@
 
 #include "corvane_pro/models/morning_document.h"
 #include "corvane_pro/utils/json_lookup.h"
+#include "support/key_orders.h"
 #include "support/morning_fixtures.h"
 
 namespace corvane {
@@ -188,13 +189,8 @@ TEST(MorningEngine, OpportunityObjectHasEveryKeyInOrder) {
     const Json& opportunity = document.at("opportunities").at(0);
     std::vector<std::string> keys;
     for (const auto& [key, value] : opportunity.items()) keys.push_back(key);
-    std::vector<std::string> expected = {"rank", "symbol", "score", "exchange", "sparkline"};
-    for (const char* key : OPPORTUNITY_COPIED_KEYS) {
-        expected.emplace_back(key);
-        if (std::string(key) == "sprint3_phase_two_score") expected.emplace_back("vorn_score_2");
-    }
     EXPECT_EQ(keys.size(), 55U);
-    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(keys, test::key_order("opportunity"));
     EXPECT_EQ(opportunity.at("vorn_score_2"), 79);
     EXPECT_EQ(opportunity.at("sparkline"), row.at("price_series"));
     EXPECT_EQ(opportunity.at("exchange"), "NASDAQ");
@@ -314,7 +310,7 @@ TEST(MorningEngine, RootKeysFollowTheDocumentOrder) {
     const Json document = build(test::nasdaq_example_payload());
     std::vector<std::string> keys;
     for (const auto& [key, value] : document.items()) keys.push_back(key);
-    EXPECT_EQ(keys, std::vector<std::string>(MORNING_DOCUMENT_KEYS.begin(), MORNING_DOCUMENT_KEYS.end()));
+    EXPECT_EQ(keys, test::key_order("morning_document"));
 }
 
 TEST(MorningEngine, BuildingTwiceGivesTheSameDocument) {

@@ -1,7 +1,7 @@
 // Windows is the product's first platform but cannot be built here, so the rules that keep
 // the sources buildable there are checked on the sources themselves: files are opened by
 // std::filesystem::path through one helper (wide names on Windows), and compiler-specific
-// headers are included only where they exist.
+// headers are included only where they exist; no compiler-specific number type is used.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -66,6 +66,16 @@ TEST(Portability, CompilerSpecificHeadersAreGuarded) {
     for (const SourceLine& line : source_lines()) {
         const bool compiler_header = line.text.find("#include <cxxabi.h>") != std::string::npos;
         if (compiler_header && line.previous.rfind("#if", 0) != 0) found.push_back(where(line));
+    }
+    EXPECT_EQ(found, std::vector<std::string>{});
+}
+
+// MSVC has no quad-precision type: exact arithmetic goes through utils/quad.h instead.
+TEST(Portability, NoCompilerSpecificNumberTypes) {
+    const std::regex compiler_number(R"(__float128|_Float128|__int128|quadmath)");
+    std::vector<std::string> found;
+    for (const SourceLine& line : source_lines()) {
+        if (std::regex_search(line.text, compiler_number)) found.push_back(where(line));
     }
     EXPECT_EQ(found, std::vector<std::string>{});
 }

@@ -6,6 +6,7 @@
 
 #include "corvane_pro/services/symbol_scoring.h"
 #include "support/bar_fixtures.h"
+#include "support/key_orders.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -80,39 +81,9 @@ FullPayloadParts full_parts() {
 
 TEST(FullPayload, TopLevelMarketAndMarketDataKeysInOrder) {
     const Json payload = assemble_full_payload(full_parts());
-    EXPECT_EQ(keys_of(payload), (std::vector<std::string>{"generated_at", "user_name", "market_data", "market",
-                                                          "sectors", "scanner_results", "portfolio"}));
-    EXPECT_EQ(keys_of(payload["market"]), (std::vector<std::string>{"name",
-                                                                    "stocks_analyzed",
-                                                                    "exchange_universe_count",
-                                                                    "snapshot_analyzed_count",
-                                                                    "snapshot_updated_at",
-                                                                    "intelligence_scope",
-                                                                    "breadth_pct",
-                                                                    "above_20dma_pct",
-                                                                    "above_50dma_pct",
-                                                                    "new_highs",
-                                                                    "new_lows",
-                                                                    "up_volume_pct",
-                                                                    "volatility_index",
-                                                                    "index_trend_score",
-                                                                    "institutional_participation_score",
-                                                                    "universe_symbols_checked",
-                                                                    "price_volume_candidates",
-                                                                    "scan_results_count",
-                                                                    "scan_min_price",
-                                                                    "scan_max_price",
-                                                                    "market_data_feed",
-                                                                    "market_data_feed_label",
-                                                                    "market_data_as_of",
-                                                                    "market_data_disclaimer",
-                                                                    "stale_price_count"}));
-    EXPECT_EQ(keys_of(payload["market_data"]),
-              (std::vector<std::string>{"provider", "feed", "feed_label", "scan_completed_at", "latest_price_as_of",
-                                        "oldest_price_as_of", "stale_price_count", "disclaimer", "historical_feed",
-                                        "historical_cache_mode", "historical_foundation_days", "historical_adjustment",
-                                        "historical_cache_rows_updated", "historical_symbols_qualified",
-                                        "historical_coverage_pct", "sma200_symbols_qualified", "sma200_coverage_pct"}));
+    EXPECT_EQ(keys_of(payload), test::key_order("full_payload"));
+    EXPECT_EQ(keys_of(payload["market"]), test::key_order("full_payload_market"));
+    EXPECT_EQ(keys_of(payload["market_data"]), test::key_order("full_payload_market_data"));
     EXPECT_EQ(payload["portfolio"],
               (Json{{"account_value", 0.0}, {"day_pl", 0.0}, {"day_pl_pct", 0.0}, {"holdings", Json::array()}}));
     EXPECT_EQ(keys_of(payload["portfolio"]),

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "corvane_pro/utils/worker_pool.h"
+#include "support/log_watch.h"
 
 namespace corvane {
 namespace {
@@ -27,6 +28,23 @@ TEST(SingleWorkerPool, RunsTasksInOrderOnOneThreadOfItsOwn) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 3, 4}));
     ASSERT_EQ(threads.size(), 1U);
     EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+TEST(SingleWorkerPool, ATaskThatThrowsIsLoggedWithItsMessage) {
+    test::LogWatch log;
+    std::promise<void> done;
+    {
+        SingleWorkerPool pool("api-validation");
+        pool.submit([] { throw std::runtime_error("the keyring went away"); });
+        pool.submit([] { throw 42; });
+        pool.submit([&] { done.set_value(); });
+        done.get_future().get();  // tasks run in order: both failures are logged by now
+    }
+    const auto lines = log.lines_with("A task on worker api-validation failed: the keyring went away");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("| ERROR |"), std::string::npos) << lines[0];
+    EXPECT_EQ(log.lines_with("Traceback: runtime_error: the keyring went away").size(), 1u);
+    EXPECT_EQ(log.lines_with("A task on worker api-validation failed with an unknown error").size(), 1u);
 }
 
 TEST(SingleWorkerPool, ShutdownDropsQueuedWorkAndDoesNotWaitForTheRunningTask) {

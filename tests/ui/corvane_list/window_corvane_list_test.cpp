@@ -268,13 +268,22 @@ TEST_F(WindowCorvaneList, AListChangeRefreshesTheNearestHomeScreen) {
     EXPECT_EQ(home_list_summary(window), QStringLiteral("2 saved symbols\nAAPL  \u2022  MSFT"));
 }
 
-TEST_F(WindowCorvaneList, AReviewWithoutItsOwnStoreReadsTheWindowsKeys) {
+TEST_F(WindowCorvaneList, AReviewTheWindowOpensReadsTheWindowsKeys) {
     const std::vector<std::string> symbols = symbols_with_news(1, 1);
     ASSERT_EQ(symbols.size(), 1u);
     CorvaneMainWindow window(&store);
-    SymbolReviewDialog review(QString::fromStdString(symbols[0]), QStringLiteral("detail"), &window);
-    ASSERT_TRUE(test::wait_until([&] { return review.news_state() != SymbolReviewDialog::NewsState::Loading; }));
-    EXPECT_EQ(review.news_state(), SymbolReviewDialog::NewsState::Listed) << review.news_status()->text().toStdString();
+    SymbolReviewDialog::NewsState state = SymbolReviewDialog::NewsState::Loading;
+    QString status;
+    ModalDriver<SymbolReviewDialog> driver([&](SymbolReviewDialog& dialog) {
+        if (dialog.news_state() == SymbolReviewDialog::NewsState::Loading) return false;
+        state = dialog.news_state();
+        status = dialog.news_status()->text();
+        dialog.reject();
+        return true;
+    });
+    window._open_symbol_review(QString::fromStdString(symbols[0]), QStringLiteral("detail"));
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(state, SymbolReviewDialog::NewsState::Listed) << status.toStdString();
 }
 
 }  // namespace

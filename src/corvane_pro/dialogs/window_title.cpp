@@ -1,4 +1,4 @@
-#include "corvane_pro/core/window_title.h"
+#include "corvane_pro/dialogs/window_title.h"
 
 #include "corvane_pro/release.h"
 
