@@ -8,6 +8,7 @@
 #include "corvane_pro/services/market_time.h"
 #include "corvane_pro/services/sqlite_database.h"
 #include "corvane_pro/utils/file_io.h"
+#include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/text.h"
 
@@ -512,12 +513,18 @@ std::size_t HistoricalBarCache::prune_after(const std::string& feed, const std::
 }
 
 bool history_cache_is_initialized() {
+    // Either way the scan runs; a cache that cannot be asked is taken for a first scan, and why
+    // is kept in the log.
     try {
         const HistoricalBarCache cache;
         return cache.has_completed_sync() && cache.has_current_foundation();
+    } catch (const std::exception& error) {
+        get_logger("corvane_pro.history").warning("The bar cache could not say whether it holds a history: {}",
+                                                  error.what());
     } catch (...) {
-        return false;
+        get_logger("corvane_pro.history").warning("The bar cache could not say whether it holds a history");
     }
+    return false;
 }
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include "corvane_pro/services/daily_bar_json.h"
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/utils/text.h"
+#include "support/log_watch.h"
 #include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
 
@@ -148,12 +149,16 @@ TEST(HistoryCacheIsInitialized, FollowsTheDefaultDatabaseBookkeeping) {
     EXPECT_TRUE(history_cache_is_initialized());
 }
 
-TEST(HistoryCacheIsInitialized, IsFalseWhenTheDatabaseCannotBeOpened) {
+TEST(HistoryCacheIsInitialized, IsFalseWhenTheDatabaseCannotBeOpenedAndTheLogSaysWhy) {
     test::TempDir dir;
     test::ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").string());
     // A folder where the database file should be.
     std::filesystem::create_directories(writable_data_path("market_history.sqlite3") / "blocked");
+    const test::LogWatch log;
     EXPECT_FALSE(history_cache_is_initialized());
+    const std::vector<std::string> lines = log.lines_with("The bar cache could not say whether it holds a history: ");
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_NE(lines[0].find("market_history.sqlite3"), std::string::npos) << lines[0];
 }
 
 TEST_F(BarCacheTest, MarkCompleteRecordsTimeDaysAndNormalisedAdjustment) {
