@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "corvane_pro/services/live_scan_pipeline.h"
 #include "market_fixtures.h"
 #include "sim_rig.h"
 #include "support/scanner_rig.h"
@@ -23,7 +24,6 @@ std::vector<std::string> row_symbols(const Json& payload) {
 }
 
 TEST(CandidateSelection, KeepsPricesInsideTheRangeWithVolumeHighestVolumeFirst) {
-    test::ScannerRig rig;
     Json snapshots = Json::object();
     snapshots["AT_MIN"] = test::snapshot_json(2.00, 2.10, 500);  // trade exactly at the minimum
     snapshots["BELOW"] = test::snapshot_json(1.99, 2.50, 900);   // the trade wins over the close
@@ -36,14 +36,13 @@ TEST(CandidateSelection, KeepsPricesInsideTheRangeWithVolumeHighestVolumeFirst) 
     snapshots["LIST"] = Json::array({1, 2});
     snapshots["EMPTY"] = Json::object();
 
-    const auto candidates = rig.scanner()->_select_opportunity_candidates(snapshots);
+    const auto candidates = select_opportunity_candidates(snapshots, ScanPreferences{});  // $2.00 to $50.00
     // Equal volumes keep the map's order.
     EXPECT_EQ(candidates,
               (std::vector<OpportunityCandidate>{
                   {"ZERO_TRADE", 700, 12.0}, {"NO_TRADE", 700, 20.5}, {"AT_MAX", 700, 50.0}, {"AT_MIN", 500, 2.0}}));
 
-    const auto open_ended = rig.scanner(std::nullopt, std::nullopt, ScanPreferences{2.0, std::nullopt})
-                                ->_select_opportunity_candidates(snapshots);
+    const auto open_ended = select_opportunity_candidates(snapshots, ScanPreferences{2.0, std::nullopt});
     ASSERT_EQ(open_ended.size(), 5u);
     EXPECT_EQ(open_ended[0].symbol, "ABOVE");
 }
@@ -51,19 +50,19 @@ TEST(CandidateSelection, KeepsPricesInsideTheRangeWithVolumeHighestVolumeFirst) 
 TEST(SnapshotBatch, ASplitBatchNeverFailsButASingleSymbolPassesItsErrorOn) {
     test::ScannerRig rig;
     test::stage_market(rig.server, test::numbered_stocks(3));
-    auto scanner = rig.scanner();
-    ASSERT_EQ(scanner->_load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
+    auto parts = rig.parts();
+    ASSERT_EQ(parts->snapshots._load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
     rig.server.clear_requests();
 
     // Refused for its symbols every time: every node of the halving tree is asked, 3, then 1
     // and 2 (at once), then 1 and 1, and the batch comes back empty.
     rig.server.queue(Route::Snapshots, 400, R"({"message":"invalid symbol"})", test::MarketServer::ALWAYS);
-    EXPECT_EQ(scanner->_load_snapshot_batch({"S000", "S001", "S002"}), Json::object());
+    EXPECT_EQ(parts->snapshots._load_snapshot_batch({"S000", "S001", "S002"}), Json::object());
     std::vector<std::size_t> sizes;
     for (const auto& request : rig.server.requests(Route::Snapshots)) sizes.push_back(request.symbols().size());
     std::sort(sizes.begin(), sizes.end(), std::greater<>());
     EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 2, 1, 1, 1}));
-    EXPECT_EQ(test::scan_failure([&] { scanner->_load_snapshot_batch({"S001"}); }),
+    EXPECT_EQ(test::scan_failure([&] { parts->snapshots._load_snapshot_batch({"S001"}); }),
               "HTTP 400: {\"message\":\"invalid symbol\"}");
 }
 
@@ -85,11 +84,14 @@ TEST(SnapshotBatch, OtherFailuresArePassedOnWithoutHalving) {
         SCOPED_TRACE(c.status);
         test::ScannerRig rig;
         test::stage_market(rig.server, test::numbered_stocks(3));
-        auto scanner = rig.scanner();
-        ASSERT_EQ(scanner->_load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
+        auto parts = rig.parts();
+        ASSERT_EQ(parts->snapshots._load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
         rig.server.clear_requests();
         rig.server.queue(Route::Snapshots, c.status, R"({"message":"forbidden"})", c.times);
-        EXPECT_EQ(test::scan_failure([&] { scanner->_load_snapshot_batch({"S000", "S001", "S002"}); }), c.message);
+        EXPECT_EQ(test::scan_failure([&] {
+                      parts->snapshots._load_snapshot_batch({"S000", "S001", "S002"});
+                  }),
+                  c.message);
         EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), c.requests);
     }
 }
@@ -97,11 +99,11 @@ TEST(SnapshotBatch, OtherFailuresArePassedOnWithoutHalving) {
 TEST(SnapshotBatch, ANullAnswerIsAnEmptyMap) {
     test::ScannerRig rig;
     test::stage_market(rig.server, test::numbered_stocks(3));
-    auto scanner = rig.scanner();
-    ASSERT_EQ(scanner->_load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
+    auto parts = rig.parts();
+    ASSERT_EQ(parts->snapshots._load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
 
     rig.server.queue(Route::Snapshots, 200, "null");
-    EXPECT_EQ(scanner->_load_snapshot_batch({"S000", "S001"}), Json::object());
+    EXPECT_EQ(parts->snapshots._load_snapshot_batch({"S000", "S001"}), Json::object());
 }
 
 TEST(FullScanRows, ACandidateNeeds30BarsAndEqualScoresKeepTheirVolumeOrder) {
