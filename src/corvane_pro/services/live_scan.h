@@ -81,10 +81,6 @@ public:
     bool stop_requested() const { return m_requests.stop_requested(); }
     const std::string& trading_base() const { return m_requests.trading_base(); }  // TRADING_BASE
     const std::string& data_base() const { return m_requests.data_base(); }        // DATA_BASE
-    // Requests under way at once: the number the dependencies fixed, else what the budget allows.
-    std::size_t requests_in_flight() const { return m_requests.requests_in_flight(); }
-    // Request starts allowed in any 60 s: 180, or 90% of a higher limit the service announced.
-    int request_budget() const { return m_requests.request_budget(); }
 
     // The full payload of the universe's exchange scan. Progress may be empty (discarded).
     Json scan(const MarketUniverse& universe, const ScanProgress& progress = {});

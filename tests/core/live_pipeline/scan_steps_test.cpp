@@ -1,5 +1,5 @@
 // The scan's own steps against the local test server, where a market is staged symbol by
-// symbol: candidate selection, snapshot batches that fail, short histories, equal scores and
+// symbol: candidate selection, snapshot batches that fail and their rounds, short histories, equal scores and
 // the failures that end a full scan.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "corvane_pro/services/live_scan_pipeline.h"
+#include "corvane_pro/services/snapshot_loader.h"
 #include "market_fixtures.h"
 #include "sim_rig.h"
 #include "support/scanner_rig.h"
@@ -104,6 +105,43 @@ TEST(SnapshotBatch, ANullAnswerIsAnEmptyMap) {
 
     rig.server.queue(Route::Snapshots, 200, "null");
     EXPECT_EQ(parts->snapshots._load_snapshot_batch({"S000", "S001"}), Json::object());
+}
+
+TEST(SnapshotRound, ALaterEntryForASymbolReplacesTheEarlierOneInItsPlace) {
+    SnapshotRound round;
+    round.merge(Json::parse(R"({"AAA":{"n":1},"BBB":{"n":2}})"));
+    round.merge(Json::parse(R"({"BBB":{"n":3},"CCC":null})"));
+    EXPECT_EQ(round.snapshots.dump(), R"({"AAA":{"n":1},"BBB":{"n":3},"CCC":null})");
+    ASSERT_NE(round.find("BBB"), nullptr);
+    EXPECT_EQ(*round.find("BBB"), Json::parse(R"({"n":3})"));
+    EXPECT_EQ(round.find("DDD"), nullptr);
+}
+
+// The batches of a round go out a few at once; the round still merges them in batch order,
+// notes a batch that failed for a reason of its own and reports each batch as it is taken.
+TEST(SnapshotRounds, AFailedBatchIsNotedWhileTheOthersMergeInBatchOrder) {
+    test::ScannerRig rig;
+    test::LogWatch log;
+    const std::vector<StockFixture> stocks = test::numbered_stocks(160);
+    test::stage_market(rig.server, stocks);
+    rig.server.fail_symbol("S100", 404, R"({"message":"not found"})");  // in the second batch of 75
+    std::vector<std::string> symbols;
+    for (const StockFixture& stock : stocks) symbols.push_back(stock.symbol);
+
+    test::ProgressLog progress;
+    const SnapshotRound round =
+        rig.parts()->snapshots.load_snapshots(symbols, test::record_to(progress), "Round batch", 30, "Loaded");
+    EXPECT_EQ(round.failures, (std::vector<std::string>{R"(HTTP 404: {"message":"not found"})"}));
+    std::vector<std::string> expected(symbols.begin(), symbols.begin() + 75);
+    expected.insert(expected.end(), symbols.begin() + 150, symbols.end());
+    std::vector<std::string> merged;
+    for (const auto& item : round.snapshots.items()) merged.push_back(item.key());
+    EXPECT_EQ(merged, expected);
+    EXPECT_NE(round.find("S150"), nullptr);
+    EXPECT_EQ(round.find("S100"), nullptr);
+    EXPECT_EQ(progress,
+              (test::ProgressLog{{18, "Loaded 1/3\u2026"}, {28, "Loaded 2/3\u2026"}, {38, "Loaded 3/3\u2026"}}));
+    EXPECT_EQ(log.lines_with("Round batch 2/3 failed: HTTP 404").size(), 1u);
 }
 
 TEST(FullScanRows, ACandidateNeeds30BarsAndEqualScoresKeepTheirVolumeOrder) {
