@@ -1,6 +1,6 @@
 // The scan's own steps against the local test server, where a market is staged symbol by
-// symbol: candidate selection, snapshot batches that fail and their rounds, short histories, equal scores and
-// the failures that end a full scan.
+// symbol: candidate selection, snapshot batches that fail and the rounds of batches, short
+// histories, equal scores and the failures that end a full scan.
 #include <gtest/gtest.h>
 
 #include <algorithm>
