@@ -84,9 +84,6 @@ public:
     // Request starts allowed in any 60 s: 180, or 90% of a higher limit the service announced.
     int request_budget() const { return m_pacer.budget(); }
 
-    // Returns when one more request may start (at most 180 starts in any 60 s, or the budget
-    // of a higher limit the service announced) and records it. Any of the scan's threads.
-    void _pace_request();
     // The parsed body of a GET (any JSON value), with up to three paced attempts.
     Json _get_json(const std::string& url, const HttpFields& query = {});
     // One page of daily bars, fetched exactly as _get_json fetches and read straight into bars.
@@ -109,6 +106,10 @@ public:
     void use_history_feed(std::string feed) { m_history_feed = std::move(feed); }
 
 private:
+    // Returns when one more request may start (at most 180 starts in any 60 s, or the budget
+    // of a higher limit the service announced) and records it; every attempt of every request
+    // passes here. Any of the scan's threads.
+    void _pace_request();
     HttpRequest _request(const std::string& url, const HttpFields& query) const;
     // The wait a 429 answer asks for (Retry-After, else X-RateLimit-Reset), if it says.
     std::optional<double> _rate_limit_wait(const HttpResponse& response) const;

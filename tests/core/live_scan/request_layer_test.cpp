@@ -97,11 +97,12 @@ TEST(RequestPacing, WaitsFollowTheSlidingWindow) {
         SCOPED_TRACE(i);
         test::ScannerRig rig;
         auto requests = rig.requests();
+        const std::string url = rig.server.endpoints().alpaca_paper + "/v2/assets";
         for (double gap : cases[i].gaps) {
-            requests->_pace_request();
+            requests->_get_json(url);
             rig.clock->advance(gap);
         }
-        requests->_pace_request();
+        requests->_get_json(url);
         ASSERT_EQ(rig.clock->sleeps().size(), cases[i].expected_sleeps.size());
         for (std::size_t k = 0; k < cases[i].expected_sleeps.size(); ++k)
             EXPECT_NEAR(rig.clock->sleeps()[k], cases[i].expected_sleeps[k], 1e-9);
@@ -158,12 +159,13 @@ TEST(RequestPacing, EveryStartOnAnyThreadPassesTheOneWindow) {
 
 TEST(RequestPacing, EachScannerStartsWithAnEmptyWindow) {
     test::ScannerRig rig;
+    const std::string url = rig.server.endpoints().alpaca_paper + "/v2/assets";
     auto first = rig.requests();
-    for (int i = 0; i < 180; ++i) first->_pace_request();
+    for (int i = 0; i < 180; ++i) first->_get_json(url);
     auto second = rig.requests();
-    second->_pace_request();
+    second->_get_json(url);
     EXPECT_TRUE(rig.clock->sleeps().empty());
-    first->_pace_request();
+    first->_get_json(url);
     EXPECT_EQ(rig.clock->sleeps().size(), 1u);
 }
 
