@@ -4,6 +4,7 @@
 // Called on any of the scan's threads.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <future>
 #include <string>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace corvane {
+
+// A batch of this many symbols or fewer is not split further: its failure is its symbols' own.
+inline constexpr std::size_t MIN_BATCH_SPLIT = 1;
 
 // The results of `load` on the first half of the symbols (the smaller one when the count is
 // odd) and on the rest. When the first half fails, that failure is passed on, as it would be

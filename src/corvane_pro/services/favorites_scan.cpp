@@ -7,6 +7,7 @@
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/live_scan_pipeline.h"
 #include "corvane_pro/services/market_time.h"
+#include "corvane_pro/services/scan_symbols.h"
 #include "corvane_pro/services/symbol_scoring.h"
 #include "corvane_pro/universe/adapters.h"
 #include "corvane_pro/utils/logging_config.h"
@@ -35,8 +36,7 @@ std::vector<std::string> requested_symbols(const std::vector<std::string>& value
     std::unordered_set<std::string> seen;
     for (const std::string& value : values) {
         std::string symbol = to_upper_ascii(trim_whitespace(value));
-        if (AlpacaLiveScanner::_plain_symbol(symbol) && seen.insert(symbol).second)
-            symbols.push_back(std::move(symbol));
+        if (plain_symbol(symbol) && seen.insert(symbol).second) symbols.push_back(std::move(symbol));
     }
     if (symbols.empty()) throw LiveScanError("The Corvane List does not contain any valid stock symbols.");
     if (symbols.size() > AlpacaLiveScanner::FAVORITES_LIMIT)
@@ -54,7 +54,7 @@ Json AlpacaLiveScanner::scan_favorites(const std::vector<std::string>& values, c
     AssetNames names;
     try {
         const std::unordered_set<std::string> wanted(symbols.begin(), symbols.end());
-        for (const MarketAsset& asset : from_alpaca(_load_assets())) {
+        for (const MarketAsset& asset : from_alpaca(m_requests._load_assets())) {
             if (!wanted.contains(asset.symbol)) continue;
             exchanges[asset.symbol] = to_text(asset.exchange);
             names[asset.symbol] = asset.name;
@@ -67,8 +67,8 @@ Json AlpacaLiveScanner::scan_favorites(const std::vector<std::string>& values, c
     }
 
     report(progress, 8, "Checking snapshots for " + thousands(symbols.size()) + " saved symbols\u2026");
-    const SnapshotRound round = _load_snapshots(symbols, progress, "Favorites snapshot batch", FAVORITES_SNAPSHOT_SPAN,
-                                                "Loaded Corvane List snapshots");
+    const SnapshotRound round = m_snapshots.load_snapshots(symbols, progress, "Favorites snapshot batch",
+                                                           FAVORITES_SNAPSHOT_SPAN, "Loaded Corvane List snapshots");
     if (round.snapshots.empty())
         throw LiveScanError("Alpaca returned no usable snapshots for the saved Corvane List symbols. Details: " +
                             failure_summary(round.failures));
@@ -77,10 +77,10 @@ Json AlpacaLiveScanner::scan_favorites(const std::vector<std::string>& values, c
     for (const std::string& symbol : symbols)
         if (round.find(symbol) != nullptr) available.push_back(symbol);
     HistorySyncResult history =
-        _synchronize_history(available, progress, FAVORITES_HISTORY_START, FAVORITES_HISTORY_SPAN, false);
+        m_history._synchronize_history(available, progress, FAVORITES_HISTORY_START, FAVORITES_HISTORY_SPAN, false);
 
     report(progress, 88, "Calculating VornScore for " + thousands(available.size()) + " saved symbols\u2026");
-    const SymbolScorer scorer(m_market_data_feed, _feed_label(), m_wall_clock->now_utc());
+    const SymbolScorer scorer(m_requests.market_data_feed(), m_requests._feed_label(), m_requests.now_utc());
     static const BarSeries no_bars;
     std::vector<Json> rows;
     for (const std::string& symbol : symbols) {

@@ -1,6 +1,8 @@
 // History synchronisation: brings the bar cache up to date with as few requests as possible
 // (first download, one-time upgrade or catch-up), repairs symbols whose history was
 // re-adjusted since it was cached, and loads the window back. Runs on the scan's worker thread.
+#include "corvane_pro/services/history_sync.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,8 +17,8 @@
 #include "corvane_pro/services/batch_halves.h"
 #include "corvane_pro/services/daily_bar_json.h"
 #include "corvane_pro/services/history_window.h"
-#include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/market_time.h"
+#include "corvane_pro/services/scan_symbols.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/numeric.h"
@@ -141,7 +143,7 @@ std::size_t bar_page_limit(std::size_t symbols, const std::string& start, Market
     const std::optional<MarketTime> from = parse_market_time_text(start);
     const auto days = from && *from < now ? std::chrono::floor<std::chrono::days>(now - *from).count() + 1 : 1;
     const auto rows = static_cast<std::size_t>(days) * symbols;
-    const auto page_rows = static_cast<std::size_t>(AlpacaLiveScanner::MAX_BAR_ROWS);
+    const auto page_rows = static_cast<std::size_t>(HistorySynchronizer::MAX_BAR_ROWS);
     return (rows + page_rows - 1) / page_rows + symbols + 10;
 }
 
@@ -172,7 +174,7 @@ std::string decide_mode(const CacheState& state) {
 
 void add_tasks(std::vector<HistorySyncTask>& plan, const std::vector<std::string>& symbols, std::size_t size,
                const std::string& start, const std::string& kind) {
-    for (auto& batch : AlpacaLiveScanner::_batches(symbols, size)) plan.push_back({std::move(batch), start, kind});
+    for (auto& batch : symbol_batches(symbols, size)) plan.push_back({std::move(batch), start, kind});
 }
 
 std::vector<HistorySyncTask> plan_tasks(const std::vector<std::string>& symbols, const CacheState& state,
@@ -180,10 +182,10 @@ std::vector<HistorySyncTask> plan_tasks(const std::vector<std::string>& symbols,
     std::vector<HistorySyncTask> plan;
     const std::string window_text = format_utc_midnight(window_start);
     if (mode != MODE_CATCH_UP) {
-        add_tasks(plan, symbols, AlpacaLiveScanner::BAR_BATCH, window_text, mode);
+        add_tasks(plan, symbols, HistorySynchronizer::BAR_BATCH, window_text, mode);
         return plan;
     }
-    const UtcTime overlap = utc_midnight(*state.last_sync - std::chrono::days(AlpacaLiveScanner::CACHE_OVERLAP_DAYS));
+    const UtcTime overlap = utc_midnight(*state.last_sync - std::chrono::days(HistorySynchronizer::CACHE_OVERLAP_DAYS));
     const std::string refresh_text = format_utc_midnight(std::max(window_start, overlap));
     // A known symbol whose newest bar is older than the refresh start (it left the scanned
     // universe for a while) cannot be bridged by the overlap: it takes the whole window too.
@@ -193,8 +195,8 @@ std::vector<HistorySyncTask> plan_tasks(const std::vector<std::string>& symbols,
     };
     std::vector<std::string> known, unknown;
     for (const auto& symbol : symbols) (bridged(symbol) ? known : unknown).push_back(symbol);
-    add_tasks(plan, known, AlpacaLiveScanner::INCREMENTAL_BAR_BATCH, refresh_text, MODE_CATCH_UP);
-    add_tasks(plan, unknown, AlpacaLiveScanner::BAR_BATCH, window_text, KIND_NEW_SYMBOL);
+    add_tasks(plan, known, HistorySynchronizer::INCREMENTAL_BAR_BATCH, refresh_text, MODE_CATCH_UP);
+    add_tasks(plan, unknown, HistorySynchronizer::BAR_BATCH, window_text, KIND_NEW_SYMBOL);
     return plan;
 }
 
@@ -204,10 +206,13 @@ double percent_of(std::size_t part, std::size_t whole) {
 
 }  // namespace
 
-HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std::string>& symbols,
-                                                          const ScanProgress& progress, int start_percent,
-                                                          int percent_span, bool mark_complete) {
-    const std::string feed = _historical_feed();
+HistorySynchronizer::HistorySynchronizer(MarketDataRequests& requests, HistoricalBarCache& cache)
+    : m_requests(requests), m_cache(cache) {}
+
+HistorySyncResult HistorySynchronizer::_synchronize_history(const std::vector<std::string>& symbols,
+                                                            const ScanProgress& progress, int start_percent,
+                                                            int percent_span, bool mark_complete) {
+    const std::string feed = m_requests._historical_feed();
     try {
         return _synchronize_history_on(feed, symbols, progress, start_percent, percent_span, mark_complete);
     } catch (const LiveScanError& error) {
@@ -218,18 +223,18 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history(const std::vector<std:
         if (feed != "sip" || !refused) throw;
         logger().warning("Alpaca refused sip daily bars for this account ({}); loading the history from the iex feed",
                          error.what());
-        m_history_feed = "iex";
+        m_requests.use_history_feed("iex");
     }
     return _synchronize_history_on("iex", symbols, progress, start_percent, percent_span, mark_complete);
 }
 
-HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& feed,
-                                                             const std::vector<std::string>& requested,
-                                                             const ScanProgress& progress, int start_percent,
-                                                             int percent_span, bool mark_complete) {
+HistorySyncResult HistorySynchronizer::_synchronize_history_on(const std::string& feed,
+                                                               const std::vector<std::string>& requested,
+                                                               const ScanProgress& progress, int start_percent,
+                                                               int percent_span, bool mark_complete) {
     const std::vector<std::string> symbols = unique_upper(requested);
     if (symbols.empty()) throw LiveScanError("No valid symbols were available for historical synchronization.");
-    const UtcTime now = m_wall_clock->now_utc();
+    const UtcTime now = m_requests.now_utc();
     const UtcTime window_start = utc_midnight(now - std::chrono::days(HISTORY_DAYS));
     const std::string window_text = format_utc_midnight(window_start);
     const auto report = [&](int percent, const std::string& text) {
@@ -241,12 +246,12 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
         // Bars a faulty answer once dated in the future leave the cache first, so that neither
         // the catch-up's starting points nor a batch read back early can see them.
         std::string latest = format_iso8601_utc(std::chrono::floor<std::chrono::seconds>(latest_bar_time(now)));
-        m_history_cache->prune_after(feed, latest.substr(0, latest.size() - 6) + "Z");  // the service's form
-        state.last_sync = m_history_cache->last_complete_sync(feed);
-        state.foundation_days = m_history_cache->foundation_days(feed);
-        state.adjustment = m_history_cache->foundation_adjustment(feed);
-        state.known = m_history_cache->symbols_with_bars(symbols, feed);
-        state.latest = m_history_cache->latest_bar_times(symbols, feed);
+        m_cache.prune_after(feed, latest.substr(0, latest.size() - 6) + "Z");  // the service's form
+        state.last_sync = m_cache.last_complete_sync(feed);
+        state.foundation_days = m_cache.foundation_days(feed);
+        state.adjustment = m_cache.foundation_adjustment(feed);
+        state.known = m_cache.symbols_with_bars(symbols, feed);
+        state.latest = m_cache.latest_bar_times(symbols, feed);
     } catch (const std::exception& error) {
         throw LiveScanError("The local historical market database could not be opened. Details: " +
                             error_message_or_class(error));
@@ -265,19 +270,19 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
             bridged.insert(bridged.end(), task.symbols.begin(), task.symbols.end());
             refresh_text = task.start;
         }
-    HistoryWindowRead window_read(*m_history_cache, feed, std::move(bridged), window_text, refresh_text);
+    HistoryWindowRead window_read(m_cache, feed, std::move(bridged), window_text, refresh_text);
     std::set<std::string> rewritten;  // symbols whose whole window is downloaded again
 
-    const double started = m_clock->now_seconds();
+    const double started = m_requests.now_seconds();
     int last_percent = start_percent;
     // Each batch is written while the next ones download; a scan that fails on the way still
     // keeps every batch downloaded before the failure.
-    BackgroundBarStore writer(*m_history_cache, feed);
+    BackgroundBarStore writer(m_cache, feed);
     // A few batches download at once and are taken and stored in plan order. Downloads may run
     // this many batches ahead of the one taken (about a megabyte each in a first download), so
     // one slow batch does not hold the others back. A catch-up batch is compared with the cache
     // as it downloads: its symbols are its own, and nothing writes them before it is taken.
-    OrderedJobs jobs(requests_in_flight(), HISTORY_LOOKAHEAD_BATCHES);
+    OrderedJobs jobs(m_requests.requests_in_flight(), HISTORY_LOOKAHEAD_BATCHES);
     struct Download {
         BarHistory bars;
         std::vector<std::string> rescaled;
@@ -292,7 +297,7 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
                 if (task.kind != MODE_CATCH_UP) return;
                 try {
                     slot->rescaled = rescaled_symbols(task.symbols, slot->bars,
-                                                      m_history_cache->load(task.symbols, feed, task.start), last_sync);
+                                                      m_cache.load(task.symbols, feed, task.start), last_sync);
                 } catch (const std::exception& error) {
                     throw save_failure(error);
                 }
@@ -332,15 +337,15 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
                 start_percent + static_cast<int>(round_half_even(static_cast<double>(number) /
                                                                  static_cast<double>(plan.size()) * percent_span));
             last_percent = std::max(last_percent, percent);
-            const auto seconds = static_cast<long long>(round_half_even(m_clock->now_seconds() - started));
+            const auto seconds = static_cast<long long>(round_half_even(m_requests.now_seconds() - started));
             report(last_percent, fmt::format("{} {}/{} \u2022 {}s elapsed\u2026", text, number, plan.size(), seconds));
             logger().log(LogLevel::Debug, fmt::format("Historical cache batch {}/{} kind={} symbols={} start={}",
                                                       number, plan.size(), task.kind, task.symbols.size(), task.start));
         }
     } catch (...) {
-        _abandon_requests(true);
+        m_requests.abandon_requests(true);
         jobs.finish();
-        _abandon_requests(false);
+        m_requests.abandon_requests(false);
         throw;
     }
 
@@ -355,7 +360,7 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     try {
         // The prune deletes only bars before the window start, the read takes only those from
         // it on (each on a connection of its own): they run at once.
-        auto prune = std::async(std::launch::async, [&] { m_history_cache->prune_before(feed, window_text); });
+        auto prune = std::async(std::launch::async, [&] { m_cache.prune_before(feed, window_text); });
         try {
             history = window_read.finish(symbols, rewritten);
         } catch (...) {
@@ -385,11 +390,11 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     }
     if (history.empty()) {
         throw LiveScanError("Alpaca returned snapshots but no usable historical daily bars. Snapshot feed: " +
-                            _feed_label() + "; historical feed requested: " + to_upper_ascii(feed) + ".");
+                            m_requests._feed_label() + "; historical feed requested: " + to_upper_ascii(feed) + ".");
     }
     if (mark_complete) {
         try {
-            m_history_cache->mark_complete(feed, now, HISTORY_DAYS, std::string(HISTORY_ADJUSTMENT));
+            m_cache.mark_complete(feed, now, HISTORY_DAYS, std::string(HISTORY_ADJUSTMENT));
         } catch (const std::exception& error) {
             throw LiveScanError(
                 "Historical data downloaded successfully, but Corvane Pro could not mark the local database complete. "
@@ -400,8 +405,8 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     logger().info(
         "Historical cache synchronized snapshot_feed={} history_feed={} mode={} symbols={} qualified={} sma200={} "
         "coverage={:.1f}% stored_rows={}",
-        m_market_data_feed.value_or("unknown"), feed, mode, symbols.size(), qualified, sma200, coverage * 100.0,
-        rows_updated);
+        m_requests.market_data_feed().value_or("unknown"), feed, mode, symbols.size(), qualified, sma200,
+        coverage * 100.0, rows_updated);
 
     Json details = Json::object();
     details["historical_feed"] = feed;
@@ -416,13 +421,13 @@ HistorySyncResult AlpacaLiveScanner::_synchronize_history_on(const std::string& 
     return {std::move(history), std::move(details)};
 }
 
-BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& symbols, const std::string& start) {
-    const std::string feed = _historical_feed();
+BarHistory HistorySynchronizer::_load_bar_pages(const std::vector<std::string>& symbols, const std::string& start) {
+    const std::string feed = m_requests._historical_feed();
     const std::string joined = join(symbols, ",");
     BarHistory collected;
     std::optional<std::string> page_token;
     std::set<std::string> seen_tokens;
-    const std::size_t page_limit = bar_page_limit(symbols.size(), start, m_wall_clock->now_utc());
+    const std::size_t page_limit = bar_page_limit(symbols.size(), start, m_requests.now_utc());
     for (std::size_t pages = 0;; ++pages) {
         if (pages == page_limit)
             throw LiveScanError(fmt::format(
@@ -437,7 +442,7 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
                             {"feed", feed},
                             {"sort", "asc"}};
         if (page_token) query.emplace_back("page_token", *page_token);
-        BarPage page = _get_bar_page(data_base() + "/v2/stocks/bars", query);
+        BarPage page = m_requests.get_bar_page(m_requests.data_base() + "/v2/stocks/bars", query);
         if (!page.odd_token_kind.empty())
             throw LiveScanError("Alpaca returned a historical pagination token that is not a text (" +
                                 page.odd_token_kind + "). The scan was stopped to prevent incomplete results.");
@@ -450,7 +455,7 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
         }
         const std::string& next = page.next_page_token;
         if (next.empty()) {
-            refuse_unusable_bars(collected, m_wall_clock->now_utc());
+            refuse_unusable_bars(collected, m_requests.now_utc());
             return collected;
         }
         if (!seen_tokens.insert(next).second)
@@ -461,7 +466,7 @@ BarHistory AlpacaLiveScanner::_load_bar_pages(const std::vector<std::string>& sy
     }
 }
 
-BarHistory AlpacaLiveScanner::_load_bar_batch(const std::vector<std::string>& symbols, const std::string& start) {
+BarHistory HistorySynchronizer::_load_bar_batch(const std::vector<std::string>& symbols, const std::string& start) {
     std::string failure;
     try {
         return _load_bar_pages(symbols, start);

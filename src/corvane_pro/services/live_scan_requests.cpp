@@ -1,20 +1,35 @@
 // The scanner's request layer: pacing, the JSON fetch with its three attempts, the choice of
-// the market-data feed and the asset list. Runs on the scan's worker thread.
+// the market-data feed and its labels, and the asset list. Runs on the scan's threads.
+#include "corvane_pro/services/live_scan_requests.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 
-#include "corvane_pro/utils/secret_mask.h"
-#include "corvane_pro/services/live_scan.h"
+#include "corvane_pro/services/scan_symbols.h"
 #include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
+#include "corvane_pro/utils/secret_mask.h"
 #include "corvane_pro/utils/text.h"
 
 namespace corvane {
 
 namespace {
+
+struct FeedLabel {
+    std::string_view feed;
+    std::string_view label;
+};
+
+// FEED_LABELS
+constexpr std::array<FeedLabel, 4> FEED_LABELS = {{
+    {"sip", "REAL-TIME SIP"},
+    {"delayed_sip", "15-MINUTE DELAYED SIP"},
+    {"iex", "LIMITED IEX FEED"},
+    {"unknown", "MARKET DATA FEED UNAVAILABLE"},
+}};
 
 constexpr int MAX_ATTEMPTS = 3;
 constexpr double RETRY_STEP_SECONDS = 1.25;
@@ -165,7 +180,7 @@ std::vector<std::vector<std::string>> probe_groups(const std::vector<std::string
     for (std::size_t start = 0; start < symbols.size(); start += FEED_PROBE_SYMBOLS) {
         std::vector<std::string> group;
         for (std::size_t i = start; i < symbols.size() && i < start + FEED_PROBE_SYMBOLS; ++i)
-            if (AlpacaLiveScanner::_plain_symbol(symbols[i])) group.push_back(symbols[i]);
+            if (plain_symbol(symbols[i])) group.push_back(symbols[i]);
         if (!group.empty() || start == 0) groups.push_back(std::move(group));
     }
     return groups;
@@ -173,7 +188,36 @@ std::vector<std::vector<std::string>> probe_groups(const std::vector<std::string
 
 }  // namespace
 
-HttpRequest AlpacaLiveScanner::_request(const std::string& url, const HttpFields& query) const {
+MarketDataRequests::MarketDataRequests(ApiCredentials credentials, std::optional<double> timeout,
+                                       ScannerDependencies dependencies)
+    : m_credentials(credentials.normalized()),
+      m_timeout(timeout.value_or(DEFAULT_TIMEOUT_SECONDS)),
+      m_endpoints(dependencies.endpoints.value_or(ServiceEndpoints::from_environment())),
+      m_clock(dependencies.clock ? std::move(dependencies.clock) : system_clock()),
+      m_sleeper(dependencies.sleeper ? std::move(dependencies.sleeper) : system_clock()),
+      m_wall_clock(dependencies.wall_clock ? std::move(dependencies.wall_clock) : system_clock()),
+      m_pacer(m_clock, m_sleeper),
+      m_fixed_lanes(dependencies.http || dependencies.requests_in_flight != 0),
+      m_clients(dependencies.http
+                    ? std::make_unique<HttpClientPool>(std::move(dependencies.http))
+                    : std::make_unique<HttpClientPool>(make_http_client, dependencies.requests_in_flight == 0
+                                                                             ? PAID_REQUESTS_IN_FLIGHT
+                                                                             : dependencies.requests_in_flight)) {
+    m_clients->set_limit(requests_in_flight());
+    if (m_credentials.alpaca_key.empty() || m_credentials.alpaca_secret.empty())
+        throw LiveScanError("Alpaca credentials are required to run a live scan.");
+}
+
+std::size_t MarketDataRequests::requests_in_flight_for(int budget) {
+    return budget > RequestPacer::DEFAULT_BUDGET ? PAID_REQUESTS_IN_FLIGHT : MAX_REQUESTS_IN_FLIGHT;
+}
+
+std::size_t MarketDataRequests::requests_in_flight() const {
+    if (m_fixed_lanes) return m_clients->capacity();
+    return std::min(m_clients->capacity(), requests_in_flight_for(m_pacer.budget()));
+}
+
+HttpRequest MarketDataRequests::_request(const std::string& url, const HttpFields& query) const {
     HttpRequest request;
     request.url = url;
     request.query = query;
@@ -188,14 +232,14 @@ HttpRequest AlpacaLiveScanner::_request(const std::string& url, const HttpFields
     return request;
 }
 
-void AlpacaLiveScanner::_pace_request() {
+void MarketDataRequests::_pace_request() {
     if (stop_requested()) throw ScanStopped();
     m_pacer.pace();
     // A stop asked for during a pacing wait ends the scan before the request goes out.
     if (stop_requested()) throw ScanStopped();
 }
 
-std::optional<double> AlpacaLiveScanner::_rate_limit_wait(const HttpResponse& response) const {
+std::optional<double> MarketDataRequests::_rate_limit_wait(const HttpResponse& response) const {
     if (const std::optional<double> seconds = header_number(response, "retry-after")) return *seconds;
     if (const std::optional<double> reset = header_number(response, "x-ratelimit-reset")) {
         // A Unix time in seconds, judged by the wall clock.
@@ -205,7 +249,7 @@ std::optional<double> AlpacaLiveScanner::_rate_limit_wait(const HttpResponse& re
     return std::nullopt;
 }
 
-void AlpacaLiveScanner::_note_rate_limit(const std::string& url, const HttpResponse& response) {
+void MarketDataRequests::_note_rate_limit(const std::string& url, const HttpResponse& response) {
     // The market-data limit is the one a scan spends; the trading API has its own.
     if (url.rfind(data_base(), 0) != 0) return;
     const std::optional<double> limit = header_number(response, "x-ratelimit-limit");
@@ -219,8 +263,8 @@ void AlpacaLiveScanner::_note_rate_limit(const std::string& url, const HttpRespo
     }
 }
 
-void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
-                               const std::function<void(const std::string&)>& read) {
+void MarketDataRequests::_fetch(const std::string& url, const HttpFields& query,
+                                const std::function<void(const std::string&)>& read) {
     std::string last_error;
     Cause last_cause = Cause::Other;
     for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
@@ -250,7 +294,8 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
                 if (page) {
                     // The page itself goes to the log; the message only says what came.
                     std::string logged = trim_whitespace(decode_utf8_prefix(response.body, LOGGED_PAGE_CHARACTERS));
-                    std::replace_if(logged.begin(), logged.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+                    std::replace_if(
+                        logged.begin(), logged.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
                     logger().warning("HTTP {} from {} came as an HTML error page: {}", response.status, host_of(url),
                                      logged);
                     detail = "(an HTML error page from " + host_of(url) + ")";
@@ -297,19 +342,19 @@ void AlpacaLiveScanner::_fetch(const std::string& url, const HttpFields& query,
     throw LiveScanError(last_error.empty() ? "Alpaca request failed after three attempts." : last_error, last_cause);
 }
 
-Json AlpacaLiveScanner::_get_json(const std::string& url, const HttpFields& query) {
+Json MarketDataRequests::_get_json(const std::string& url, const HttpFields& query) {
     Json result;
     _fetch(url, query, [&result](const std::string& body) { result = parse_json(body); });
     return result;
 }
 
-BarPage AlpacaLiveScanner::_get_bar_page(const std::string& url, const HttpFields& query) {
+BarPage MarketDataRequests::get_bar_page(const std::string& url, const HttpFields& query) {
     BarPage page;
     _fetch(url, query, [&page](const std::string& body) { page = parse_bar_page(body); });
     return page;
 }
 
-std::string AlpacaLiveScanner::_select_market_data_feed(const std::vector<std::string>& symbols) {
+std::string MarketDataRequests::_select_market_data_feed(const std::vector<std::string>& symbols) {
     const std::vector<std::vector<std::string>> groups = probe_groups(symbols);
     if (groups.front().empty())
         throw LiveScanError("No valid stock symbol was available to select a market-data feed.");
@@ -359,7 +404,34 @@ std::string AlpacaLiveScanner::_select_market_data_feed(const std::vector<std::s
     throw LiveScanError("Alpaca did not provide an available stock market-data feed. " + join(notes, " | "));
 }
 
-Json AlpacaLiveScanner::_load_assets() {
+bool MarketDataRequests::_feed_access_unavailable(const std::exception& error) {
+    static constexpr std::array<std::string_view, 6> PHRASES = {
+        "subscription does not permit", "not permitted", "not authorized for", "http 403", "http 422", "forbidden"};
+    const std::string message = to_lower_ascii(error.what());
+    return std::any_of(PHRASES.begin(), PHRASES.end(),
+                       [&](std::string_view phrase) { return message.find(phrase) != std::string::npos; });
+}
+
+std::string MarketDataRequests::_feed_label(const std::optional<std::string>& feed) const {
+    // An empty identifier counts as none given.
+    std::string chosen = feed ? *feed : std::string();
+    if (chosen.empty()) chosen = m_market_data_feed.value_or("");
+    if (chosen.empty()) chosen = "unknown";
+    for (const auto& entry : FEED_LABELS)
+        if (entry.feed == chosen) return std::string(entry.label);
+    return to_upper_ascii(replace_all(chosen, "_", " "));
+}
+
+std::string MarketDataRequests::_historical_feed() const {
+    if (m_history_feed) return *m_history_feed;
+    const std::string feed = m_market_data_feed.value_or("delayed_sip");
+    // The bars endpoint has no delayed feed; the service delays recent SIP bars itself.
+    if (feed == "sip" || feed == "delayed_sip") return "sip";
+    if (feed == "iex") return "iex";
+    throw LiveScanError("The selected Alpaca feed '" + feed + "' cannot be used for historical stock bars.");
+}
+
+Json MarketDataRequests::_load_assets() {
     std::vector<std::string> notes;
     for (const std::string* base : {&m_endpoints.alpaca_paper, &m_endpoints.alpaca_live}) {
         try {

@@ -20,11 +20,11 @@ ScreenerFigureTable AlpacaLiveScanner::_screener_figures(const std::vector<Json>
                                                          const SnapshotRound& round, const AssetNames& names) const {
     std::string bar_feed;
     try {
-        bar_feed = _historical_feed();
+        bar_feed = m_requests._historical_feed();
     } catch (const LiveScanError&) {
         // No bar feed to compare with: relative volume stays empty.
     }
-    const bool same_feed = same_volume_feed(m_market_data_feed, bar_feed);
+    const bool same_feed = same_volume_feed(m_requests.market_data_feed(), bar_feed);
     const ScreenerFigureEngine engine;
     ScreenerFigureTable figures;
     for (const Json& row : rows) {

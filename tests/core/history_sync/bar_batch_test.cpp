@@ -17,8 +17,8 @@ TEST(LoadBarBatch, FollowsEveryPageAndKeepsPageOrder) {
     rig.server.set_max_page_rows(7);
     const auto times = test::recent_sessions(10);
     for (const auto& symbol : {"AAA", "BBB", "CCC"}) rig.server.set_bars(symbol, test::bars_at(times, 20.0));
-    auto scanner = rig.scanner();
-    const BarHistory bars = scanner->_load_bar_batch({"CCC", "AAA", "BBB"}, test::WINDOW_START);
+    auto parts = rig.parts();
+    const BarHistory bars = parts->history._load_bar_batch({"CCC", "AAA", "BBB"}, test::WINDOW_START);
     const auto pages = rig.server.requests(Route::Bars);
     ASSERT_EQ(pages.size(), 5u);  // 30 rows, 7 a page
     EXPECT_FALSE(pages[0].has_param("page_token"));
@@ -38,8 +38,8 @@ TEST(LoadBarBatch, APageWithoutBarsAddsNothingAndTheTokenIsStillFollowed) {
         test::ScannerRig rig;
         rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(4), 20.0));
         rig.server.queue(Route::Bars, 200, page);
-        auto scanner = rig.scanner();
-        const BarHistory bars = scanner->_load_bar_batch({"AAA"}, test::WINDOW_START);
+        auto parts = rig.parts();
+        const BarHistory bars = parts->history._load_bar_batch({"AAA"}, test::WINDOW_START);
         EXPECT_EQ(rig.server.requests(Route::Bars).size(), 2u);
         EXPECT_EQ(bars.at("AAA").size(), 4u);
     }
@@ -49,9 +49,9 @@ TEST(LoadBarBatch, ARepeatedPageTokenStopsTheSynchronisation) {
     test::ScannerRig rig;
     rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(40), 20.0));
     rig.server.set_repeated_page_token(true);
-    auto scanner = rig.scanner();
+    auto parts = rig.parts();
     EXPECT_EQ(test::scan_failure([&] {
-                  scanner->_synchronize_history({"AAA", "BBB"}, {}, 42, 40, true);
+                  parts->history._synchronize_history({"AAA", "BBB"}, {}, 42, 40, true);
               }),
               "Alpaca returned a repeated historical pagination token. The scan was stopped to prevent incomplete "
               "results.");
@@ -67,9 +67,12 @@ TEST(LoadBarBatch, ATokenThatIsNotATextStopsTheSynchronisationSayingSo) {
         SCOPED_TRACE(token);
         test::ScannerRig rig;
         rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(4), 20.0));
-        rig.server.queue(Route::Bars, 200, R"({"bars":{},"next_page_token":)" + token + "}", test::MarketServer::ALWAYS);
-        auto scanner = rig.scanner();
-        EXPECT_EQ(test::scan_failure([&] { scanner->_synchronize_history({"AAA", "BBB"}, {}, 42, 40, true); }),
+        rig.server.queue(Route::Bars, 200, R"({"bars":{},"next_page_token":)" + token + "}",
+                         test::MarketServer::ALWAYS);
+        auto parts = rig.parts();
+        EXPECT_EQ(test::scan_failure([&] {
+                      parts->history._synchronize_history({"AAA", "BBB"}, {}, 42, 40, true);
+                  }),
                   "Alpaca returned a historical pagination token that is not a text (" + kind +
                       "). The scan was stopped to prevent incomplete results.");
         EXPECT_EQ(rig.server.requests(Route::Bars).size(), 1u);  // not retried, not split
@@ -83,8 +86,8 @@ TEST(LoadBarBatch, OneRejectedTickerCostsOnlyItself) {
     const auto times = test::recent_sessions(35);
     for (const auto& symbol : symbols) rig.server.set_bars(symbol, test::bars_at(times, 8.0));
     rig.server.reject_symbol("R050");
-    auto scanner = rig.scanner();
-    const HistorySyncResult result = scanner->_synchronize_history(symbols, {}, 38, 46, false);
+    auto parts = rig.parts();
+    const HistorySyncResult result = parts->history._synchronize_history(symbols, {}, 38, 46, false);
 
     const auto requests = rig.server.requests(Route::Bars);
     ASSERT_GE(requests.size(), 3u);
@@ -132,10 +135,10 @@ TEST(LoadBarBatch, ProblemsOfTheWholeRequestAreNotSplit) {
         SCOPED_TRACE(c.message);
         test::ScannerRig rig;
         rig.server.queue(Route::Bars, c.status, c.body, c.times);
-        auto scanner = rig.scanner();
-        EXPECT_EQ(
-            test::scan_failure([&] { scanner->_load_bar_batch(test::numbered_symbols("G", 75), test::WINDOW_START); }),
-            c.message);
+        auto parts = rig.parts();
+        EXPECT_EQ(test::scan_failure(
+                      [&] { parts->history._load_bar_batch(test::numbered_symbols("G", 75), test::WINDOW_START); }),
+                  c.message);
         EXPECT_EQ(rig.server.requests(Route::Bars).size(), c.requests);
     }
 }
@@ -145,9 +148,9 @@ TEST(LoadBarBatch, ASingleSymbolFailingOtherwiseEndsTheScan) {
     rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(3), 1.0));
     rig.server.reject_symbol("BBB");             // the pair is rejected ...
     rig.server.fail_symbol("AAA", 500, "boom");  // ... and its first half then fails for another reason
-    auto scanner = rig.scanner();
+    auto parts = rig.parts();
     EXPECT_EQ(test::scan_failure([&] {
-                  scanner->_load_bar_batch({"AAA", "BBB"}, test::WINDOW_START);
+                  parts->history._load_bar_batch({"AAA", "BBB"}, test::WINDOW_START);
               }),
               "HTTP 500: boom");
 }
@@ -162,7 +165,7 @@ TEST(SplitRepair, ASplitInsideTheOverlapReloadsThatSymbolsWholeWindow) {
     rig.server.set_bars("KEEP", test::bars_at(first_scan, 50.0, 0.1));
     rig.server.set_bars("NUDG", test::bars_at(first_scan, 30.0, 0.1));
     rig.clock->set_wall(test::utc(2026, 3, 10, 22));
-    rig.scanner()->_synchronize_history({"KEEP", "NUDG", "SPLT"}, {}, 42, 40, true);
+    rig.parts()->history._synchronize_history({"KEEP", "NUDG", "SPLT"}, {}, 42, 40, true);
 
     // Three sessions later: SPLT split 4:1 on the last of them, so every earlier price is
     // divided by four; NUDG's service figures moved by a rounding of the last digit only.
@@ -181,7 +184,7 @@ TEST(SplitRepair, ASplitInsideTheOverlapReloadsThatSymbolsWholeWindow) {
     rig.clock->set_wall(test::utc(2026, 3, 13, 22));
     test::ProgressLog progress;
     const HistorySyncResult result =
-        rig.scanner()->_synchronize_history({"KEEP", "NUDG", "SPLT"}, progress.callback(), 42, 40, true);
+        rig.parts()->history._synchronize_history({"KEEP", "NUDG", "SPLT"}, progress.callback(), 42, 40, true);
 
     const auto requests = rig.server.requests(Route::Bars);
     ASSERT_EQ(requests.size(), 2u);

@@ -79,9 +79,13 @@ TEST(BarPageReading, StreamedReadingMatchesTheDocumentReading) {
         R"({"next_page_token":"a","next_page_token":7,"next_page_token":" b "})",
         R"({"next_page_token":"a","next_page_token":null})",
         // the parser ends its input at a NUL byte
-        std::string(R"({"bars":{"AAA":[{"t":"x"}]}})" "\0" "garbage", 36),
+        std::string(R"({"bars":{"AAA":[{"t":"x"}]}})"
+                    "\0"
+                    "garbage",
+                    36),
         // escapes and non-ASCII text
-        "{\"bars\":{\"\\u00c5B\":[{\"t\":\"\\t2026\\u002d01\\n\",\"o\":\"\\u0031\"}]},\"next_page_token\":\"\xC3\xA9\"}",
+        "{\"bars\":{\"\\u00c5B\":[{\"t\":\"\\t2026\\u002d01\\n\",\"o\":\"\\u0031\"}]},\"next_page_token\":"
+        "\"\xC3\xA9\"}",
     };
     for (const std::string& body : bodies) {
         SCOPED_TRACE(body);
@@ -110,8 +114,16 @@ TEST(BarPageReading, ReadsEveryFieldOfABar) {
 
 TEST(BarPageReading, AnUnreadableBodyFailsWithTheParsersMessage) {
     const std::vector<std::string> bodies = {
-        "", "   ", "{", "{not json", "not json", R"({"bars":{}} trailing)", R"({"bars":{"AAA":[1,]}})",
-        R"({"bars":{"AAA":[{"o":1e999}]}})", "\"\xFF\"", R"({"bars":{"AAA":[{"t":"x"}]})",
+        "",
+        "   ",
+        "{",
+        "{not json",
+        "not json",
+        R"({"bars":{}} trailing)",
+        R"({"bars":{"AAA":[1,]}})",
+        R"({"bars":{"AAA":[{"o":1e999}]}})",
+        "\"\xFF\"",
+        R"({"bars":{"AAA":[{"t":"x"}]})",
     };
     for (const std::string& body : bodies) {
         SCOPED_TRACE(body);
@@ -124,15 +136,14 @@ TEST(BarPageReading, AnUnreadableBodyFailsWithTheParsersMessage) {
 TEST(BarPageReading, AnUnreadablePageIsRetriedAndReportedLikeAnyResponse) {
     test::ScannerRig rig;
     rig.server.queue(Route::Bars, 200, "{\"bars\":{", 3);
-    auto scanner = rig.scanner();
+    auto parts = rig.parts();
     std::string message;
     try {
-        scanner->_load_bar_batch({"AAA"}, test::WINDOW_START);
+        parts->history._load_bar_batch({"AAA"}, test::WINDOW_START);
     } catch (const LiveScanError& error) {
         message = error.what();
     }
-    EXPECT_EQ(message, "Alpaca response could not be processed: " +
-                           parse_failure([] { parse_json("{\"bars\":{"); }));
+    EXPECT_EQ(message, "Alpaca response could not be processed: " + parse_failure([] { parse_json("{\"bars\":{"); }));
     EXPECT_EQ(rig.server.requests(Route::Bars).size(), 3u);
     EXPECT_EQ(rig.clock->sleeps(), (std::vector<double>{1.25, 2.5}));
 }

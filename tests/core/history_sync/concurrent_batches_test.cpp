@@ -21,22 +21,12 @@ std::vector<std::string> stage_slow_history(test::ScannerRig& rig) {
     return symbols;
 }
 
-std::unique_ptr<AlpacaLiveScanner> scanner_with_lanes(test::ScannerRig& rig, std::size_t lanes) {
-    ScannerDependencies dependencies;
-    dependencies.endpoints = rig.server.endpoints();
-    dependencies.clock = rig.clock;
-    dependencies.sleeper = rig.clock;
-    dependencies.wall_clock = rig.clock;
-    dependencies.requests_in_flight = lanes;
-    return std::make_unique<AlpacaLiveScanner>(ApiCredentials{test::TEST_KEY, test::TEST_SECRET, ""}, std::nullopt,
-                                               std::nullopt, rig.cache, dependencies);
-}
-
 TEST(ConcurrentBatches, AFewBatchesAreUnderWayAtOnceAndNeverMoreThanTheLimit) {
     test::ScannerRig rig;
     const auto symbols = stage_slow_history(rig);
     test::ProgressLog progress;
-    const HistorySyncResult result = rig.scanner()->_synchronize_history(symbols, progress.callback(), 42, 40, true);
+    const HistorySyncResult result =
+        rig.parts()->history._synchronize_history(symbols, progress.callback(), 42, 40, true);
     EXPECT_EQ(rig.server.requests(Route::Bars).size(), 20u);
     EXPECT_GE(rig.server.peak_in_flight(), 2);
     EXPECT_LE(rig.server.peak_in_flight(), static_cast<int>(AlpacaLiveScanner::MAX_REQUESTS_IN_FLIGHT));
@@ -50,7 +40,7 @@ TEST(ConcurrentBatches, AFewBatchesAreUnderWayAtOnceAndNeverMoreThanTheLimit) {
     test::ScannerRig one_at_a_time;
     const auto same = stage_slow_history(one_at_a_time);
     const HistorySyncResult sequential =
-        scanner_with_lanes(one_at_a_time, 1)->_synchronize_history(same, {}, 42, 40, true);
+        one_at_a_time.parts(std::nullopt, std::nullopt, 1)->history._synchronize_history(same, {}, 42, 40, true);
     EXPECT_EQ(one_at_a_time.server.peak_in_flight(), 1);
     EXPECT_EQ(sequential.bars, result.bars);
     EXPECT_EQ(sequential.details, result.details);
@@ -62,7 +52,7 @@ TEST(ConcurrentBatches, AFirstDownloadIsReadBackBatchByBatchBehindTheWriter) {
     const auto times = test::recent_sessions(40);
     for (const auto& symbol : symbols) rig.server.set_bars(symbol, test::bars_at(times, 20.0));
     const test::StatementRecorder recorder;
-    const HistorySyncResult result = rig.scanner()->_synchronize_history(symbols, {}, 42, 40, true);
+    const HistorySyncResult result = rig.parts()->history._synchronize_history(symbols, {}, 42, 40, true);
     // Each batch's window is read once the batch is stored: nothing is left to read at the end.
     const auto reads = recorder.matching("FROM daily_bars WHERE feed = ? AND bar_time >= ?");
     ASSERT_EQ(reads.size(), 3u);
@@ -84,13 +74,14 @@ TEST(ConcurrentBatches, APlanAboveTheDefaultBudgetHasTwiceAsManyUnderWay) {
         const auto times = test::recent_sessions(5);
         for (const auto& symbol : symbols) rig.server.set_bars(symbol, test::bars_at(times, 20.0));
         if (*c.announced != '\0') rig.server.set_answer_headers({{"X-RateLimit-Limit", c.announced}});
-        const auto scanner = rig.scanner();
-        EXPECT_EQ(scanner->requests_in_flight(), AlpacaLiveScanner::MAX_REQUESTS_IN_FLIGHT);  // nothing heard yet
-        scanner->_load_bar_batch({"S1"}, "2026-01-02T00:00:00Z");  // the service announces its limit
-        EXPECT_EQ(scanner->requests_in_flight(), c.lanes);
+        const auto parts = rig.parts();
+        EXPECT_EQ(parts->requests.requests_in_flight(),
+                  AlpacaLiveScanner::MAX_REQUESTS_IN_FLIGHT);            // nothing heard yet
+        parts->history._load_bar_batch({"S1"}, "2026-01-02T00:00:00Z");  // the service announces its limit
+        EXPECT_EQ(parts->requests.requests_in_flight(), c.lanes);
         // Long enough answers that every lane is under way before the first one ends.
         rig.server.set_delay(Route::Bars, 0.5);
-        scanner->_synchronize_history(symbols, {}, 42, 40, false);
+        parts->history._synchronize_history(symbols, {}, 42, 40, false);
         EXPECT_LE(rig.server.peak_in_flight(), static_cast<int>(c.lanes));
         EXPECT_GT(rig.server.peak_in_flight(), static_cast<int>(c.lanes / 2));
     }
@@ -104,9 +95,9 @@ TEST(ConcurrentBatches, TheFirstFailureInPlanOrderWinsEvenWhenALaterOneCameFirst
     rig.server.fail_symbol("S080", 404, R"({"message":"second batch"})", 0.5);
     rig.server.fail_symbol("S160", 404, R"({"message":"third batch"})");
     test::ProgressLog progress;
-    EXPECT_EQ(
-        test::scan_failure([&] { rig.scanner()->_synchronize_history(symbols, progress.callback(), 42, 40, true); }),
-        R"(HTTP 404: {"message":"second batch"})");
+    EXPECT_EQ(test::scan_failure(
+                  [&] { rig.parts()->history._synchronize_history(symbols, progress.callback(), 42, 40, true); }),
+              R"(HTTP 404: {"message":"second batch"})");
     // The first batch was taken and stored before the failure, as one batch after another would.
     ASSERT_EQ(progress.entries.size(), 2u);
     EXPECT_NE(progress.entries[1].second.find(" 1/3 "), std::string::npos);

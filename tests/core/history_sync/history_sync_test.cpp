@@ -50,14 +50,14 @@ TEST(HistorySync, AFirstFullScanDownloadsTheWholeWindowInBatchesOf75) {
     const auto symbols = test::numbered_symbols("S", 160);
     const auto times = test::recent_sessions(240);  // a few sessions lie before the window
     for (std::size_t i = 0; i < symbols.size(); ++i) rig.server.set_bars(symbols[i], test::bars_at(times, 5.0 + i));
-    auto scanner = rig.scanner();
+    auto parts = rig.parts();
     test::ProgressLog progress;
     // Each report takes the scan 1.25 s further, so the elapsed seconds show their rounding.
     const ScanProgress advancing = [&](int percent, const std::string& text) {
         progress.callback()(percent, text);
         rig.clock->advance(1.25);
     };
-    const HistorySyncResult result = scanner->_synchronize_history(symbols, advancing, 42, 40, true);
+    const HistorySyncResult result = parts->history._synchronize_history(symbols, advancing, 42, 40, true);
 
     const std::string mode = "First scan: preparing the 320-day historical market database";
     EXPECT_EQ(progress.entries,
@@ -98,9 +98,9 @@ TEST(HistorySync, ACatchUpRefetchesAWeekForKnownSymbolsAndTheWindowForNewOnes) {
     for (std::size_t i = 0; i < 520; ++i) symbols.push_back(i % 26 == 25 ? fresh[i / 26] : known[i - i / 26]);
     for (std::size_t i = 0; i < known.size(); ++i) rig.server.set_bars(known[i], test::bars_at(times, 10.0 + i));
     for (const auto& symbol : fresh) rig.server.set_bars(symbol, test::bars_at(times, 3.0));
-    auto scanner = rig.scanner();
+    auto parts = rig.parts();
     test::ProgressLog progress;
-    const HistorySyncResult result = scanner->_synchronize_history(symbols, progress.callback(), 42, 40, true);
+    const HistorySyncResult result = parts->history._synchronize_history(symbols, progress.callback(), 42, 40, true);
 
     const auto requests = by_symbols(rig.server.requests(Route::Bars));  // each in one page
     EXPECT_EQ(batch_sizes(requests), (std::vector<std::size_t>{200, 200, 100, 20}));
@@ -132,7 +132,7 @@ TEST(HistorySync, AKnownSymbolWhoseHistoryStopsBeforeTheOverlapGetsItsWholeWindo
     rig.cache->mark_complete("sip", test::utc(2026, 3, 13, 14, 30), 320, std::string("split"));
     rig.server.set_bars("AAA", test::bars_at(times, 10.0));
     rig.server.set_bars("BBB", test::bars_at(times, 10.0));  // as cached: no repair
-    const HistorySyncResult result = rig.scanner()->_synchronize_history({"AAA", "BBB"}, {}, 42, 40, true);
+    const HistorySyncResult result = rig.parts()->history._synchronize_history({"AAA", "BBB"}, {}, 42, 40, true);
 
     const auto requests = by_symbols(rig.server.requests(Route::Bars));
     ASSERT_EQ(requests.size(), 2u);
@@ -170,9 +170,9 @@ TEST(HistorySync, TheBookkeepingChoosesModeAndStart) {
         rig.cache->store("sip", cached_series({"AAA"}, times));
         if (c.completed) rig.cache->mark_complete("sip", *c.completed, c.days, c.adjustment);
         rig.server.set_bars("AAA", test::bars_at(times, 10.0));
-        auto scanner = rig.scanner();
+        auto parts = rig.parts();
         test::ProgressLog progress;
-        const auto result = scanner->_synchronize_history({"aaa "}, progress.callback(), 38, 46, false);
+        const auto result = parts->history._synchronize_history({"aaa "}, progress.callback(), 38, 46, false);
         EXPECT_EQ(result.details["historical_cache_mode"], c.mode);
         EXPECT_EQ(starts(rig.server.requests(Route::Bars)), std::vector<std::string>{c.start});
         EXPECT_EQ(progress.entries.front(),
@@ -190,10 +190,10 @@ TEST(HistorySync, AFullScanNeedsNinetyPercentCoverageAListScanDoesNot) {
         const auto symbols = test::numbered_symbols("C", 1000);
         for (std::size_t i = 0; i < symbols.size(); ++i)
             rig.server.set_bars(symbols[i], test::bars_at(test::recent_sessions(i < 899 ? 30 : 29), 4.0));
-        auto scanner = rig.scanner();
+        auto parts = rig.parts();
         HistorySyncResult result;
         const std::string message =
-            test::scan_failure([&] { result = scanner->_synchronize_history(symbols, {}, 42, 40, full_scan); });
+            test::scan_failure([&] { result = parts->history._synchronize_history(symbols, {}, 42, 40, full_scan); });
         if (full_scan) {
             EXPECT_EQ(message,
                       "Historical market data was not complete enough to publish a dependable scan. Only 899 of 1,000 "
@@ -269,20 +269,21 @@ TEST(HistorySync, FailuresEndTheScanWithTheirOwnMessages) {
         test::ScannerRig rig;
         if (c.name != "no bars") rig.server.set_bars("AAA", test::bars_at(recent, 10.0));
         c.arrange(rig);
-        auto scanner = rig.scanner();
-        EXPECT_EQ(test::scan_failure([&] { scanner->_synchronize_history(c.symbols, {}, 42, 40, true); }), c.message);
+        auto parts = rig.parts();
+        EXPECT_EQ(test::scan_failure([&] { parts->history._synchronize_history(c.symbols, {}, 42, 40, true); }),
+                  c.message);
     }
 }
 
 TEST(HistorySync, WithoutAnyBarAListScanSaysSoNamingBothFeeds) {
     test::ScannerRig rig;
     rig.server.set_snapshot("AAA", {{"dailyBar", {{"c", 2.0}}}});
-    auto scanner = rig.scanner();
-    EXPECT_EQ(test::scan_failure([&] { scanner->_synchronize_history({"AAA"}, {}, 38, 46, false); }),
+    auto parts = rig.parts();
+    EXPECT_EQ(test::scan_failure([&] { parts->history._synchronize_history({"AAA"}, {}, 38, 46, false); }),
               "Alpaca returned snapshots but no usable historical daily bars. Snapshot feed: MARKET DATA FEED "
               "UNAVAILABLE; historical feed requested: SIP.");
-    scanner->_select_market_data_feed({"AAA"});
-    EXPECT_EQ(test::scan_failure([&] { scanner->_synchronize_history({"AAA"}, {}, 38, 46, false); }),
+    parts->requests._select_market_data_feed({"AAA"});
+    EXPECT_EQ(test::scan_failure([&] { parts->history._synchronize_history({"AAA"}, {}, 38, 46, false); }),
               "Alpaca returned snapshots but no usable historical daily bars. Snapshot feed: REAL-TIME SIP; historical "
               "feed requested: SIP.");
 }
@@ -293,8 +294,8 @@ TEST(HistorySync, BarsOutsideTheWindowArePrunedForThatFeedOnly) {
     rig.cache->store("sip", cached_series({"AAA"}, old_times));
     rig.cache->store("iex", cached_series({"AAA"}, old_times));
     rig.server.set_bars("AAA", test::bars_at(test::recent_sessions(31), 10.0));
-    auto scanner = rig.scanner();
-    const auto result = scanner->_synchronize_history({"AAA"}, {}, 42, 40, true);
+    auto parts = rig.parts();
+    const auto result = parts->history._synchronize_history({"AAA"}, {}, 42, 40, true);
     EXPECT_EQ(result.bars.at("AAA").front().t.text(), "2025-04-30T04:00:00Z");
     EXPECT_EQ(result.bars.at("AAA").size(), 32u);
     EXPECT_EQ(test::query_text(rig.cache->path(), "SELECT count(*) FROM daily_bars WHERE feed = 'iex'"), "2");

@@ -24,9 +24,7 @@ namespace {
 
 const std::string TOO_DEEP = "at line 1, column 257: nesting deeper than 256 arrays and objects";
 
-std::string deep_text() {
-    return "{\"bars\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
-}
+std::string deep_text() { return "{\"bars\": " + std::string(100000, '[') + std::string(100000, ']') + "}"; }
 
 std::string failure_of(const std::function<void()>& read) {
     try {
@@ -41,7 +39,8 @@ TEST(JsonReaders, EachRefusesHostileNestingWithItsOwnMessage) {
     test::TempDir dir;
     const auto file = dir / "deep.json";
     test::write_file(file, deep_text());
-    const std::string in_file = "Invalid JSON in " + file.string() + " at line 1, column 265: nesting deeper than "
+    const std::string in_file = "Invalid JSON in " + file.string() +
+                                " at line 1, column 265: nesting deeper than "
                                 "256 arrays and objects";
 
     struct Case {
@@ -51,9 +50,7 @@ TEST(JsonReaders, EachRefusesHostileNestingWithItsOwnMessage) {
     };
     const std::vector<Case> cases = {
         {"VornCore payload",
-         [&] {
-             VornCoreMorningProvider(file, schema_path(MORNING_SCHEMA_FILE_NAME), dir / "generated.json").load();
-         },
+         [&] { VornCoreMorningProvider(file, schema_path(MORNING_SCHEMA_FILE_NAME), dir / "generated.json").load(); },
          "Unable to read VornCore input: " + in_file},
         {"morning document",
          [&] { JsonMorningIntelligenceProvider(file, schema_path(MORNING_SCHEMA_FILE_NAME)).load(); },
@@ -65,8 +62,9 @@ TEST(JsonReaders, EachRefusesHostileNestingWithItsOwnMessage) {
              CredentialStore(vault).load();
          },
          "Saved API credentials could not be read."},
-        {"bar page", [&] { parse_bar_page(deep_text()); }, "Invalid JSON at line 1, column 265: nesting deeper than "
-                                                             "256 arrays and objects"},
+        {"bar page", [&] { parse_bar_page(deep_text()); },
+         "Invalid JSON at line 1, column 265: nesting deeper than "
+         "256 arrays and objects"},
     };
     for (const Case& c : cases) EXPECT_EQ(failure_of(c.read), c.message) << c.reader;
 }
@@ -75,9 +73,9 @@ TEST(JsonReaders, AHostileAssetListEndsTheScanWithAReadableError) {
     test::ScannerRig rig;
     rig.server.queue(test::Route::PaperAssets, 200, "[" + std::string(100000, '[') + std::string(100000, ']') + "]",
                      test::MarketServer::ALWAYS);
-    auto scanner = rig.scanner();
-    EXPECT_EQ(failure_of([&] { scanner->_load_assets(); }), "Alpaca response could not be processed: Invalid JSON " +
-                                                                 TOO_DEEP);
+    auto parts = rig.parts();
+    EXPECT_EQ(failure_of([&] { parts->requests._load_assets(); }),
+              "Alpaca response could not be processed: Invalid JSON " + TOO_DEEP);
     EXPECT_EQ(rig.server.requests(test::Route::PaperAssets).size(), 3u);  // retried like any unreadable answer
 }
 

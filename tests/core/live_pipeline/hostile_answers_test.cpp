@@ -150,8 +150,8 @@ TEST(AnswerLimits, AnAnswerLargerThanTheCapIsStoppedThere) {
     test::ScannerRig rig;
     std::string body = R"({"bars":{},"padding":")" + std::string(HTTP_MAX_BODY_BYTES, 'x') + R"("})";
     rig.server.queue(test::Route::Bars, 200, std::move(body));
-    auto scanner = rig.scanner();
-    const std::string failure = test::scan_failure([&] { scanner->_load_bar_batch({"AAA"}, START); });
+    auto parts = rig.parts();
+    const std::string failure = test::scan_failure([&] { parts->history._load_bar_batch({"AAA"}, START); });
     EXPECT_NE(failure.find("was larger than the 64 MB limit for one answer; the request was stopped."),
               std::string::npos)
         << failure;
@@ -165,8 +165,8 @@ TEST(AnswerLimits, AnAnswerLargerThanTheCapIsStoppedThere) {
 TEST(AnswerLimits, ADripThatNeverStallsEndsAtTheRequestDeadline) {
     test::ScannerRig rig;
     rig.server.set_drip(test::Route::Bars, 0.25);
-    auto scanner = rig.scanner(std::nullopt, 1.0);  // a stall after 2 s; the whole request at most 12 s
-    const std::string failure = test::scan_failure([&] { scanner->_load_bar_batch({"AAA"}, START); });
+    auto parts = rig.parts(std::nullopt, 1.0);  // a stall after 2 s; the whole request at most 12 s
+    const std::string failure = test::scan_failure([&] { parts->history._load_bar_batch({"AAA"}, START); });
     EXPECT_NE(failure.find("took longer than the 12-second limit for one request; the request was stopped."),
               std::string::npos)
         << failure;
@@ -177,8 +177,8 @@ TEST(AnswerLimits, AnEndlessChainOfPageTokensEndsAtTheBatchsPageLimit) {
     test::ScannerRig rig;
     rig.server.set_bars("AAA", test::daily_bars(40, 10.0, 0.1));
     rig.server.set_endless_page_tokens(true);
-    auto scanner = rig.scanner();
-    const std::string failure = test::scan_failure([&] { scanner->_load_bar_batch({"AAA"}, START); });
+    auto parts = rig.parts();
+    const std::string failure = test::scan_failure([&] { parts->history._load_bar_batch({"AAA"}, START); });
     // 321 sessions at most for one symbol fit one page; the margin allows a page per symbol and ten more.
     EXPECT_EQ(failure,
               "Alpaca kept sending further pages of daily bars: 12 pages for 1 symbol, the most such a batch can need. "

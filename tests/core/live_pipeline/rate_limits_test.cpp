@@ -78,27 +78,27 @@ TEST(PlanScan, AFreeAccountScansOnDelayedSipAndNeverMeetsItsRequestLimit) {
     EXPECT_EQ(payload["market_data"]["historical_feed"], "sip");
 
     // Its limit is 200 a minute; the pacing's 180 keeps every burst below it.
-    auto scanner = rig.scanner();
+    auto parts = rig.parts();
     const std::string symbol = test::plain_stocks(*rig.sim, 1).front();
     rig.clock->advance(61.0);  // past the minute the scan's own requests counted in
     rig.sim->clear_requests();
     rig.clock->clear_sleeps();
     for (int i = 0; i < 400; ++i)
-        scanner->_get_json(rig.sim->base_url() + "/v2/stocks/snapshots", {{"symbols", symbol}, {"feed", "iex"}});
+        parts->requests._get_json(rig.sim->base_url() + "/v2/stocks/snapshots", {{"symbols", symbol}, {"feed", "iex"}});
     for (const auto& request : rig.sim->requests()) ASSERT_EQ(request.status, 200);
     EXPECT_EQ(rig.clock->sleeps().size(), 2u);
-    EXPECT_EQ(scanner->request_budget(), 180);
+    EXPECT_EQ(parts->requests.request_budget(), 180);
 }
 
 TEST(PlanScan, APaidAccountIsPacedAtItsOwnLimit) {
     test::LogWatch log;
     test::SimRig rig(simulator(market_sim::Plan::Paid));
-    auto scanner = rig.scanner();
+    auto parts = rig.parts();
     const std::string symbol = test::plain_stocks(*rig.sim, 1).front();
     for (int i = 0; i < 400; ++i)
-        scanner->_get_json(rig.sim->base_url() + "/v2/stocks/snapshots", {{"symbols", symbol}, {"feed", "sip"}});
+        parts->requests._get_json(rig.sim->base_url() + "/v2/stocks/snapshots", {{"symbols", symbol}, {"feed", "sip"}});
     EXPECT_TRUE(rig.clock->sleeps().empty());
-    EXPECT_EQ(scanner->request_budget(), 9000);
+    EXPECT_EQ(parts->requests.request_budget(), 9000);
     EXPECT_EQ(log.lines_with("pacing at 9000 requests per 60 seconds").size(), 1u);
 }
 

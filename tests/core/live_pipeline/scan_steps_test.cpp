@@ -1,11 +1,13 @@
 // The scan's own steps against the local test server, where a market is staged symbol by
-// symbol: candidate selection, snapshot batches that fail, short histories, equal scores and
-// the failures that end a full scan.
+// symbol: candidate selection, snapshot batches that fail and the rounds of batches, short
+// histories, equal scores and the failures that end a full scan.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
+#include "corvane_pro/services/live_scan_pipeline.h"
+#include "corvane_pro/services/snapshot_loader.h"
 #include "market_fixtures.h"
 #include "sim_rig.h"
 #include "support/scanner_rig.h"
@@ -23,7 +25,6 @@ std::vector<std::string> row_symbols(const Json& payload) {
 }
 
 TEST(CandidateSelection, KeepsPricesInsideTheRangeWithVolumeHighestVolumeFirst) {
-    test::ScannerRig rig;
     Json snapshots = Json::object();
     snapshots["AT_MIN"] = test::snapshot_json(2.00, 2.10, 500);  // trade exactly at the minimum
     snapshots["BELOW"] = test::snapshot_json(1.99, 2.50, 900);   // the trade wins over the close
@@ -36,14 +37,13 @@ TEST(CandidateSelection, KeepsPricesInsideTheRangeWithVolumeHighestVolumeFirst) 
     snapshots["LIST"] = Json::array({1, 2});
     snapshots["EMPTY"] = Json::object();
 
-    const auto candidates = rig.scanner()->_select_opportunity_candidates(snapshots);
+    const auto candidates = select_opportunity_candidates(snapshots, ScanPreferences{});  // $2.00 to $50.00
     // Equal volumes keep the map's order.
     EXPECT_EQ(candidates,
               (std::vector<OpportunityCandidate>{
                   {"ZERO_TRADE", 700, 12.0}, {"NO_TRADE", 700, 20.5}, {"AT_MAX", 700, 50.0}, {"AT_MIN", 500, 2.0}}));
 
-    const auto open_ended = rig.scanner(std::nullopt, std::nullopt, ScanPreferences{2.0, std::nullopt})
-                                ->_select_opportunity_candidates(snapshots);
+    const auto open_ended = select_opportunity_candidates(snapshots, ScanPreferences{2.0, std::nullopt});
     ASSERT_EQ(open_ended.size(), 5u);
     EXPECT_EQ(open_ended[0].symbol, "ABOVE");
 }
@@ -51,19 +51,19 @@ TEST(CandidateSelection, KeepsPricesInsideTheRangeWithVolumeHighestVolumeFirst) 
 TEST(SnapshotBatch, ASplitBatchNeverFailsButASingleSymbolPassesItsErrorOn) {
     test::ScannerRig rig;
     test::stage_market(rig.server, test::numbered_stocks(3));
-    auto scanner = rig.scanner();
-    ASSERT_EQ(scanner->_load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
+    auto parts = rig.parts();
+    ASSERT_EQ(parts->snapshots._load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
     rig.server.clear_requests();
 
     // Refused for its symbols every time: every node of the halving tree is asked, 3, then 1
     // and 2 (at once), then 1 and 1, and the batch comes back empty.
     rig.server.queue(Route::Snapshots, 400, R"({"message":"invalid symbol"})", test::MarketServer::ALWAYS);
-    EXPECT_EQ(scanner->_load_snapshot_batch({"S000", "S001", "S002"}), Json::object());
+    EXPECT_EQ(parts->snapshots._load_snapshot_batch({"S000", "S001", "S002"}), Json::object());
     std::vector<std::size_t> sizes;
     for (const auto& request : rig.server.requests(Route::Snapshots)) sizes.push_back(request.symbols().size());
     std::sort(sizes.begin(), sizes.end(), std::greater<>());
     EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 2, 1, 1, 1}));
-    EXPECT_EQ(test::scan_failure([&] { scanner->_load_snapshot_batch({"S001"}); }),
+    EXPECT_EQ(test::scan_failure([&] { parts->snapshots._load_snapshot_batch({"S001"}); }),
               "HTTP 400: {\"message\":\"invalid symbol\"}");
 }
 
@@ -85,11 +85,14 @@ TEST(SnapshotBatch, OtherFailuresArePassedOnWithoutHalving) {
         SCOPED_TRACE(c.status);
         test::ScannerRig rig;
         test::stage_market(rig.server, test::numbered_stocks(3));
-        auto scanner = rig.scanner();
-        ASSERT_EQ(scanner->_load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
+        auto parts = rig.parts();
+        ASSERT_EQ(parts->snapshots._load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
         rig.server.clear_requests();
         rig.server.queue(Route::Snapshots, c.status, R"({"message":"forbidden"})", c.times);
-        EXPECT_EQ(test::scan_failure([&] { scanner->_load_snapshot_batch({"S000", "S001", "S002"}); }), c.message);
+        EXPECT_EQ(test::scan_failure([&] {
+                      parts->snapshots._load_snapshot_batch({"S000", "S001", "S002"});
+                  }),
+                  c.message);
         EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), c.requests);
     }
 }
@@ -97,11 +100,48 @@ TEST(SnapshotBatch, OtherFailuresArePassedOnWithoutHalving) {
 TEST(SnapshotBatch, ANullAnswerIsAnEmptyMap) {
     test::ScannerRig rig;
     test::stage_market(rig.server, test::numbered_stocks(3));
-    auto scanner = rig.scanner();
-    ASSERT_EQ(scanner->_load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
+    auto parts = rig.parts();
+    ASSERT_EQ(parts->snapshots._load_snapshot_batch({"S000"}).size(), 1u);  // selects the feed
 
     rig.server.queue(Route::Snapshots, 200, "null");
-    EXPECT_EQ(scanner->_load_snapshot_batch({"S000", "S001"}), Json::object());
+    EXPECT_EQ(parts->snapshots._load_snapshot_batch({"S000", "S001"}), Json::object());
+}
+
+TEST(SnapshotRound, ALaterEntryForASymbolReplacesTheEarlierOneInItsPlace) {
+    SnapshotRound round;
+    round.merge(Json::parse(R"({"AAA":{"n":1},"BBB":{"n":2}})"));
+    round.merge(Json::parse(R"({"BBB":{"n":3},"CCC":null})"));
+    EXPECT_EQ(round.snapshots.dump(), R"({"AAA":{"n":1},"BBB":{"n":3},"CCC":null})");
+    ASSERT_NE(round.find("BBB"), nullptr);
+    EXPECT_EQ(*round.find("BBB"), Json::parse(R"({"n":3})"));
+    EXPECT_EQ(round.find("DDD"), nullptr);
+}
+
+// The batches of a round go out a few at once; the round still merges them in batch order,
+// notes a batch that failed for a reason of its own and reports each batch as it is taken.
+TEST(SnapshotRounds, AFailedBatchIsNotedWhileTheOthersMergeInBatchOrder) {
+    test::ScannerRig rig;
+    test::LogWatch log;
+    const std::vector<StockFixture> stocks = test::numbered_stocks(160);
+    test::stage_market(rig.server, stocks);
+    rig.server.fail_symbol("S100", 404, R"({"message":"not found"})");  // in the second batch of 75
+    std::vector<std::string> symbols;
+    for (const StockFixture& stock : stocks) symbols.push_back(stock.symbol);
+
+    test::ProgressLog progress;
+    const SnapshotRound round =
+        rig.parts()->snapshots.load_snapshots(symbols, test::record_to(progress), "Round batch", 30, "Loaded");
+    EXPECT_EQ(round.failures, (std::vector<std::string>{R"(HTTP 404: {"message":"not found"})"}));
+    std::vector<std::string> expected(symbols.begin(), symbols.begin() + 75);
+    expected.insert(expected.end(), symbols.begin() + 150, symbols.end());
+    std::vector<std::string> merged;
+    for (const auto& item : round.snapshots.items()) merged.push_back(item.key());
+    EXPECT_EQ(merged, expected);
+    EXPECT_NE(round.find("S150"), nullptr);
+    EXPECT_EQ(round.find("S100"), nullptr);
+    EXPECT_EQ(progress,
+              (test::ProgressLog{{18, "Loaded 1/3\u2026"}, {28, "Loaded 2/3\u2026"}, {38, "Loaded 3/3\u2026"}}));
+    EXPECT_EQ(log.lines_with("Round batch 2/3 failed: HTTP 404").size(), 1u);
 }
 
 TEST(FullScanRows, ACandidateNeeds30BarsAndEqualScoresKeepTheirVolumeOrder) {

@@ -1,5 +1,6 @@
 #include "sim_rig.h"
 
+#include "corvane_pro/services/scan_symbols.h"
 #include "corvane_pro/universe/adapters.h"
 
 namespace corvane::test {
@@ -61,16 +62,29 @@ void SimRig::move_to(const std::string& session, std::optional<int> clock_minute
     sim = start_simulator(options, session, clock_of(clock));
 }
 
+namespace {
+
+ScannerDependencies dependencies_of(const SimRig& rig, std::size_t requests_in_flight) {
+    ScannerDependencies dependencies;
+    dependencies.endpoints = endpoints_of(*rig.sim);
+    dependencies.clock = rig.clock;
+    dependencies.sleeper = rig.clock;
+    dependencies.wall_clock = rig.clock;
+    dependencies.requests_in_flight = requests_in_flight;
+    return dependencies;
+}
+
+}  // namespace
+
 std::unique_ptr<AlpacaLiveScanner> SimRig::scanner(std::optional<ScanPreferences> preferences,
                                                    std::size_t requests_in_flight) {
-    ScannerDependencies dependencies;
-    dependencies.endpoints = endpoints_of(*sim);
-    dependencies.clock = clock;
-    dependencies.sleeper = clock;
-    dependencies.wall_clock = clock;
-    dependencies.requests_in_flight = requests_in_flight;
     return std::make_unique<AlpacaLiveScanner>(ApiCredentials{"PKSIMKEY", "sim-secret", ""}, std::nullopt, preferences,
-                                               cache, std::move(dependencies));
+                                               cache, dependencies_of(*this, requests_in_flight));
+}
+
+std::unique_ptr<ScannerParts> SimRig::parts(std::size_t requests_in_flight) {
+    return std::make_unique<ScannerParts>(ApiCredentials{"PKSIMKEY", "sim-secret", ""}, std::nullopt,
+                                          dependencies_of(*this, requests_in_flight), *cache);
 }
 
 ScanProgress record_to(ProgressLog& log) {
@@ -125,8 +139,7 @@ std::vector<MarketAsset> listed_assets(const market_sim::MarketSimServer& sim) {
 std::vector<std::string> universe_symbols(const market_sim::MarketSimServer& sim, const MarketUniverse& universe) {
     std::vector<std::string> symbols;
     for (const MarketAsset& asset : universe.filter_assets(listed_assets(sim)))
-        if (AlpacaLiveScanner::_plain_symbol(asset.symbol) &&
-            std::find(symbols.begin(), symbols.end(), asset.symbol) == symbols.end())
+        if (plain_symbol(asset.symbol) && std::find(symbols.begin(), symbols.end(), asset.symbol) == symbols.end())
             symbols.push_back(asset.symbol);
     return symbols;
 }
@@ -138,7 +151,7 @@ std::vector<std::string> plain_stocks(const market_sim::MarketSimServer& sim, st
         if (symbols.size() == count) break;
         const market_sim::SimAsset* simulated = sim.model().universe().find(asset.symbol);
         if (asset.asset_class != AssetClass::COMMON_STOCK || !asset.active || !asset.tradable || simulated == nullptr ||
-            simulated->rejected || !AlpacaLiveScanner::_plain_symbol(asset.symbol))
+            simulated->rejected || !plain_symbol(asset.symbol))
             continue;
         symbols.push_back(asset.symbol);
     }

@@ -12,6 +12,7 @@
 #include "support/fake_clock.h"
 #include "support/log_watch.h"
 #include "support/scan_failure.h"
+#include "support/scanner_rig.h"
 #include "support/temp_dir.h"
 
 namespace corvane::test {
@@ -42,6 +43,8 @@ public:
     void move_to(const std::string& session, std::optional<int> clock_minutes = std::nullopt);
     std::unique_ptr<AlpacaLiveScanner> scanner(std::optional<ScanPreferences> preferences = std::nullopt,
                                                std::size_t requests_in_flight = 0);
+    // The parts of such a scanner, for the tests of one part.
+    std::unique_ptr<ScannerParts> parts(std::size_t requests_in_flight = 0);
 
     market_sim::MarketSimOptions options;
     std::unique_ptr<market_sim::MarketSimServer> sim;

@@ -6,6 +6,8 @@
 
 #include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/request_pacer.h"
+#include "corvane_pro/services/scan_symbols.h"
+#include "corvane_pro/utils/lenient_number.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
 #include "support/log_watch.h"
@@ -46,25 +48,30 @@ TEST(ScannerConstruction, NormalisesItsInputsAndStartsWithoutFeed) {
     EXPECT_EQ(scanner.preferences(), (ScanPreferences{0.01, std::nullopt}));
     EXPECT_EQ(scanner.history_cache(), rig.cache);
     EXPECT_FALSE(scanner.market_data_feed().has_value());
-    EXPECT_EQ(scanner._feed_label(), "MARKET DATA FEED UNAVAILABLE");
-    EXPECT_EQ(scanner._historical_feed(), "sip");
     EXPECT_EQ(scanner.trading_base(), rig.server.endpoints().alpaca_paper);
+
+    const MarketDataRequests requests(ApiCredentials{" key ", "\tsecret\n", ""}, std::nullopt, dependencies);
+    EXPECT_EQ(requests.credentials(), scanner.credentials());
+    EXPECT_EQ(requests.timeout(), 30.0);
+    EXPECT_FALSE(requests.market_data_feed().has_value());
+    EXPECT_EQ(requests._feed_label(), "MARKET DATA FEED UNAVAILABLE");
+    EXPECT_EQ(requests._historical_feed(), "sip");
 }
 
 // --- pacing ---------------------------------------------------------------------------------
 
 TEST(RequestPacing, The181stRequestWaitsUntilTheOldestStartIs60_05SecondsOld) {
     test::ScannerRig rig;
-    auto scanner = rig.scanner();
+    auto requests = rig.requests();
     const std::string url = rig.server.endpoints().alpaca_paper + "/v2/assets";
     const double first = rig.clock->now_seconds();
     for (int i = 0; i < 180; ++i) {
-        scanner->_get_json(url);
+        requests->_get_json(url);
         rig.clock->advance(0.25);
     }
     EXPECT_TRUE(rig.clock->sleeps().empty());
     const double before = rig.clock->now_seconds();  // 45 s after the first start
-    scanner->_get_json(url);
+    requests->_get_json(url);
     ASSERT_EQ(rig.clock->sleeps().size(), 1u);
     EXPECT_DOUBLE_EQ(rig.clock->sleeps()[0], 60.0 - (before - first) + 0.05);
     EXPECT_NEAR(rig.clock->now_seconds() - first, 60.05, 1e-9);
@@ -89,12 +96,13 @@ TEST(RequestPacing, WaitsFollowTheSlidingWindow) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         test::ScannerRig rig;
-        auto scanner = rig.scanner();
+        auto requests = rig.requests();
+        const std::string url = rig.server.endpoints().alpaca_paper + "/v2/assets";
         for (double gap : cases[i].gaps) {
-            scanner->_pace_request();
+            requests->_get_json(url);
             rig.clock->advance(gap);
         }
-        scanner->_pace_request();
+        requests->_get_json(url);
         ASSERT_EQ(rig.clock->sleeps().size(), cases[i].expected_sleeps.size());
         for (std::size_t k = 0; k < cases[i].expected_sleeps.size(); ++k)
             EXPECT_NEAR(rig.clock->sleeps()[k], cases[i].expected_sleeps[k], 1e-9);
@@ -114,13 +122,13 @@ TEST(RequestPacing, PacesAtTheBudgetTheMarketDataServiceAnnounces) {
     rig.server.queue(Route::Snapshots, 200, R"({"AAPL":{}})", test::MarketServer::ALWAYS,
                      {{"X-RateLimit-Limit", "10000"}, {"X-RateLimit-Remaining", "9999"}});
     rig.server.queue(Route::PaperAssets, 200, "[]", test::MarketServer::ALWAYS, {{"X-RateLimit-Limit", "50000"}});
-    auto scanner = rig.scanner();
+    auto requests = rig.requests();
     // The trading API's own limit is not the one a scan spends.
-    scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets");
-    EXPECT_EQ(scanner->request_budget(), 180);
+    requests->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets");
+    EXPECT_EQ(requests->request_budget(), 180);
     for (int i = 0; i < 400; ++i)
-        scanner->_get_json(rig.server.endpoints().alpaca_data + "/v2/stocks/snapshots", {{"symbols", "AAPL"}});
-    EXPECT_EQ(scanner->request_budget(), 9000);
+        requests->_get_json(rig.server.endpoints().alpaca_data + "/v2/stocks/snapshots", {{"symbols", "AAPL"}});
+    EXPECT_EQ(requests->request_budget(), 9000);
     EXPECT_TRUE(rig.clock->sleeps().empty());
     EXPECT_EQ(log.lines_with("Alpaca allows 10000 requests per minute for these keys; pacing at 9000 requests per 60 "
                              "seconds")
@@ -151,12 +159,13 @@ TEST(RequestPacing, EveryStartOnAnyThreadPassesTheOneWindow) {
 
 TEST(RequestPacing, EachScannerStartsWithAnEmptyWindow) {
     test::ScannerRig rig;
-    auto first = rig.scanner();
-    for (int i = 0; i < 180; ++i) first->_pace_request();
-    auto second = rig.scanner();
-    second->_pace_request();
+    const std::string url = rig.server.endpoints().alpaca_paper + "/v2/assets";
+    auto first = rig.requests();
+    for (int i = 0; i < 180; ++i) first->_get_json(url);
+    auto second = rig.requests();
+    second->_get_json(url);
     EXPECT_TRUE(rig.clock->sleeps().empty());
-    first->_pace_request();
+    first->_get_json(url);
     EXPECT_EQ(rig.clock->sleeps().size(), 1u);
 }
 
@@ -166,9 +175,9 @@ TEST(GetJson, SendsTheKeysAndAsksForJson) {
     test::ScannerRig rig;
     rig.server.require_keys(test::TEST_KEY, test::TEST_SECRET);
     rig.server.set_snapshot("AAPL", {{"dailyBar", {{"c", 1.5}}}});
-    auto scanner = rig.scanner();
-    const Json body = scanner->_get_json(rig.server.endpoints().alpaca_data + "/v2/stocks/snapshots",
-                                         {{"symbols", "AAPL,MSFT"}, {"feed", "sip"}});
+    auto requests = rig.requests();
+    const Json body = requests->_get_json(rig.server.endpoints().alpaca_data + "/v2/stocks/snapshots",
+                                          {{"symbols", "AAPL,MSFT"}, {"feed", "sip"}});
     EXPECT_EQ(body, Json::parse(R"({"AAPL":{"dailyBar":{"c":1.5}}})"));
     const auto request = rig.server.requests().at(0);
     EXPECT_EQ(request.headers.at("apca-api-key-id"), test::TEST_KEY);
@@ -207,12 +216,24 @@ TEST(GetJson, RetriesOnlyWhatMayPassAndExplainsEveryFailure) {
         {404, "bad \xFF byte", 1, "HTTP 404: bad \xEF\xBF\xBD byte", 1, {}},
         {200, "{not json", 3, "Alpaca response could not be processed: ", 3, {1.25, 2.5}},
         // A gateway's page is named, not shown; a text that merely contains markup is shown.
-        {502, "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>nginx</body>\r\n</html>\r\n", 3,
-         "HTTP 502 from 127.0.0.1 (an HTML error page)", 3, {1.25, 2.5}},
-        {404, "  <!DOCTYPE html>\n<html><body>Not here</body></html>", 1,
-         "HTTP 404 from 127.0.0.1 (an HTML error page)", 1, {}},
-        {401, "<html><body>401 Authorization Required</body></html>", 1,
-         "HTTP 401: Alpaca rejected the saved API key and secret. (an HTML error page from 127.0.0.1)", 1, {}},
+        {502,
+         "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>nginx</body>\r\n</html>\r\n",
+         3,
+         "HTTP 502 from 127.0.0.1 (an HTML error page)",
+         3,
+         {1.25, 2.5}},
+        {404,
+         "  <!DOCTYPE html>\n<html><body>Not here</body></html>",
+         1,
+         "HTTP 404 from 127.0.0.1 (an HTML error page)",
+         1,
+         {}},
+        {401,
+         "<html><body>401 Authorization Required</body></html>",
+         1,
+         "HTTP 401: Alpaca rejected the saved API key and secret. (an HTML error page from 127.0.0.1)",
+         1,
+         {}},
         {400, "symbol must be <= 21 characters", 1, "HTTP 400: symbol must be <= 21 characters", 1, {}},
     };
     for (const auto& c : cases) {
@@ -220,9 +241,9 @@ TEST(GetJson, RetriesOnlyWhatMayPassAndExplainsEveryFailure) {
         test::ScannerRig rig;
         rig.server.set_assets(Json::array({Json{{"symbol", "AAPL"}}}));
         rig.server.queue(Route::PaperAssets, c.status, c.body, c.times);
-        auto scanner = rig.scanner();
+        auto requests = rig.requests();
         const std::string message =
-            test::scan_failure([&] { scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); });
+            test::scan_failure([&] { requests->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); });
         if (c.message.empty())
             EXPECT_EQ(message, "(no LiveScanError)");
         else if (c.status == 200)
@@ -258,8 +279,8 @@ TEST(GetJson, A429IsRetriedAfterTheWaitTheServiceNames) {
         test::ScannerRig rig;
         test::LogWatch log;
         rig.server.queue(Route::PaperAssets, 429, R"({"message":"too many requests."})", 3, c.headers);
-        auto scanner = rig.scanner();
-        EXPECT_EQ(test::scan_failure([&] { scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); }),
+        auto requests = rig.requests();
+        EXPECT_EQ(test::scan_failure([&] { requests->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); }),
                   R"(HTTP 429: {"message":"too many requests."})");
         EXPECT_EQ(rig.server.requests().size(), 3u);
         EXPECT_EQ(rig.clock->sleeps(), c.sleeps);
@@ -269,7 +290,7 @@ TEST(GetJson, A429IsRetriedAfterTheWaitTheServiceNames) {
     test::ScannerRig rig;
     test::LogWatch log;
     rig.server.queue(Route::PaperAssets, 429, "", 1, {{"Retry-After", "500"}});
-    rig.scanner()->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets");
+    rig.requests()->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets");
     EXPECT_EQ(log.lines_with("Alpaca rate limit reached (HTTP 429); waiting 60.0 seconds as the service asks").size(),
               1u);
 }
@@ -289,9 +310,9 @@ TEST(GetJson, A403AboutThePlanIsNotCalledARejectedKey) {
     for (const Case& c : cases) {
         test::ScannerRig rig;
         rig.server.queue(Route::Bars, 403, c.body);
-        auto scanner = rig.scanner();
+        auto requests = rig.requests();
         const std::string message =
-            test::scan_failure([&] { scanner->_get_json(rig.server.endpoints().alpaca_data + "/v2/stocks/bars"); });
+            test::scan_failure([&] { requests->_get_json(rig.server.endpoints().alpaca_data + "/v2/stocks/bars"); });
         EXPECT_EQ(message, c.message);
         // The window points to the key settings for texts that mention 401 or 403.
         EXPECT_EQ(message.find("403") == std::string::npos, c.body.find("subscription") != std::string::npos);
@@ -302,14 +323,14 @@ TEST(GetJson, A403AboutThePlanIsNotCalledARejectedKey) {
 TEST(GetJson, RetriesAnUnreachableServiceAndAReadTimeout) {
     test::ScannerRig rig;
     test::ClosedPort closed;
-    auto unreachable = rig.scanner(ServiceEndpoints{closed.url(), closed.url(), closed.url(), closed.url()});
+    auto unreachable = rig.requests(ServiceEndpoints{closed.url(), closed.url(), closed.url(), closed.url()});
     const std::string refused = test::scan_failure([&] { unreachable->_get_json(closed.url() + "/v2/assets"); });
     EXPECT_TRUE(refused.starts_with("Could not reach Alpaca: ")) << refused;
     EXPECT_EQ(rig.clock->sleeps(), (std::vector<double>{1.25, 2.5}));
 
     rig.clock->clear_sleeps();
     rig.server.set_delay(Route::PaperAssets, 30.0);
-    auto slow = rig.scanner(std::nullopt, 0.2);
+    auto slow = rig.requests(std::nullopt, 0.2);
     const std::string timed_out =
         test::scan_failure([&] { slow->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); });
     EXPECT_TRUE(timed_out.starts_with("Alpaca response could not be processed: ")) << timed_out;
@@ -323,11 +344,11 @@ TEST(FeedSelection, FallsBackFromSipToDelayedSipOn403) {
     test::ScannerRig rig;
     rig.server.set_feed_status("sip", 403, R"({"message":"subscription does not permit querying recent SIP data"})");
     rig.server.set_snapshot("AAPL", {{"latestTrade", {{"p", 190.5}}}});
-    auto scanner = rig.scanner();
-    EXPECT_EQ(scanner->_select_market_data_feed({"BRK/B", "AAPL", "MSFT", "GOOG", "AMZN", "TSLA"}), "delayed_sip");
-    EXPECT_EQ(scanner->market_data_feed(), std::optional<std::string>("delayed_sip"));
-    EXPECT_EQ(scanner->_feed_label(), "15-MINUTE DELAYED SIP");
-    EXPECT_EQ(scanner->_historical_feed(), "sip");
+    auto requests = rig.requests();
+    EXPECT_EQ(requests->_select_market_data_feed({"BRK/B", "AAPL", "MSFT", "GOOG", "AMZN", "TSLA"}), "delayed_sip");
+    EXPECT_EQ(requests->market_data_feed(), std::optional<std::string>("delayed_sip"));
+    EXPECT_EQ(requests->_feed_label(), "15-MINUTE DELAYED SIP");
+    EXPECT_EQ(requests->_historical_feed(), "sip");
     const auto probes = rig.server.requests(Route::Snapshots);
     ASSERT_EQ(probes.size(), 2u);
     EXPECT_EQ(probes[0].param("feed"), "sip");
@@ -357,9 +378,9 @@ TEST(FeedSelection, ReportsEveryFeedItTriedWhenNoneServes) {
         test::ScannerRig rig;
         for (const auto& feed : {"sip", "delayed_sip", "iex"}) rig.server.set_empty_snapshots(feed);
         for (const auto& [feed, status] : c.statuses) rig.server.set_feed_status(feed, status.first, status.second);
-        auto scanner = rig.scanner();
-        EXPECT_EQ(test::scan_failure([&] { scanner->_select_market_data_feed({"AAPL"}); }), c.message);
-        EXPECT_EQ(scanner->market_data_feed(), c.selected);
+        auto requests = rig.requests();
+        EXPECT_EQ(test::scan_failure([&] { requests->_select_market_data_feed({"AAPL"}); }), c.message);
+        EXPECT_EQ(requests->market_data_feed(), c.selected);
         EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), 3u);
     }
 }
@@ -371,15 +392,15 @@ TEST(FeedSelection, NullEntriesProveTheFeedAndAnEmptyAnswerProbesTheNextSymbols)
     {
         test::ScannerRig rig;
         for (std::size_t i = 0; i < 5; ++i) rig.server.set_snapshot(symbols[i], Json());
-        auto scanner = rig.scanner();
-        EXPECT_EQ(scanner->_select_market_data_feed(symbols), "sip");
+        auto requests = rig.requests();
+        EXPECT_EQ(requests->_select_market_data_feed(symbols), "sip");
         EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), 1u);
     }
     {
         test::ScannerRig rig;
         rig.server.set_snapshot("MSFT", {{"latestTrade", {{"p", 410.0}}}});
-        auto scanner = rig.scanner();
-        EXPECT_EQ(scanner->_select_market_data_feed(symbols), "sip");
+        auto requests = rig.requests();
+        EXPECT_EQ(requests->_select_market_data_feed(symbols), "sip");
         const auto probes = rig.server.requests(Route::Snapshots);
         ASSERT_EQ(probes.size(), 2u);
         EXPECT_EQ(probes[0].param("symbols"), "OTCA,OTCB,OTCC,OTCD,OTCE");
@@ -393,16 +414,16 @@ TEST(FeedSelection, SelectsIexLastAndDisclosesIt) {
     rig.server.set_feed_status("sip", 422, "not permitted");
     rig.server.set_empty_snapshots("delayed_sip");
     rig.server.set_snapshot("AAPL", {{"dailyBar", {{"c", 1.0}}}});
-    auto scanner = rig.scanner();
-    EXPECT_EQ(scanner->_select_market_data_feed({"AAPL"}), "iex");
-    EXPECT_EQ(scanner->_feed_label(), "LIMITED IEX FEED");
-    EXPECT_EQ(scanner->_historical_feed(), "iex");
+    auto requests = rig.requests();
+    EXPECT_EQ(requests->_select_market_data_feed({"AAPL"}), "iex");
+    EXPECT_EQ(requests->_feed_label(), "LIMITED IEX FEED");
+    EXPECT_EQ(requests->_historical_feed(), "iex");
 }
 
 TEST(FeedSelection, OtherFailuresEndTheSelectionAtOnce) {
     test::ScannerRig rig;
     test::ClosedPort closed;
-    auto unreachable = rig.scanner(ServiceEndpoints{closed.url(), closed.url(), closed.url(), closed.url()});
+    auto unreachable = rig.requests(ServiceEndpoints{closed.url(), closed.url(), closed.url(), closed.url()});
     EXPECT_TRUE(test::scan_failure([&] {
                     unreachable->_select_market_data_feed({"AAPL"});
                 }).starts_with("Could not reach Alpaca"));
@@ -410,7 +431,7 @@ TEST(FeedSelection, OtherFailuresEndTheSelectionAtOnce) {
     EXPECT_EQ(rig.clock->sleeps().size(), 2u);  // the sip probe's own retries, and no other feed
 
     rig.server.set_feed_status("sip", 500, "boom");
-    auto failing = rig.scanner();
+    auto failing = rig.requests();
     EXPECT_EQ(test::scan_failure([&] { failing->_select_market_data_feed({"AAPL"}); }), "HTTP 500: boom");
     EXPECT_EQ(rig.server.requests(Route::Snapshots).size(), 3u);  // three attempts at sip only
 
@@ -433,10 +454,10 @@ TEST(FeedRules, AccessPhrasesLabelsAndPlainSymbols) {
                                                    {"not authorized", false},
                                                    {"HTTP 401: Alpaca rejected the saved API key and secret. ", false},
                                                    {"HTTP 500: boom", false}}) {
-        EXPECT_EQ(AlpacaLiveScanner::_feed_access_unavailable(LiveScanError(message)), unavailable) << message;
+        EXPECT_EQ(MarketDataRequests::_feed_access_unavailable(LiveScanError(message)), unavailable) << message;
     }
     test::ScannerRig rig;
-    auto scanner = rig.scanner();
+    auto requests = rig.requests();
     for (const auto& [feed, label] :
          std::vector<std::pair<std::string, std::string>>{{"sip", "REAL-TIME SIP"},
                                                           {"delayed_sip", "15-MINUTE DELAYED SIP"},
@@ -444,7 +465,7 @@ TEST(FeedRules, AccessPhrasesLabelsAndPlainSymbols) {
                                                           {"unknown", "MARKET DATA FEED UNAVAILABLE"},
                                                           {"", "MARKET DATA FEED UNAVAILABLE"},
                                                           {"otc_feed_x", "OTC FEED X"}}) {
-        EXPECT_EQ(scanner->_feed_label(feed), label);
+        EXPECT_EQ(requests->_feed_label(feed), label);
     }
     for (const auto& [text, plain] : std::vector<std::pair<std::string, bool>>{{"BRK.B", true},
                                                                                {"BF-B", true},
@@ -455,19 +476,19 @@ TEST(FeedRules, AccessPhrasesLabelsAndPlainSymbols) {
                                                                                {"AB/C", false},
                                                                                {"AB C", false},
                                                                                {"\xC3\x89T", false}}) {
-        EXPECT_EQ(AlpacaLiveScanner::_plain_symbol(text), plain) << text;
+        EXPECT_EQ(plain_symbol(text), plain) << text;
     }
 }
 
 TEST(SmallOperations, BatchesAndNumbers) {
     const std::vector<int> seven = {1, 2, 3, 4, 5, 6, 7};
-    EXPECT_EQ(AlpacaLiveScanner::_batches(seven, 3), (std::vector<std::vector<int>>{{1, 2, 3}, {4, 5, 6}, {7}}));
-    EXPECT_EQ(AlpacaLiveScanner::_batches(seven, 7), (std::vector<std::vector<int>>{seven}));
-    EXPECT_TRUE(AlpacaLiveScanner::_batches(std::vector<int>{}, 75).empty());
-    EXPECT_THROW(AlpacaLiveScanner::_batches(seven, 0), std::invalid_argument);
+    EXPECT_EQ(symbol_batches(seven, 3), (std::vector<std::vector<int>>{{1, 2, 3}, {4, 5, 6}, {7}}));
+    EXPECT_EQ(symbol_batches(seven, 7), (std::vector<std::vector<int>>{seven}));
+    EXPECT_TRUE(symbol_batches(std::vector<int>{}, 75).empty());
+    EXPECT_THROW(symbol_batches(seven, 0), std::invalid_argument);
     for (const auto& [value, number] : std::vector<std::pair<Json, double>>{
              {nullptr, 0.0}, {"", 0.0}, {false, 0.0}, {"12.5", 12.5}, {7, 7.0}, {"abc", 0.0}, {Json::object(), 0.0}}) {
-        EXPECT_EQ(AlpacaLiveScanner::_number(value), number) << value.dump();
+        EXPECT_EQ(lenient_number(value), number) << value.dump();
     }
 }
 
@@ -498,9 +519,9 @@ TEST(LoadAssets, TriesLiveOnlyWhenPaperRejectsTheKeys) {
         test::ScannerRig rig;
         rig.server.set_assets(assets);
         for (const auto& [route, fault] : cases[i].faults) rig.server.queue(route, fault.first, "", fault.second);
-        auto scanner = rig.scanner();
+        auto requests = rig.requests();
         Json loaded;
-        const std::string message = test::scan_failure([&] { loaded = scanner->_load_assets(); });
+        const std::string message = test::scan_failure([&] { loaded = requests->_load_assets(); });
         if (cases[i].message.empty())
             EXPECT_EQ(loaded, assets) << message;
         else
@@ -513,8 +534,8 @@ TEST(LoadAssets, TriesLiveOnlyWhenPaperRejectsTheKeys) {
 TEST(LoadAssets, AsksForActiveUsEquities) {
     test::ScannerRig rig;
     rig.server.set_assets(Json::object({{"not", "a list"}}));
-    auto scanner = rig.scanner();
-    EXPECT_EQ(scanner->_load_assets(), Json::array());
+    auto requests = rig.requests();
+    EXPECT_EQ(requests->_load_assets(), Json::array());
     EXPECT_EQ(rig.server.requests().at(0).target, "/paper/v2/assets?status=active&asset_class=us_equity");
 }
 

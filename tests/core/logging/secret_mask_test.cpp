@@ -52,9 +52,9 @@ TEST_F(SecretMask, AnErrorBodyEchoingTheHeadersIsLoggedWithoutTheSecrets) {
     const std::string echo = std::string(R"({"message":"forbidden","request_headers":{"APCA-API-KEY-ID":")") +
                              test::TEST_KEY + R"(","APCA-API-SECRET-KEY":")" + test::TEST_SECRET + R"("}})";
     rig.server.queue(test::Route::PaperAssets, 403, echo, test::MarketServer::ALWAYS);
-    auto scanner = rig.scanner();
+    auto parts = rig.parts();
     const std::string failure =
-        test::scan_failure([&] { scanner->_get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); });
+        test::scan_failure([&] { parts->requests._get_json(rig.server.endpoints().alpaca_paper + "/v2/assets"); });
     ASSERT_NE(failure.find(test::TEST_SECRET), std::string::npos) << failure;  // the echo reached the error
     get_logger("corvane_pro.live_scan").error("Request failed: {}", failure);
 
