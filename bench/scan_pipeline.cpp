@@ -65,9 +65,12 @@ struct ScanFigures {
     std::size_t requests = 0;
 };
 
-// The session the scans run against: the latest weekday in New York, as the simulator picks
-// it by default, so the CLI's own clock and the simulated bars agree.
+// The session the catch-up runs against: the latest weekday in New York, as the simulator picks
+// it by default, so the CLI's own clock and the simulated bars agree. The first scan runs
+// against the weekday before it: a later session would be in the future of the CLI's clock,
+// and its bars refused.
 Day current_session() { return latest_weekday_on_or_before(new_york_date(std::chrono::system_clock::now())); }
+Day session_before(Day session) { return latest_weekday_on_or_before(session - std::chrono::days{1}); }
 
 struct Market {
     int symbols = 0;
@@ -234,8 +237,8 @@ void BM_ScanThroughCli(benchmark::State& state) {
     const Day session = current_session();
     for (auto _ : state) {
         const fs::path home = unique_home(market.symbols);
-        const ScanFigures first = measured_scan(market, session, home);
-        const ScanFigures catch_up = measured_scan(market, next_trading_day(session), home);
+        const ScanFigures first = measured_scan(market, session_before(session), home);
+        const ScanFigures catch_up = measured_scan(market, session, home);
         report(state, "first_", first, market.plan);
         report(state, "catchup_", catch_up, market.plan);
         state.counters["catchup_goal_ratio"] = catch_up.wall_seconds / CATCH_UP_GOAL_SECONDS;

@@ -1,5 +1,6 @@
 // Splitting a batch the service refused for one of its symbols: both halves are loaded at
-// once, so isolating a refused ticker costs the depth of the halving, not every node of it.
+// once, so isolating a refused ticker costs the depth of the halving, not every node of it;
+// and a batch with tickers already known to be refused is loaded beside each of them alone.
 // Each half's requests still take their turn for the scan's clients and request window.
 // Called on any of the scan's threads.
 #pragma once
@@ -35,6 +36,33 @@ auto on_both_halves(const std::vector<std::string>& symbols, const Load& load) {
     }
     Result second = later.get();
     return std::pair<Result, Result>(std::move(first), std::move(second));
+}
+
+// The results of `load` on the rest of a batch and on each of the `alone` symbols by itself,
+// all loaded at once. Every load ends before a failure is passed on: the rest's first, then
+// the first of the others in their order.
+template <typename Load>
+auto on_rest_and_each(const std::vector<std::string>& rest, const std::vector<std::string>& alone, const Load& load) {
+    using Result = decltype(load(rest));
+    std::vector<std::future<Result>> singles;
+    for (const std::string& symbol : alone)
+        singles.push_back(std::async(std::launch::async, [&load, symbol] { return load({symbol}); }));
+    std::pair<Result, std::vector<Result>> results;
+    std::exception_ptr failure;
+    try {
+        if (!rest.empty()) results.first = load(rest);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (std::future<Result>& single : singles) {
+        try {
+            results.second.push_back(single.get());
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+    return results;
 }
 
 }  // namespace corvane

@@ -67,6 +67,7 @@ Json AlpacaLiveScanner::scan_favorites(const std::vector<std::string>& values, c
     }
 
     report(progress, 8, "Checking snapshots for " + thousands(symbols.size()) + " saved symbols\u2026");
+    _recall_refused_tickers();
     const SnapshotRound round = m_snapshots.load_snapshots(symbols, progress, "Favorites snapshot batch",
                                                            FAVORITES_SNAPSHOT_SPAN, "Loaded Corvane List snapshots");
     if (round.snapshots.empty())

@@ -63,6 +63,7 @@ constexpr const char* UPSERT_BAR =
 constexpr const char* SYNC_PREFIX = "last_complete_sync:";
 constexpr const char* DAYS_PREFIX = "foundation_days:";
 constexpr const char* ADJUSTMENT_PREFIX = "foundation_adjustment:";
+constexpr const char* REFUSED_TICKERS_KEY = "refused_tickers";
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -397,6 +398,25 @@ void HistoricalBarCache::mark_complete(const std::string& feed, UtcTime complete
     upsert_meta(db, SYNC_PREFIX + feed, format_iso8601_utc(completed_at));
     if (days) upsert_meta(db, DAYS_PREFIX + feed, std::to_string(*days));
     if (adjustment) upsert_meta(db, ADJUSTMENT_PREFIX + feed, normalized_adjustment(*adjustment));
+    transaction.commit();
+}
+
+std::set<std::string> HistoricalBarCache::refused_tickers() const {
+    sqlite::Connection db(m_path);
+    sqlite::Transaction transaction(db);
+    const auto rows = meta_values(db, REFUSED_TICKERS_KEY, std::string());
+    transaction.commit();
+    std::set<std::string> symbols;
+    if (rows.empty()) return symbols;
+    for (const std::string& symbol : split(rows.front().second, ','))
+        if (!normalized_symbol(symbol).empty()) symbols.insert(normalized_symbol(symbol));
+    return symbols;
+}
+
+void HistoricalBarCache::set_refused_tickers(const std::set<std::string>& symbols) const {
+    sqlite::Connection db(m_path);
+    sqlite::Transaction transaction(db, sqlite::Transaction::Kind::Write);
+    upsert_meta(db, REFUSED_TICKERS_KEY, join(std::vector<std::string>(symbols.begin(), symbols.end()), ","));
     transaction.commit();
 }
 

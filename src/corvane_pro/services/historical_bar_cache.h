@@ -54,6 +54,11 @@ public:
     void mark_complete(const std::string& feed, UtcTime completed_at, std::optional<int> foundation_days = std::nullopt,
                        const std::optional<std::string>& adjustment = std::nullopt) const;
 
+    // Tickers the market-data service refused by name in the last full scan (none when the
+    // cache has not recorded any); kept beside the bookkeeping, so older caches read unchanged.
+    std::set<std::string> refused_tickers() const;
+    void set_refused_tickers(const std::set<std::string>& symbols) const;
+
     // Those of the symbols (trimmed, upper-cased) with at least one stored bar for the feed.
     std::set<std::string> symbols_with_bars(const std::vector<std::string>& symbols, const std::string& feed) const;
 

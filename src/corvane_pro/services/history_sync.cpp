@@ -401,6 +401,11 @@ HistorySyncResult HistorySynchronizer::_synchronize_history_on(const std::string
                 "The scan was not published. Details: " +
                 error_message_or_class(error));
         }
+        try {
+            m_cache.set_refused_tickers(m_requests.refused_tickers().known());
+        } catch (const std::exception& error) {
+            logger().warning("The refused tickers could not be kept for the next scan: {}", error.what());
+        }
     }
     logger().info(
         "Historical cache synchronized snapshot_feed={} history_feed={} mode={} symbols={} qualified={} sma200={} "
@@ -467,15 +472,23 @@ BarHistory HistorySynchronizer::_load_bar_pages(const std::vector<std::string>& 
 }
 
 BarHistory HistorySynchronizer::_load_bar_batch(const std::vector<std::string>& symbols, const std::string& start) {
+    RefusedTickers& refused_tickers = m_requests.refused_tickers();
+    if (symbols.size() > MIN_BATCH_SPLIT) {
+        auto [rest, refused] = refused_tickers.separate(symbols);
+        if (!refused.empty()) return _load_beside_refused(rest, refused, start);
+    }
     std::string failure;
     try {
-        return _load_bar_pages(symbols, start);
+        BarHistory bars = _load_bar_pages(symbols, start);
+        if (symbols.size() == 1) refused_tickers.answered(symbols.front());
+        return bars;
     } catch (const LiveScanError& error) {
         failure = error.what();
         if (is_global_history_error(failure)) throw;
         const bool rejected = to_lower_ascii(failure).find("http 400") != std::string::npos;
         if (symbols.size() <= MIN_BATCH_SPLIT) {
             if (!rejected) throw;
+            if (symbols.size() == 1) refused_tickers.refused(symbols.front());
             logger().warning("Skipping rejected history symbol {}: {}", join(symbols, ","), failure);
             return {};
         }
@@ -489,6 +502,16 @@ BarHistory HistorySynchronizer::_load_bar_batch(const std::vector<std::string>& 
         series.insert(series.end(), bars.begin(), bars.end());
     }
     return merged;
+}
+
+BarHistory HistorySynchronizer::_load_beside_refused(const std::vector<std::string>& rest,
+                                                    const std::vector<std::string>& refused,
+                                                    const std::string& start) {
+    auto [merged, alone] = on_rest_and_each(
+        rest, refused, [this, &start](const std::vector<std::string>& part) { return _load_bar_batch(part, start); });
+    for (BarHistory& bars : alone)
+        for (auto& [symbol, series] : bars) merged[symbol] = std::move(series);
+    return std::move(merged);
 }
 
 }  // namespace corvane

@@ -55,6 +55,9 @@ private:
                                               const ScanProgress& progress, int start_percent, int percent_span,
                                               bool mark_complete);
     BarHistory _load_bar_pages(const std::vector<std::string>& symbols, const std::string& start);
+    // A batch's bars with its tickers known to be refused each asked for on their own.
+    BarHistory _load_beside_refused(const std::vector<std::string>& rest, const std::vector<std::string>& refused,
+                                    const std::string& start);
 
     MarketDataRequests& m_requests;
     HistoricalBarCache& m_cache;

@@ -6,8 +6,13 @@
 #include <utility>
 
 #include "corvane_pro/services/market_time.h"
+#include "corvane_pro/utils/logging_config.h"
 
 namespace corvane {
+
+namespace {
+Logger logger() { return get_logger("corvane_pro.live_scan"); }
+}  // namespace
 
 AlpacaLiveScanner::AlpacaLiveScanner(ApiCredentials credentials, std::optional<double> timeout,
                                      std::optional<ScanPreferences> preferences,
@@ -26,6 +31,15 @@ std::size_t AlpacaLiveScanner::requests_in_flight_for(int budget) {
 PriceProvenance AlpacaLiveScanner::_market_data_metadata(const Json& rows, const QDateTime& completed_at) const {
     return market_data_metadata(rows, m_requests.market_data_feed(), m_requests._feed_label(),
                                 format_iso_datetime(completed_at));
+}
+
+void AlpacaLiveScanner::_recall_refused_tickers() {
+    try {
+        m_requests.refused_tickers().remember(m_history_cache->refused_tickers());
+    } catch (const std::exception& error) {
+        // Only a shortcut is lost: refused tickers are found by halving, as in a first scan.
+        logger().warning("The refused tickers of the last scan could not be read: {}", error.what());
+    }
 }
 
 QDateTime AlpacaLiveScanner::_local_now() const {

@@ -92,6 +92,8 @@ public:
     const ScreenerFigureTable& screener_figures() const { return m_screener_figures; }
 
 private:
+    // The tickers the last full scan found refused, asked for on their own from the start.
+    void _recall_refused_tickers();
     // The first eight keys of the payload's market_data.
     PriceProvenance _market_data_metadata(const Json& rows, const QDateTime& completed_at) const;
     QDateTime _local_now() const;

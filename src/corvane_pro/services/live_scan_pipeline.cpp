@@ -142,6 +142,7 @@ Json AlpacaLiveScanner::scan(const MarketUniverse& universe, const ScanProgress&
 
     report(progress, SnapshotLoader::START_PERCENT,
            "Checking live snapshots for " + thousands(symbols.size()) + " symbols\u2026");
+    _recall_refused_tickers();
     const SnapshotRound round =
         m_snapshots.load_snapshots(symbols, progress, "Snapshot batch", FULL_SNAPSHOT_SPAN, "Loaded snapshots");
     if (round.snapshots.empty())

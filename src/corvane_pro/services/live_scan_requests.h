@@ -20,6 +20,7 @@
 #include "corvane_pro/services/daily_bar_page.h"
 #include "corvane_pro/services/endpoints.h"
 #include "corvane_pro/services/live_scan_error.h"
+#include "corvane_pro/services/refused_tickers.h"
 #include "corvane_pro/services/request_pacer.h"
 #include "corvane_pro/utils/clock.h"
 #include "corvane_pro/utils/http_client.h"
@@ -104,6 +105,8 @@ public:
     std::string _historical_feed() const;
     // The bars of the usual feed were refused: the history comes from this feed from now on.
     void use_history_feed(std::string feed) { m_history_feed = std::move(feed); }
+    // The tickers the service refuses by name, as this scan and the last full scan found them.
+    RefusedTickers& refused_tickers() { return m_refused_tickers; }
 
 private:
     // Returns when one more request may start (at most 180 starts in any 60 s, or the budget
@@ -123,6 +126,7 @@ private:
     std::optional<std::string> m_market_data_feed;
     std::optional<std::string> m_history_feed;           // set when the bars of the usual feed were refused
     std::map<std::string, std::string> m_refused_feeds;  // feed -> its note, for this object's life
+    RefusedTickers m_refused_tickers;
 
     ServiceEndpoints m_endpoints;
     std::shared_ptr<MonotonicClock> m_clock;

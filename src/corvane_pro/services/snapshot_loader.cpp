@@ -75,9 +75,17 @@ SnapshotLoader::SnapshotLoader(MarketDataRequests& requests) : m_requests(reques
 Json SnapshotLoader::_load_snapshot_batch(const std::vector<std::string>& symbols) {
     // A failed selection concerns the feed, not a symbol: splitting cannot help.
     if (!m_requests.market_data_feed()) m_requests._select_market_data_feed(symbols);
+    RefusedTickers& refused_tickers = m_requests.refused_tickers();
+    if (symbols.size() > MIN_BATCH_SPLIT) {
+        auto [rest, refused] = refused_tickers.separate(symbols);
+        if (!refused.empty()) {
+            if (std::optional<Json> answer = _load_beside_refused(rest, refused)) return std::move(*answer);
+        }
+    }
     try {
         Json answer = m_requests._get_json(m_requests.data_base() + "/v2/stocks/snapshots",
                                            {{"symbols", join(symbols, ",")}, {"feed", *m_requests.market_data_feed()}});
+        if (symbols.size() == 1) refused_tickers.answered(symbols.front());
         return answer.is_object() ? answer : Json::object();
     } catch (const LiveScanError& error) {
         // Only a refusal of what the request named is about its symbols; a rate limit or a
@@ -85,18 +93,31 @@ Json SnapshotLoader::_load_snapshot_batch(const std::vector<std::string>& symbol
         if (symbols.size() <= MIN_BATCH_SPLIT || error.cause() != LiveScanError::Cause::Rejected) throw;
     }
     // One refused ticker makes the service refuse the whole request: halve until it stands alone.
-    const auto load_half = [this](const std::vector<std::string>& half) {
-        try {
-            return _load_snapshot_batch(half);
-        } catch (const LiveScanError& error) {
-            if (error.cause() != LiveScanError::Cause::Rejected) throw;
-            logger().warning("Skipping rejected snapshot symbol/batch {}: {}", join(half, ","), error.what());
-            return Json::object();
-        }
-    };
-    auto [first, second] = on_both_halves(symbols, load_half);
+    auto [first, second] =
+        on_both_halves(symbols, [this](const std::vector<std::string>& half) { return _load_part(half); });
     for (auto& [symbol, snapshot] : second.items()) first[symbol] = std::move(snapshot);
     return first;
+}
+
+Json SnapshotLoader::_load_part(const std::vector<std::string>& symbols) {
+    try {
+        return _load_snapshot_batch(symbols);
+    } catch (const LiveScanError& error) {
+        if (error.cause() != LiveScanError::Cause::Rejected) throw;
+        if (symbols.size() == 1) m_requests.refused_tickers().refused(symbols.front());
+        logger().warning("Skipping rejected snapshot symbol/batch {}: {}", join(symbols, ","), error.what());
+        return Json::object();
+    }
+}
+
+std::optional<Json> SnapshotLoader::_load_beside_refused(const std::vector<std::string>& rest,
+                                                         const std::vector<std::string>& refused) {
+    auto [answer, alone] =
+        on_rest_and_each(rest, refused, [this](const std::vector<std::string>& part) { return _load_part(part); });
+    // A ticker the service takes again is answered in its batch's own order: by the batch.
+    for (const std::string& symbol : refused)
+        if (!m_requests.refused_tickers().is_known(symbol)) return std::nullopt;
+    return std::move(answer);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,14 @@ public:
                                  std::string_view failure_label, int span, std::string_view progress_label);
 
 private:
+    // A part of a batch loaded as one, a refusal of its symbols logged and skipped (a node of
+    // the halving).
+    Json _load_part(const std::vector<std::string>& symbols);
+    // A batch with its known refused tickers asked for on their own beside the rest; nothing
+    // when one of them was answered after all, and the batch is to be asked for as one.
+    std::optional<Json> _load_beside_refused(const std::vector<std::string>& rest,
+                                             const std::vector<std::string>& refused);
+
     MarketDataRequests& m_requests;
 };
 

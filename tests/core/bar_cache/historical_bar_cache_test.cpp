@@ -183,6 +183,19 @@ TEST_F(BarCacheTest, MarkCompleteRecordsTimeDaysAndNormalisedAdjustment) {
     EXPECT_EQ(cache.foundation_days(std::string("sip")), 320);
 }
 
+TEST_F(BarCacheTest, RefusedTickersAreKeptBesideTheBookkeepingAndReadTidied) {
+    const HistoricalBarCache cache(file);
+    EXPECT_TRUE(cache.refused_tickers().empty());  // a cache that never recorded any
+    cache.set_refused_tickers({"KTHG", "WGPD"});
+    EXPECT_EQ(test::query_text(file, "SELECT value FROM schema_meta WHERE key = 'refused_tickers'"), "KTHG,WGPD");
+    EXPECT_EQ(HistoricalBarCache(file).refused_tickers(), (std::set<std::string>{"KTHG", "WGPD"}));
+    test::execute_sql(file, "UPDATE schema_meta SET value = ' kthg,,WGPD ,' WHERE key = 'refused_tickers'");
+    EXPECT_EQ(cache.refused_tickers(), (std::set<std::string>{"KTHG", "WGPD"}));
+    cache.set_refused_tickers({});
+    EXPECT_TRUE(cache.refused_tickers().empty());
+    EXPECT_FALSE(cache.has_completed_sync());
+}
+
 TEST_F(BarCacheTest, FoundationBookkeepingReadsEveryStoredForm) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> meta;

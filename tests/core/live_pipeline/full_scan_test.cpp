@@ -200,6 +200,87 @@ TEST_F(FullScan, RefusedTickerIsIsolatedAndEveryOtherSymbolOfItsBatchIsScanned) 
     for (const Json& row : payload["scanner_results"]) EXPECT_NE(row["symbol"], refused);
 }
 
+// The snapshots already isolated the refused ticker: its bar batch goes out without it and
+// the ticker alone, instead of being refused whole and halved down to it again.
+TEST_F(FullScan, ATickerRefusedForSnapshotsIsAskedForBarsOnItsOwn) {
+    test::SimRig rig(simulator(2000, 1));
+    std::string refused;
+    const auto symbols = around_refused(*rig.sim, 40, 34, refused);
+    const Json payload = rig.scanner()->scan(test::custom_universe(symbols));
+
+    std::vector<std::vector<std::string>> naming_refused;
+    std::set<std::string> answered;
+    for (const auto& request : test::requests_to(*rig.sim, "/v2/stocks/bars")) {
+        const auto batch = test::symbols_of(request);
+        if (std::find(batch.begin(), batch.end(), refused) != batch.end()) {
+            naming_refused.push_back(batch);
+            EXPECT_EQ(request.status, 400);
+        } else {
+            EXPECT_EQ(request.status, 200);
+            answered.insert(batch.begin(), batch.end());
+        }
+    }
+    EXPECT_EQ(naming_refused, (std::vector<std::vector<std::string>>{{refused}}));
+    std::set<std::string> others(symbols.begin(), symbols.end());
+    others.erase(refused);
+    EXPECT_EQ(answered, others);
+    EXPECT_EQ(log.lines_with("Skipping rejected history symbol " + refused + ": HTTP 400").size(), 1u);
+    EXPECT_GT(payload["scanner_results"].size(), 0u);
+}
+
+// The snapshot and bar requests that name the symbol, each as its list of symbols.
+std::vector<std::vector<std::string>> requests_naming(const market_sim::MarketSimServer& sim,
+                                                      const std::string& path, const std::string& symbol) {
+    std::vector<std::vector<std::string>> naming;
+    for (const auto& request : test::requests_to(sim, path)) {
+        const auto batch = test::symbols_of(request);
+        if (std::find(batch.begin(), batch.end(), symbol) != batch.end()) naming.push_back(batch);
+    }
+    return naming;
+}
+
+// The cache keeps the tickers the last full scan saw refused: the next scan asks for each of
+// them on its own from its first request, and finds the same.
+TEST_F(FullScan, ATickerRefusedInTheLastScanIsAskedForOnItsOwnFromTheStart) {
+    test::SimRig rig(simulator(2000, 1));
+    std::string refused;
+    const auto universe = test::custom_universe(around_refused(*rig.sim, 40, 34, refused));
+    const Json first = rig.scanner()->scan(universe);
+    EXPECT_EQ(rig.cache->refused_tickers(), std::set<std::string>{refused});
+    rig.sim->clear_requests();
+
+    const Json again = rig.scanner()->scan(universe);
+    const std::vector<std::vector<std::string>> alone{{refused}};
+    EXPECT_EQ(requests_naming(*rig.sim, "/v2/stocks/snapshots", refused), alone);
+    EXPECT_EQ(requests_naming(*rig.sim, "/v2/stocks/bars", refused), alone);
+    EXPECT_EQ(log.lines_with("Skipping rejected snapshot symbol/batch " + refused + ": HTTP 400").size(), 2u);
+    EXPECT_EQ(again["scanner_results"], first["scanner_results"]);
+    EXPECT_EQ(rig.cache->refused_tickers(), std::set<std::string>{refused});
+}
+
+// A ticker the service takes again is scanned as if it had never been refused, and forgotten.
+TEST_F(FullScan, ATickerNoLongerRefusedIsScannedAsBeforeAndForgotten) {
+    test::SimRig rig(simulator(400, 0));
+    const auto symbols = test::plain_stocks(*rig.sim, 75);
+    const std::string taken = symbols[40];
+    rig.cache->set_refused_tickers({taken});
+    const Json payload = rig.scanner()->scan(test::custom_universe(symbols));
+
+    test::SimRig fresh(simulator(400, 0));
+    EXPECT_EQ(payload, fresh.scanner()->scan(test::custom_universe(symbols)));
+    EXPECT_TRUE(rig.cache->refused_tickers().empty());
+    EXPECT_TRUE(log.lines_with("Skipping rejected").empty());
+}
+
+// So many refusals say the service was failing: asking each alone would cost more than halving.
+TEST_F(FullScan, AnOverlongListOfRefusedTickersIsIgnored) {
+    test::SimRig rig(simulator(400, 0));
+    const auto symbols = test::plain_stocks(*rig.sim, 300);
+    rig.cache->set_refused_tickers(std::set<std::string>(symbols.begin(), symbols.begin() + 201));
+    rig.scanner()->scan(test::custom_universe(symbols));
+    EXPECT_EQ(test::requests_to(*rig.sim, "/v2/stocks/snapshots").size(), 1u + 4u);  // the probe and 4 batches
+}
+
 TEST_F(FullScan, RefusedTickerAmongTheFeedProbesCostsOnlyItself) {
     test::SimRig rig(simulator(2000, 1));
     std::string refused;
