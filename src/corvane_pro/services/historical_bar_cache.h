@@ -107,5 +107,9 @@ private:
 // Whether the default cache holds a complete, current history foundation. Creates the file
 // when missing; never throws (any failure gives false).
 bool history_cache_is_initialized();
+// The same question asked of `database_path` on a read-only connection, so that it never waits
+// for a scan's writes: creates nothing, takes no write lock, and a missing file means no.
+// Never throws. Any thread (it may still wait on a locked file: keep it off the GUI thread).
+bool history_cache_is_initialized_read_only(const std::filesystem::path& database_path);
 
 }  // namespace corvane
