@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <filesystem>
 
+#include "corvane_pro/core/scan_failure_text.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/alert_settings_dialog.h"

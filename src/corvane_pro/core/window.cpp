@@ -9,12 +9,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QThread>
 #include <QTime>
 #include <QTimeZone>
 
-#include "corvane_pro/core/scan_worker.h"
-#include "corvane_pro/core/status_message_fit.h"
+#include "corvane_pro/core/off_thread_questions.h"
+#include "corvane_pro/core/scan_session.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
@@ -35,26 +34,6 @@
 
 namespace corvane {
 
-namespace {
-
-
-QLabel* make_chip(const QString& text, QWidget* parent) {
-    auto* chip = new QLabel(text, parent);
-    chip->setObjectName(QStringLiteral("statusChip"));
-    return chip;
-}
-
-}  // namespace
-
-QString api_chip_text(CredentialSource source) {
-    switch (source) {
-        case CredentialSource::Session: return QStringLiteral("APIs: this session only \u2014 not stored");
-        case CredentialSource::Environment: return QStringLiteral("APIs: from environment \u2014 not stored");
-        case CredentialSource::Vault: break;
-    }
-    return QStringLiteral("APIs: configured");
-}
-
 MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sample) {
     if (sample)
         return {QString::fromUtf8(SAMPLE_DATA_STATUS),
@@ -69,19 +48,6 @@ MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sa
             tooltip, false};
 }
 
-QString status_clock_text(const QTime& time) {
-    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    return QStringLiteral("%1:%2:%3 %4")
-        .arg(hour12, 2, 10, QLatin1Char('0'))
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'))
-        .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
-}
-
-QString status_clock_text(const QDateTime& moment) {
-    return status_clock_text(moment.time()) + QLatin1Char(' ') + QString::fromStdString(clock_zone_text(moment));
-}
-
 CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
     : QMainWindow(parent),
       m_open_url(open_with_desktop),
@@ -90,6 +56,7 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
         m_owned_credential_store = std::make_unique<CredentialStore>();
         m_credential_store = m_owned_credential_store.get();
     }
+    m_questions = std::make_unique<OffThreadQuestions>("scan-start");
     setWindowTitle(window_title(QStringLiteral("Market Intelligence\u2122")));
     resize(1536, 900);
     setMinimumSize(1050, 640);
@@ -129,37 +96,23 @@ void CorvaneMainWindow::_show_file_notice(const QString& message) {
 }
 
 void CorvaneMainWindow::_build_status_bar() {
-    m_api_chip = make_chip(QStringLiteral("APIs: checking"), this);
-    m_universe_chip = make_chip(QString(), this);
+    m_status = std::make_unique<WindowStatusBar>(this, statusBar(), [this] {
+        for (ScanSession* session : {m_scan.data(), m_list_scan.data()})
+            if (session != nullptr) session->reopen_progress();
+    });
     _show_universe_chip();
-    m_scan_chip = make_chip(QStringLiteral("Scan: cached intelligence"), this);
-    m_price_chip = make_chip(QStringLiteral("Price: ") + QString::fromStdString(m_scan_preferences.range_label()), this);
-    m_updated_chip = make_chip(QStringLiteral("Updated: \u2014"), this);
-    _build_scan_reopen();
-    for (QLabel* chip : {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip})
-        statusBar()->addPermanentWidget(chip);
-    m_status_fit =
-        new StatusMessageFit(statusBar(), {m_scan_reopen, m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip});
-    m_status_fit->set_aside(m_scan_reopen, true);
+    price_chip()->setText(QStringLiteral("Price: ") + QString::fromStdString(m_scan_preferences.range_label()));
     _refresh_provider_status();
 }
 
 CorvaneMainWindow::~CorvaneMainWindow() {
     set_user_notice_sink({});
+    // Answers still on their way start nothing any more.
+    m_questions.reset();
     // A running scan is asked to stop at its next progress report and waited for, so no
     // thread outlives the window; its payload is never published, so no file is half-written.
-    for (auto [thread, worker] : {std::pair{m_scan_thread, m_scan_worker}, std::pair{m_favorites_thread, m_favorites_worker}}) {
-        if (thread == nullptr || !thread->isRunning()) continue;
-        if (worker != nullptr) {
-            worker->disconnect(this);
-            worker->request_stop();
-        }
-        thread->quit();
-        thread->wait();
-    }
-    // Workers have no parent (they lived on their threads); their threads have ended.
-    delete m_scan_worker;
-    delete m_favorites_worker;
+    delete m_scan.data();
+    delete m_list_scan.data();
 }
 
 void CorvaneMainWindow::_restore_placement() {
@@ -205,11 +158,11 @@ void CorvaneMainWindow::_refresh_provider_status() {
     } catch (const std::exception&) {
         configured = false;
     }
-    m_api_chip->setText(configured ? api_chip_text(m_credential_store->source()) : QStringLiteral("APIs: setup required"));
+    api_chip()->setText(configured ? api_chip_text(m_credential_store->source()) : QStringLiteral("APIs: setup required"));
 }
 
 void CorvaneMainWindow::_show_universe_chip() {
-    m_universe_chip->setText(QStringLiteral("Universe: ") + QString::fromStdString(m_universe_manager->active().display_name()));
+    universe_chip()->setText(QStringLiteral("Universe: ") + QString::fromStdString(m_universe_manager->active().display_name()));
 }
 
 bool CorvaneMainWindow::_change_universe(const QString& preset_text) {
@@ -238,7 +191,7 @@ bool CorvaneMainWindow::_change_universe(UniversePreset preset) {
     for (auto* selector : m_router->findChildren<UniverseSelector*>()) selector->show_preset(preset);
     _show_universe_chip();
     _show_market_mismatch();
-    m_scan_chip->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
+    scan_chip()->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
     statusBar()->showMessage(
         name + QStringLiteral(" selected. Choose Refresh Dashboard for saved data or Run Live Scan for new data."), 7000);
     get_logger("corvane_pro.window").info("Universe selection saved: {}", universe.display_name());
@@ -362,10 +315,10 @@ void CorvaneMainWindow::_open_morning() { m_router->show_screen(QStringLiteral("
 
 void CorvaneMainWindow::_stamp_status(const QString& scan_text) {
     _show_universe_chip();
-    m_scan_chip->setText(QStringLiteral("Scan: ") + scan_text);
+    scan_chip()->setText(QStringLiteral("Scan: ") + scan_text);
     // Always the time of the data on show, so a failed or stopped scan does not make old data
     // look new.
-    m_updated_chip->setText(QStringLiteral("Updated: ") +
+    updated_chip()->setText(QStringLiteral("Updated: ") +
                             (m_data_time.isEmpty() ? status_clock_text(QDateTime::currentDateTime()) : m_data_time));
 }
 

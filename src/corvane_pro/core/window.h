@@ -20,18 +20,20 @@
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/services/window_state.h"
 #include "corvane_pro/universe/service.h"
+#include "corvane_pro/core/window_status_bar.h"
 #include "corvane_pro/utils/json_io.h"
 
-class QDate;
 class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
-class QThread;
 
 namespace corvane {
 
+class AlpacaLiveScanner;
+struct CredentialAnswer;
+class OffThreadQuestions;
 class ScreenRouter;
-class StatusMessageFit;
+class ScanSession;
 class ScanWorker;
 class ScanProgressDialog;
 class VornCoreMorningProvider;
@@ -54,16 +56,13 @@ public:
     const ScanPreferences& scan_preferences() const { return m_scan_preferences; }
 
     ScreenRouter* router() const { return m_router; }
-    QLabel* api_chip() const { return m_api_chip; }
-    QLabel* universe_chip() const { return m_universe_chip; }
-    QLabel* scan_chip() const { return m_scan_chip; }
-    QLabel* price_chip() const { return m_price_chip; }
-    QLabel* updated_chip() const { return m_updated_chip; }
-    // "Scan running — 42%" while a scan runs, in the scan chip's place (its text is the
-    // tooltip): brings the progress window back after Hide.
-    QPushButton* scan_reopen_button() const { return m_scan_reopen; }
-    // Puts that item in the scan chip's place (a scan runs) or the chip back.
-    void _show_scan_reopen(bool running);
+    QLabel* api_chip() const { return m_status->api_chip(); }
+    QLabel* universe_chip() const { return m_status->universe_chip(); }
+    QLabel* scan_chip() const { return m_status->scan_chip(); }
+    QLabel* price_chip() const { return m_status->price_chip(); }
+    QLabel* updated_chip() const { return m_status->updated_chip(); }
+    QPushButton* scan_reopen_button() const { return m_status->scan_reopen(); }
+    void _show_scan_reopen(bool running) { m_status->show_scan_reopen(running); }
 
     void _load_morning_screen();
     void _remove_screen(const QString& name);
@@ -93,32 +92,22 @@ public:
     // The dashboards' market-data status line for the data on show.
     MarketDataStatus _market_data_status(const MorningIntelligenceData& data) const;
 
-    // Scan workflows: a full market scan and the isolated Corvane List scan, each on its own
-    // worker thread; at most one scan of either kind runs at a time.
+    // Scan workflows: a full market scan and the isolated Corvane List scan, each a session
+    // on its own thread; at most one scan of either kind runs or starts at a time. Starting
+    // asks the bar cache and the vault off the GUI thread and goes on when they answered.
     void _run_live_scan();
     void _run_favorites_scan();
     void _refresh_market_data();
-    std::optional<ApiCredentials> _credentials_for_scan();
-    void _on_scan_progress(int percent, const QString& text);
-    void _on_scan_complete(const Json& payload);
-    void _on_scan_failed(const QString& text);
-    // The market had no stock inside the price range: an information box, nothing published.
-    void _on_scan_found_nothing(const QString& text);
-    // The user stopped the scan: nothing is published, the cache keeps what it stored.
-    void _on_scan_stopped();
-    void _cleanup_scan();
-    void _on_favorites_scan_progress(int percent, const QString& text);
-    void _on_favorites_scan_complete(const Json& payload);
-    void _on_favorites_scan_failed(const QString& text);
-    void _on_favorites_scan_stopped();
-    void _cleanup_favorites_scan();
+    // The credential gate: `then` gets complete keys, or nothing when the scan must not start.
+    void _credentials_for_scan(std::function<void(std::optional<ApiCredentials>)> then);
+    // A full scan's failure box; `scanned` is the market it covered (default: the active one).
+    void _on_scan_failed(const QString& text, const std::optional<MarketUniverse>& scanned = std::nullopt);
     bool scan_running() const;
     bool favorites_scan_running() const;
-    // The running full scan's worker (nullptr when none runs).
-    const ScanWorker* scan_worker() const { return m_scan_worker; }
-    // The running scan's progress window (nullptr when no scan of that kind runs).
-    ScanProgressDialog* scan_progress() const { return m_scan_progress; }
-    ScanProgressDialog* favorites_progress() const { return m_favorites_progress; }
+    // The running full scan's worker, and each kind's progress window (nullptr when none runs).
+    const ScanWorker* scan_worker() const;
+    ScanProgressDialog* scan_progress() const;
+    ScanProgressDialog* favorites_progress() const;
 
     // Menu commands.
     void _open_api_setup();
@@ -221,25 +210,22 @@ private:
     void _build_status_bar();
     void _build_menus();
     void _show_universe_chip();
-    // Saved or sample data: the updated chip shows when the data was made, not when it was
-    // loaded.
-    ScanProgressDialog* _open_progress(const QString& label, const QString& title, bool first_scan = false);
-    // Closes a scan's progress window; the status bar's way back goes with the last one.
-    void _close_progress(ScanProgressDialog*& dialog);
-    void _build_scan_reopen();
-    void _reopen_scan_progress();
-    // One workflow's handlers for its worker's notifications and its thread's end.
-    struct ScanHandlers {
-        void (CorvaneMainWindow::*progress)(int, const QString&);
-        void (CorvaneMainWindow::*complete)(const Json&);
-        void (CorvaneMainWindow::*failed)(const QString&);
-        void (CorvaneMainWindow::*found_nothing)(const QString&);
-        void (CorvaneMainWindow::*stopped)();
-        void (CorvaneMainWindow::*finished)();
-    };
-    // Starts `worker` on a new thread of the window, wired to the handlers and to the progress
-    // window's Stop Scan.
-    QThread* _start_worker(ScanWorker* worker, ScanProgressDialog* progress, const ScanHandlers& handlers);
+    enum class ScanKind { Market, CorvaneList };
+    bool _refuse_scan(ScanKind kind);
+    void _ask_scan_options(bool first_scan);
+    void _start_live_scan(const MarketUniverse& universe, bool first_scan, const ApiCredentials& credentials);
+    void _start_favorites_scan(const std::vector<std::string>& symbols, const ApiCredentials& credentials);
+    std::shared_ptr<AlpacaLiveScanner> _make_scanner(const ApiCredentials& credentials, const QString& failure_title);
+    void _start_session(QPointer<ScanSession>& slot, ScanSession* session);
+    void _close_progress(ScanSession* session);
+    void _on_scan_complete(const Json& payload, const MarketUniverse& scanned, const ScreenerFigureTable& figures);
+    void _on_scan_found_nothing(const QString& text, const MarketUniverse& scanned, const ScanPreferences& range);
+    void _on_scan_stopped();
+    void _on_favorites_scan_complete(const Json& payload, const ScreenerFigureTable& figures);
+    void _on_favorites_scan_failed(const QString& text);
+    void _on_favorites_scan_stopped();
+    void _on_credentials_loaded(const CredentialAnswer& answer, bool after_setup,
+                                const std::function<void(std::optional<ApiCredentials>)>& then);
 
     UrlOpener m_open_url;
     std::unique_ptr<CredentialStore> m_owned_credential_store;
@@ -249,13 +235,7 @@ private:
     std::unique_ptr<WindowStateStore> m_window_state_store;
     ScanPreferences m_scan_preferences;
     ScreenRouter* m_router = nullptr;
-    QLabel* m_api_chip = nullptr;
-    QLabel* m_universe_chip = nullptr;
-    QLabel* m_scan_chip = nullptr;
-    QLabel* m_price_chip = nullptr;
-    QLabel* m_updated_chip = nullptr;
-    QPushButton* m_scan_reopen = nullptr;
-    StatusMessageFit* m_status_fit = nullptr;
+    std::unique_ptr<WindowStatusBar> m_status;
     std::filesystem::path m_live_input_path;
     std::filesystem::path m_favorites_input_path;
     std::unique_ptr<PortfolioFavoritesStore> m_favorites_store;
@@ -268,22 +248,13 @@ private:
 
     std::shared_ptr<Json> m_latest_raw_scan;
     std::filesystem::path m_latest_export_folder;
-    QThread* m_scan_thread = nullptr;
-    ScanWorker* m_scan_worker = nullptr;
-    ScanProgressDialog* m_scan_progress = nullptr;
-    // The market and price range the running full scan covers: its files and messages name
-    // them even when the user picks another market or range while it runs.
-    std::optional<MarketUniverse> m_scan_universe;
-    std::optional<ScanPreferences> m_scan_range;
-    // The running scan's screener figures, filled on its thread before it reports complete.
-    std::shared_ptr<ScreenerFigureTable> m_scan_figures;
-
     std::shared_ptr<Json> m_latest_favorites_raw;
     std::filesystem::path m_latest_favorites_export_folder;
-    QThread* m_favorites_thread = nullptr;
-    ScanWorker* m_favorites_worker = nullptr;
-    ScanProgressDialog* m_favorites_progress = nullptr;
-    std::shared_ptr<ScreenerFigureTable> m_favorites_figures;
+    QPointer<ScanSession> m_scan;
+    QPointer<ScanSession> m_list_scan;
+    // The kind of scan whose start waits for the bar cache or the vault to answer.
+    std::optional<ScanKind> m_starting;
+    std::unique_ptr<OffThreadQuestions> m_questions;
 
     QPointer<FullScanResultsDialog> m_results_dialog;
     QPointer<FullScanResultsDialog> m_activity_results_dialog;
@@ -297,34 +268,9 @@ private:
     std::function<void(QWidget* parent, const SymbolReviewRequest& request)> m_symbol_review;
 };
 
-// The API chip for complete keys: "APIs: configured" from the vault, and a plain word when
-// the keys serve this session only and are not stored.
-QString api_chip_text(CredentialSource source);
-
 // "SAMPLE DATA — run a live scan for your market" for the sample, otherwise the feed and the
 // time the scan completed.
 MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sample);
-
-// True when a scan failure's text is about the keys (a rejection, a missing credential).
-bool is_credential_failure(const QString& detail);
-// True when the service refused the keys themselves (401, 403, unauthorized, forbidden).
-bool is_key_rejection(const QString& detail);
-// The advice line of the scan failure box: key advice only when the keys are the cause, and
-// for keys taken from the environment, where to replace them.
-QString scan_failure_advice(const QString& detail, CredentialSource source = CredentialSource::Vault);
-// The one-line cause above the advice: the detail's first sentence, without the service's own
-// answer (JSON, "Details: …") and at most about two lines long; the full detail stays behind
-// "Show Details".
-QString scan_failure_cause(const QString& detail, CredentialSource source = CredentialSource::Vault);
-// The status bar's hint after a key rejection, naming where the keys came from.
-QString credential_hint(CredentialSource source);
-// "No stocks between $900.00 and $1,000.00 in NASDAQ. Widen the price range and scan again."
-std::string no_stocks_in_range_text(const ScanPreferences& range, const std::string& market);
-
-// "09:05:03 AM": the updated chip's local wall-clock time.
-QString status_clock_text(const QTime& time);
-// "09:05:03 AM EST": the updated chip's text for the moment of a load or refresh, with its zone.
-QString status_clock_text(const QDateTime& moment);
 
 // The main window at or above `widget` in its chain of parents, if any.
 CorvaneMainWindow* main_window_above(QWidget* widget);

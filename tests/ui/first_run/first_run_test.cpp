@@ -113,6 +113,14 @@ TEST_F(FirstRun, KeysRejectedByBothEnvironmentsAreNotSaved) {
 }
 
 // Files under HOME holding the test key or secret, outside the keyring folder.
+// The keys the window's credential gate hands a scan; the gate answers from the event loop.
+std::optional<ApiCredentials> gate_keys(CorvaneMainWindow& window) {
+    std::optional<std::optional<ApiCredentials>> answer;
+    window._credentials_for_scan([&](std::optional<ApiCredentials> keys) { answer = std::move(keys); });
+    EXPECT_TRUE(test::wait_until([&] { return answer.has_value(); }));
+    return answer.value_or(std::nullopt);
+}
+
 std::vector<fs::path> files_with_the_keys() {
     const fs::path home = std::getenv("HOME");
     const fs::path keyrings = fs::path(std::getenv("XDG_DATA_HOME")) / "keyrings";
@@ -176,7 +184,7 @@ TEST(WithoutUsableVault, TheTestedPairServesThisSessionAndNothingIsWritten) {
         SetupDialogGuard guard;
         CorvaneMainWindow window(&store);
         EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: this session only \u2014 not stored"));
-        EXPECT_EQ(window._credentials_for_scan(), (ApiCredentials{KEY, SECRET, ""}));
+        EXPECT_EQ(gate_keys(window), (ApiCredentials{KEY, SECRET, ""}));
         EXPECT_EQ(guard.shown(), 0);
     }
     EXPECT_EQ(vault_entry(), std::nullopt);
@@ -202,7 +210,7 @@ TEST(FirstRunEnvironment, AlpacasVariablesSkipTheDialogAndAreNeverStored) {
         SetupDialogGuard guard;
         CorvaneMainWindow window(&store);
         EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: from environment \u2014 not stored"));
-        EXPECT_EQ(window._credentials_for_scan(), (ApiCredentials{KEY, SECRET, ""}));
+        EXPECT_EQ(gate_keys(window), (ApiCredentials{KEY, SECRET, ""}));
         EXPECT_EQ(guard.shown(), 0);
     }
     EXPECT_EQ(KeychainVault().read(SERVICE_NAME, ACCOUNT_NAME), std::nullopt);

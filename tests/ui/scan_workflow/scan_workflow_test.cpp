@@ -75,6 +75,13 @@ protected:
                !window.scan_chip()->text().contains(QStringLiteral("\u2026"));
     }
 
+    // Starts a full scan (Scan Options answered by the caller) and waits until it runs: the start
+    // first asks the bar cache, off the GUI thread.
+    static void start_live_scan(CorvaneMainWindow& window) {
+        window._run_live_scan();
+        ASSERT_TRUE(test::wait_until([&] { return window.scan_worker() != nullptr; }, 120000));
+    }
+
     // Runs a full scan (Scan Options accepted) until it ended with a message box; the boxes seen.
     std::vector<test::SeenMessageBox> scan_until_a_box(CorvaneMainWindow& window) const {
         ScanOptionsAnswerer options;
@@ -91,7 +98,7 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
     window._open_command_center();
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
+    start_live_scan(window);
     // The progress window keeps its width whatever the texts, and wraps them instead.
     std::set<int> widths;
     std::set<QString> texts;
@@ -174,7 +181,7 @@ TEST_F(ScanWorkflow, AMarketChosenWhileAScanRunsDoesNotRenameTheScannedMarketsFi
     CorvaneMainWindow window(&store);
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
+    start_live_scan(window);
     // The completion is queued to this thread, so it cannot arrive before this change.
     ASSERT_TRUE(window._change_universe(QStringLiteral("NYSE")));
     ASSERT_TRUE(test::wait_until([&] { return scan_finished(window); }, 120000));
@@ -241,7 +248,7 @@ TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanE
     EXPECT_TRUE(reopen->isHidden());
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
+    start_live_scan(window);
     // Hold the worker inside a history report, so the scan is surely still running.
     QSemaphore held, release;
     std::atomic<bool> holding{false};
@@ -299,7 +306,7 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
     ASSERT_FALSE(history_cache_is_initialized());
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
+    start_live_scan(window);
 
     // Hold the worker inside its first report after a downloaded history batch, so the stop
     // lands at a known point: some bars are in the cache, and the next request is not sent.
@@ -346,7 +353,7 @@ TEST_F(ScanWorkflow, AStopPressedWhileTheFinishedScanIsOnItsWayStillPublishesNot
     store.save(ApiCredentials{"sim-key", "sim-secret", ""});
     CorvaneMainWindow window(&store);
     ScanOptionsAnswerer options;
-    window._run_live_scan();
+    start_live_scan(window);
     // Without processing events here, the worker's result waits in this thread's queue.
     QSemaphore finished;
     QObject::connect(window.scan_worker(), &ScanWorker::complete, window.scan_worker(), [&] { finished.release(); },

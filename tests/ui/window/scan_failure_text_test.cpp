@@ -2,6 +2,7 @@
 // information for a price range without stocks.
 #include <gtest/gtest.h>
 
+#include "corvane_pro/core/scan_failure_text.h"
 #include "corvane_pro/core/window.h"
 
 namespace corvane {
