@@ -12,8 +12,8 @@
 #include <QTime>
 #include <QTimeZone>
 
-#include "corvane_pro/core/off_thread_questions.h"
-#include "corvane_pro/core/scan_session.h"
+#include "corvane_pro/core/scan_changes_keeper.h"
+#include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
@@ -29,24 +29,21 @@
 #include "corvane_pro/utils/paths.h"
 #include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/utils/secret_mask.h"
+#include "corvane_pro/utils/text.h"
 #include "corvane_pro/utils/user_files.h"
 #include "corvane_pro/widgets/universe_selector.h"
 
 namespace corvane {
 
-MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sample) {
-    if (sample)
-        return {QString::fromUtf8(SAMPLE_DATA_STATUS),
-                QStringLiteral("The dashboards show the sample briefing that comes with Corvane Pro, not your market. Run Live "
-                               "Scan to replace it with a scan of the market you selected."),
-                true};
-    const QString tooltip = data.market_data_disclaimer.empty()
-                                ? QStringLiteral("Market-data access depends on the user's Alpaca subscription.")
-                                : QString::fromStdString(data.market_data_disclaimer);
-    return {QString::fromStdString("MARKET DATA: " + data.market_data_feed_label + "  \u2022  SCAN COMPLETED: " + data.generated_date +
-                                   "  " + data.generated_time),
-            tooltip, false};
+namespace {
+
+QString market_name_of(const Json& payload) {
+    if (!payload.is_object() || !payload.contains("market") || !payload["market"].is_object()) return {};
+    const Json& name = payload["market"].value("name", Json());
+    return name.is_string() ? QString::fromStdString(trim_whitespace(name.get<std::string>())) : QString();
 }
+
+}  // namespace
 
 CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
     : QMainWindow(parent),
@@ -56,7 +53,7 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
         m_owned_credential_store = std::make_unique<CredentialStore>();
         m_credential_store = m_owned_credential_store.get();
     }
-    m_questions = std::make_unique<OffThreadQuestions>("scan-start");
+    m_scans = std::make_unique<WindowScans>(*this);
     setWindowTitle(window_title(QStringLiteral("Market Intelligence\u2122")));
     resize(1536, 900);
     setMinimumSize(1050, 640);
@@ -67,6 +64,7 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     m_scan_preferences_store = std::make_unique<ScanPreferencesStore>(settings_dir() / SCAN_PREFERENCES_FILE);
     m_scan_preferences = m_scan_preferences_store->load();
     m_favorites_store = std::make_unique<PortfolioFavoritesStore>(settings_dir() / "portfolio_favorites.json");
+    m_changes = std::make_unique<ScanChangesKeeper>(*m_favorites_store, [this] { _open_alerted_changes(); });
     m_favorites_input_path = writable_data_path("portfolio_favorites_scan.json");
     m_live_input_path = writable_data_path("vorncore.live.json");
 
@@ -96,10 +94,7 @@ void CorvaneMainWindow::_show_file_notice(const QString& message) {
 }
 
 void CorvaneMainWindow::_build_status_bar() {
-    m_status = std::make_unique<WindowStatusBar>(this, statusBar(), [this] {
-        for (ScanSession* session : {m_scan.data(), m_list_scan.data()})
-            if (session != nullptr) session->reopen_progress();
-    });
+    m_status = std::make_unique<WindowStatusBar>(this, statusBar(), [this] { m_scans->reopen_progress(); });
     _show_universe_chip();
     price_chip()->setText(QStringLiteral("Price: ") + QString::fromStdString(m_scan_preferences.range_label()));
     _refresh_provider_status();
@@ -107,12 +102,8 @@ void CorvaneMainWindow::_build_status_bar() {
 
 CorvaneMainWindow::~CorvaneMainWindow() {
     set_user_notice_sink({});
-    // Answers still on their way start nothing any more.
-    m_questions.reset();
-    // A running scan is asked to stop at its next progress report and waited for, so no
-    // thread outlives the window; its payload is never published, so no file is half-written.
-    delete m_scan.data();
-    delete m_list_scan.data();
+    // A running scan stops and is waited for before anything it would publish into goes.
+    m_scans.reset();
 }
 
 void CorvaneMainWindow::_restore_placement() {
@@ -240,8 +231,8 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
     morning.active_universe = m_universe_manager->active();
     morning.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
     morning.on_view_changes = [this] { _open_since_last_scan(); };
-    if (m_market_changes.payload != nullptr)
-        morning.changes_count = static_cast<int>((*m_market_changes.payload)["scanner_results"].size());
+    if (const auto& changes = m_changes->market_changes().payload; changes != nullptr)
+        morning.changes_count = static_cast<int>((*changes)["scanner_results"].size());
     morning.favorites_store = m_favorites_store.get();
     morning.on_manage_favorites = [this] { _open_favorites_manager(); };
     morning.on_scan_favorites = [this] { _run_favorites_scan(); };
@@ -276,8 +267,8 @@ CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {
     callbacks.on_view_results = [this] { _open_full_scan_results(); };
     callbacks.on_view_activity = [this](const QString& view_key) { _open_watchlist_activity(view_key); };
     callbacks.on_view_changes = [this] { _open_since_last_scan(); };
-    if (m_market_changes.payload != nullptr)
-        callbacks.changes_count = static_cast<int>((*m_market_changes.payload)["scanner_results"].size());
+    if (const auto& changes = m_changes->market_changes().payload; changes != nullptr)
+        callbacks.changes_count = static_cast<int>((*changes)["scanner_results"].size());
     return callbacks;
 }
 
@@ -328,6 +319,35 @@ void CorvaneMainWindow::_show_readable_info(const QString& title, const QString&
 
 void CorvaneMainWindow::_show_readable_error(const QString& title, const QString& message) {
     show_readable_error(this, title, message);
+}
+
+void CorvaneMainWindow::_run_live_scan() { m_scans->run_live_scan(); }
+void CorvaneMainWindow::_run_favorites_scan() { m_scans->run_favorites_scan(); }
+
+void CorvaneMainWindow::_refresh_market_data() {
+    const std::string market = universe_manager().active().display_name();
+    const QString name = QString::fromStdString(market);
+    for (const std::filesystem::path& candidate : {_market_cache_path(), m_live_input_path}) {
+        std::error_code absent;
+        if (!std::filesystem::exists(candidate, absent)) continue;
+        try {
+            auto raw = std::make_shared<Json>(read_json_file(candidate));
+            if (market_name_of(*raw).toCaseFolded() != name.toCaseFolded()) continue;
+            provider().set_input_path(candidate);
+            m_latest_raw_scan = raw;
+            const MorningIntelligenceData data = provider().load_raw(raw);
+            const QString current = router()->current_screen_name();
+            const QString target = current == QStringLiteral("command_center") ? current : QStringLiteral("morning");
+            _install_data_screens(data, QStringLiteral("saved ") + name + QStringLiteral(" intelligence refreshed"), target);
+            statusBar()->showMessage(QStringLiteral("Dashboard refreshed from the latest saved ") + name + QStringLiteral(" scan."), 6000);
+            return;
+        } catch (const std::exception& error) {
+            get_logger("corvane_pro.window").exception(fmt::format("Unable to refresh saved {} market data from {}", market, candidate.string()), error);
+        }
+    }
+    _show_readable_info(QStringLiteral("No saved ") + name + QStringLiteral(" data"),
+                        QStringLiteral("No completed ") + name + QStringLiteral(" scan is saved yet. Click Run Live Scan to create current ") +
+                            name + QStringLiteral(" dashboard data."));
 }
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,13 +30,10 @@ class QPushButton;
 
 namespace corvane {
 
-class AlpacaLiveScanner;
-struct CredentialAnswer;
-class OffThreadQuestions;
+class ScanChangesKeeper;
 class ScreenRouter;
-class ScanSession;
-class ScanWorker;
-class ScanProgressDialog;
+struct ChangesView;
+class WindowScans;
 class VornCoreMorningProvider;
 class MorningIntelligenceScreen;
 struct MorningIntelligenceData;
@@ -92,22 +90,12 @@ public:
     // The dashboards' market-data status line for the data on show.
     MarketDataStatus _market_data_status(const MorningIntelligenceData& data) const;
 
-    // Scan workflows: a full market scan and the isolated Corvane List scan, each a session
-    // on its own thread; at most one scan of either kind runs or starts at a time. Starting
-    // asks the bar cache and the vault off the GUI thread and goes on when they answered.
+    // The scan workflows (see WindowScans): Run Live Scan and Scan Corvane List start a scan,
+    // Refresh Dashboard reloads the selected market's saved scan.
+    WindowScans& scans() const { return *m_scans; }
     void _run_live_scan();
     void _run_favorites_scan();
     void _refresh_market_data();
-    // The credential gate: `then` gets complete keys, or nothing when the scan must not start.
-    void _credentials_for_scan(std::function<void(std::optional<ApiCredentials>)> then);
-    // A full scan's failure box; `scanned` is the market it covered (default: the active one).
-    void _on_scan_failed(const QString& text, const std::optional<MarketUniverse>& scanned = std::nullopt);
-    bool scan_running() const;
-    bool favorites_scan_running() const;
-    // The running full scan's worker, and each kind's progress window (nullptr when none runs).
-    const ScanWorker* scan_worker() const;
-    ScanProgressDialog* scan_progress() const;
-    ScanProgressDialog* favorites_progress() const;
 
     // Menu commands.
     void _open_api_setup();
@@ -135,9 +123,9 @@ public:
     void _open_full_scan_results();
     void _open_watchlist_activity(const QString& view_key);
     void _open_favorites_results();
-    FullScanResultsDialog* results_dialog() const { return m_results_dialog; }
-    FullScanResultsDialog* activity_results_dialog() const { return m_activity_results_dialog; }
-    FullScanResultsDialog* favorites_results_dialog() const { return m_favorites_results_dialog; }
+    FullScanResultsDialog* results_dialog() const { return _results_window(ResultsKind::FullScan); }
+    FullScanResultsDialog* activity_results_dialog() const { return _results_window(ResultsKind::Activity); }
+    FullScanResultsDialog* favorites_results_dialog() const { return _results_window(ResultsKind::CorvaneList); }
     // What a double click on a results row opens (the symbol review while unset).
     void set_symbol_review(std::function<void(QWidget* parent, const SymbolReviewRequest& request)> review) {
         m_symbol_review = std::move(review);
@@ -155,9 +143,9 @@ public:
     void _open_alerted_changes();
     // The changes of the last scan of this run of each kind (nullptr when there was nothing to
     // compare with).
-    const std::shared_ptr<const Json>& market_changes() const { return m_market_changes.payload; }
-    const std::shared_ptr<const Json>& corvane_list_changes() const { return m_list_changes.payload; }
-    FullScanResultsDialog* changes_results_dialog() const { return m_changes_results_dialog; }
+    const std::shared_ptr<const Json>& market_changes() const;
+    const std::shared_ptr<const Json>& corvane_list_changes() const;
+    FullScanResultsDialog* changes_results_dialog() const { return _results_window(ResultsKind::Changes); }
     // Where alerts go (the desktop's notification service); tests give their own.
     void set_alert_notifier(std::unique_ptr<AlertNotifier> notifier);
 
@@ -186,18 +174,9 @@ private:
     void _show_file_notice(const QString& message);
     void _save_placement();
     enum class ResultsKind { FullScan, Activity, CorvaneList, Changes };
-    // Compares the payload just written to `payload_file` with the previous scan kept beside
-    // it, keeps the changes, raises their alerts and returns the status line's text (empty
-    // without a previous scan).
-    QString _publish_changes(const std::filesystem::path& payload_file, const Json& payload, const QString& market,
-                             bool corvane_list_scan);
-    // A changes payload and the screener figures of its rows.
-    struct ChangesView {
-        std::shared_ptr<const Json> payload;
-        ScreenerFigureTable figures;
-    };
-    void _raise_alerts(const std::vector<ScanChange>& changes, const QString& market, bool corvane_list_scan,
-                       ChangesView view);
+    FullScanResultsDialog* _results_window(ResultsKind kind) const {
+        return m_results_windows[static_cast<std::size_t>(kind)];
+    }
     void _open_changes_window(ChangesView view);
     // Raises the open window of that kind when it shows the same results. Without figures
     // given, a scan's are read from beside its saved payload file.
@@ -210,22 +189,8 @@ private:
     void _build_status_bar();
     void _build_menus();
     void _show_universe_chip();
-    enum class ScanKind { Market, CorvaneList };
-    bool _refuse_scan(ScanKind kind);
-    void _ask_scan_options(bool first_scan);
-    void _start_live_scan(const MarketUniverse& universe, bool first_scan, const ApiCredentials& credentials);
-    void _start_favorites_scan(const std::vector<std::string>& symbols, const ApiCredentials& credentials);
-    std::shared_ptr<AlpacaLiveScanner> _make_scanner(const ApiCredentials& credentials, const QString& failure_title);
-    void _start_session(QPointer<ScanSession>& slot, ScanSession* session);
-    void _close_progress(ScanSession* session);
-    void _on_scan_complete(const Json& payload, const MarketUniverse& scanned, const ScreenerFigureTable& figures);
-    void _on_scan_found_nothing(const QString& text, const MarketUniverse& scanned, const ScanPreferences& range);
-    void _on_scan_stopped();
-    void _on_favorites_scan_complete(const Json& payload, const ScreenerFigureTable& figures);
-    void _on_favorites_scan_failed(const QString& text);
-    void _on_favorites_scan_stopped();
-    void _on_credentials_loaded(const CredentialAnswer& answer, bool after_setup,
-                                const std::function<void(std::optional<ApiCredentials>)>& then);
+    // The scan workflows publish into the window's state.
+    friend class WindowScans;
 
     UrlOpener m_open_url;
     std::unique_ptr<CredentialStore> m_owned_credential_store;
@@ -250,27 +215,14 @@ private:
     std::filesystem::path m_latest_export_folder;
     std::shared_ptr<Json> m_latest_favorites_raw;
     std::filesystem::path m_latest_favorites_export_folder;
-    QPointer<ScanSession> m_scan;
-    QPointer<ScanSession> m_list_scan;
-    // The kind of scan whose start waits for the bar cache or the vault to answer.
-    std::optional<ScanKind> m_starting;
-    std::unique_ptr<OffThreadQuestions> m_questions;
+    std::unique_ptr<WindowScans> m_scans;
 
-    QPointer<FullScanResultsDialog> m_results_dialog;
-    QPointer<FullScanResultsDialog> m_activity_results_dialog;
-    QPointer<FullScanResultsDialog> m_favorites_results_dialog;
-    QPointer<FullScanResultsDialog> m_changes_results_dialog;
-    ChangesView m_market_changes;
-    ChangesView m_list_changes;
-    ChangesView m_alerted_changes;  // what a click on the last alert opens
-    std::unique_ptr<AlertNotifier> m_notifier;
+    // The last results window of each kind (see ResultsKind).
+    std::array<QPointer<FullScanResultsDialog>, 4> m_results_windows;
+    std::unique_ptr<ScanChangesKeeper> m_changes;
     QFileSystemWatcher* m_schedule_watcher = nullptr;
     std::function<void(QWidget* parent, const SymbolReviewRequest& request)> m_symbol_review;
 };
-
-// "SAMPLE DATA — run a live scan for your market" for the sample, otherwise the feed and the
-// time the scan completed.
-MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sample);
 
 // The main window at or above `widget` in its chain of parents, if any.
 CorvaneMainWindow* main_window_above(QWidget* widget);
@@ -278,10 +230,4 @@ CorvaneMainWindow* main_window_above(QWidget* widget);
 // After the Corvane List changed: starting at `widget` and walking up its parents, the first
 // Morning Intelligence screen, or the first main window holding one, re-reads the list.
 void refresh_corvane_list_views(QWidget* widget);
-// The feedback mail: "mailto:" the support mailbox with the subject and the prompts, one
-// empty line between each two, encoded as a URL query.
-QUrl beta_feedback_url();
-// The box when no mail handler takes it: "… Send feedback to", then the address on its own line.
-QString beta_feedback_failure_text();
-
 }  // namespace corvane

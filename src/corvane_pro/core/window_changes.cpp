@@ -5,7 +5,7 @@
 #include <QFileSystemWatcher>
 #include <QStatusBar>
 
-#include "corvane_pro/core/desktop_notifier.h"
+#include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/alert_settings_dialog.h"
 #include "corvane_pro/services/payload_history.h"
@@ -31,11 +31,6 @@ std::size_t changed_rows(const Json& changes) {
     return rows != changes.end() && rows->is_array() ? rows->size() : 0;
 }
 
-std::set<std::string> list_symbols(const PortfolioFavoritesStore& store) {
-    const std::vector<std::string> symbols = store.load();
-    return {symbols.begin(), symbols.end()};
-}
-
 std::optional<ScheduledScanResult> read_scheduled_result(const std::filesystem::path& file) {
     std::error_code missing;
     if (!std::filesystem::is_regular_file(file, missing)) return std::nullopt;
@@ -49,44 +44,22 @@ std::optional<ScheduledScanResult> read_scheduled_result(const std::filesystem::
 
 }  // namespace
 
-void CorvaneMainWindow::set_alert_notifier(std::unique_ptr<AlertNotifier> notifier) { m_notifier = std::move(notifier); }
-
-QString CorvaneMainWindow::_publish_changes(const std::filesystem::path& payload_file, const Json& payload,
-                                            const QString& market, bool corvane_list_scan) {
-    ChangesView& kept = corvane_list_scan ? m_list_changes : m_market_changes;
-    kept = {};
-    const std::optional<Json> previous = read_previous_payload(payload_file);
-    if (!previous) return {};
-    const std::vector<ScanChange> changes =
-        compare_saved_scans(previous_payload_path(payload_file), *previous, payload_file, payload);
-    kept = {std::make_shared<const Json>(changes_payload(*previous, payload, changes)),
-            read_screener_figures(payload_file, payload)};
-    _raise_alerts(changes, market, corvane_list_scan, kept);
-    return QString::fromStdString(changes_status_text(changes, *previous));
+const std::shared_ptr<const Json>& CorvaneMainWindow::market_changes() const { return m_changes->market_changes().payload; }
+const std::shared_ptr<const Json>& CorvaneMainWindow::corvane_list_changes() const {
+    return m_changes->corvane_list_changes().payload;
 }
 
-void CorvaneMainWindow::_raise_alerts(const std::vector<ScanChange>& changes, const QString& market,
-                                      bool corvane_list_scan, ChangesView view) {
-    const AlertSettings settings = AlertSettingsStore(settings_dir() / ALERT_SETTINGS_FILE).load();
-    const AlertContext context{market.toStdString(), corvane_list_scan, list_symbols(favorites_store())};
-    const std::vector<ScanAlert> alerts = scan_alerts(changes, context, settings);
-    if (alerts.empty()) return;
-    if (m_notifier == nullptr) m_notifier = std::make_unique<DesktopNotifier>([this] { _open_alerted_changes(); });
-    m_alerted_changes = std::move(view);
-    for (const ScanAlert& alert : alerts) {
-        if (!m_notifier->show(alert)) log().info("No desktop notification service for the alert: {}", alert.title);
-    }
-}
+void CorvaneMainWindow::set_alert_notifier(std::unique_ptr<AlertNotifier> notifier) { m_changes->set_notifier(std::move(notifier)); }
 
 void CorvaneMainWindow::_open_alerted_changes() {
-    if (m_alerted_changes.payload == nullptr) return;
-    _open_changes_window(m_alerted_changes);
+    if (m_changes->alerted_changes().payload == nullptr) return;
+    _open_changes_window(m_changes->alerted_changes());
     raise();
     activateWindow();
 }
 
 void CorvaneMainWindow::_open_changes_window(ChangesView view) {
-    if (m_changes_results_dialog != nullptr) m_changes_results_dialog->close();
+    if (FullScanResultsDialog* open = changes_results_dialog()) open->close();
     _show_results_window(std::move(view.payload), {}, ResultsKind::Changes, std::move(view.figures));
 }
 
@@ -94,7 +67,7 @@ void CorvaneMainWindow::_open_since_last_scan() {
     const QString title = QStringLiteral("Since Last Scan");
     const std::filesystem::path market_file = _market_cache_path();
     const QString market = QString::fromStdString(universe_manager().active().display_name());
-    ChangesView view = m_market_changes;
+    ChangesView view = m_changes->market_changes();
     if (view.payload == nullptr) {
         const std::optional<Json> previous = read_previous_payload(market_file);
         std::optional<Json> current;
@@ -175,7 +148,7 @@ void CorvaneMainWindow::_show_scheduled_scan_changes() {
         return;
     }
     const QString market = QString::fromStdString(result->market);
-    const QString text = _publish_changes(payload_file, *payload, market, list_scan);
+    const QString text = m_changes->publish(payload_file, *payload, market, list_scan);
     // The dashboards then show the scheduled scan and its count of changes.
     if (!list_scan && payload_file == _market_cache_path()) _load_morning_screen();
     if (!text.isEmpty())

@@ -5,8 +5,8 @@
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QUrlQuery>
 
+#include "corvane_pro/core/beta_feedback.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/favorites_manager_dialog.h"
@@ -47,27 +47,6 @@ std::vector<std::string> redaction_values(const ApiCredentials& credentials) {
 }
 
 }  // namespace
-
-QUrl beta_feedback_url() {
-    const QStringList lines = {
-        QStringLiteral("Release: ") + QString::fromUtf8(RELEASE_NAME),
-        QStringLiteral("What were you doing?"),
-        QStringLiteral("What did you expect?"),
-        QStringLiteral("What happened instead?"),
-        QStringLiteral("Does it happen every time?"),
-        QStringLiteral("Windows version and screen resolution:"),
-        QStringLiteral("Other comments or suggestions:"),
-        QStringLiteral(
-            "For a technical problem, attach the ZIP created by Help > Export Diagnostic Package. Never send "
-            "API secrets or passwords."),
-    };
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Corvane Pro Private Beta 1 Feedback"));
-    query.addQueryItem(QStringLiteral("body"), lines.join(QStringLiteral("\n\n")));
-    QUrl url(QStringLiteral("mailto:") + QString::fromUtf8(SUPPORT_EMAIL));
-    url.setQuery(query);
-    return url;
-}
 
 void CorvaneMainWindow::_build_menus() {
     // Menu texts take "&" as a mnemonic marker; "&&" shows one ampersand. The shortcuts work
@@ -165,12 +144,6 @@ ChartSubject CorvaneMainWindow::_chart_subject(const QString& symbol) const {
         }
     }
     return chart_subject(symbol, Json(), Json());
-}
-
-QString beta_feedback_failure_text() {
-    // The address on a line of its own: wrapped, it would break at its hyphen.
-    return QStringLiteral("Your email application could not be opened. Send feedback to\n") + QString::fromUtf8(SUPPORT_EMAIL) +
-           QStringLiteral(".");
 }
 
 void CorvaneMainWindow::_send_beta_feedback() {

@@ -95,39 +95,12 @@ FullScanResultsDialog* CorvaneMainWindow::_show_results_window(std::shared_ptr<c
     auto* dialog = new FullScanResultsDialog(std::move(payload), this, folder, std::move(actions), std::move(sources));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
-    switch (kind) {
-        case ResultsKind::FullScan:
-            m_results_dialog = dialog;
-            break;
-        case ResultsKind::Activity:
-            m_activity_results_dialog = dialog;
-            break;
-        case ResultsKind::CorvaneList:
-            m_favorites_results_dialog = dialog;
-            break;
-        case ResultsKind::Changes:
-            m_changes_results_dialog = dialog;
-            break;
-    }
+    m_results_windows[static_cast<std::size_t>(kind)] = dialog;
     return dialog;
 }
 
 FullScanResultsDialog* CorvaneMainWindow::_raise_results_window(ResultsKind kind, const Json* payload) {
-    FullScanResultsDialog* open = nullptr;
-    switch (kind) {
-        case ResultsKind::FullScan:
-            open = m_results_dialog;
-            break;
-        case ResultsKind::Activity:
-            open = m_activity_results_dialog;
-            break;
-        case ResultsKind::CorvaneList:
-            open = m_favorites_results_dialog;
-            break;
-        case ResultsKind::Changes:
-            open = m_changes_results_dialog;
-            break;
-    }
+    FullScanResultsDialog* open = _results_window(kind);
     // A newer scan's results open beside the older window, as before.
     if (open == nullptr || !open->isVisible() || !same_scan(open->payload(), *payload)) return nullptr;
     open->showNormal();

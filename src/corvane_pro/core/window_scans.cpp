@@ -1,14 +1,12 @@
-// The main window's scan workflows: the full market scan, the isolated Corvane List scan and
-// the dashboard refresh from saved scans. GUI thread only: each scan runs in a ScanSession on
-// its own thread, and what a start must ask first (the bar cache, the vault) is asked off the
-// GUI thread, the start going on when the answer arrives.
 #include <QLabel>
 #include <QStatusBar>
 
 #include "corvane_pro/core/off_thread_questions.h"
+#include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/scan_failure_text.h"
 #include "corvane_pro/core/scan_session.h"
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
@@ -45,11 +43,6 @@ QString publishing_failure(const std::exception& error) {
     return QString::fromStdString("Post-scan publishing failed (" + name + "): " + (detail.empty() ? name + "()" : detail));
 }
 
-QString market_name_of(const Json& payload) {
-    if (!payload.is_object() || !payload.contains("market") || !payload["market"].is_object()) return {};
-    const Json& name = payload["market"].value("name", Json());
-    return name.is_string() ? QString::fromStdString(trim_whitespace(name.get<std::string>())) : QString();
-}
 
 }  // namespace
 
@@ -76,42 +69,54 @@ CredentialAnswer read_credentials(const std::function<ApiCredentials()>& load) {
 
 }  // namespace
 
-bool CorvaneMainWindow::scan_running() const { return m_scan != nullptr && m_scan->running(); }
-bool CorvaneMainWindow::favorites_scan_running() const { return m_list_scan != nullptr && m_list_scan->running(); }
-const ScanWorker* CorvaneMainWindow::scan_worker() const { return m_scan != nullptr ? m_scan->worker() : nullptr; }
-ScanProgressDialog* CorvaneMainWindow::scan_progress() const { return m_scan != nullptr ? m_scan->progress() : nullptr; }
-ScanProgressDialog* CorvaneMainWindow::favorites_progress() const {
+WindowScans::WindowScans(CorvaneMainWindow& window) : m_window(window) {}
+
+WindowScans::~WindowScans() {
+    delete m_scan.data();
+    delete m_list_scan.data();
+}
+
+void WindowScans::reopen_progress() {
+    for (ScanSession* session : {m_scan.data(), m_list_scan.data()})
+        if (session != nullptr) session->reopen_progress();
+}
+
+bool WindowScans::scan_running() const { return m_scan != nullptr && m_scan->running(); }
+bool WindowScans::favorites_scan_running() const { return m_list_scan != nullptr && m_list_scan->running(); }
+const ScanWorker* WindowScans::scan_worker() const { return m_scan != nullptr ? m_scan->worker() : nullptr; }
+ScanProgressDialog* WindowScans::scan_progress() const { return m_scan != nullptr ? m_scan->progress() : nullptr; }
+ScanProgressDialog* WindowScans::favorites_progress() const {
     return m_list_scan != nullptr ? m_list_scan->progress() : nullptr;
 }
 
-void CorvaneMainWindow::_close_progress(ScanSession* session) {
+void WindowScans::_close_progress(ScanSession* session) {
     if (session != nullptr) session->close_progress();
     // The status bar's way back to the progress window goes with the last one.
-    if (scan_progress() == nullptr && favorites_progress() == nullptr) m_status->show_scan_reopen(false);
+    if (scan_progress() == nullptr && favorites_progress() == nullptr) m_window.m_status->show_scan_reopen(false);
 }
 
-void CorvaneMainWindow::_start_session(QPointer<ScanSession>& slot, ScanSession* session) {
+void WindowScans::_start_session(QPointer<ScanSession>& slot, ScanSession* session) {
     slot = session;
     connect(session, &ScanSession::progress_reported, this,
-            [this](int percent, const QString& text) { m_status->show_scan_progress(percent, text); });
+            [this](int percent, const QString& text) { m_window.m_status->show_scan_progress(percent, text); });
     connect(session, &ScanSession::finished, this, [this, session, at = &slot] {
         if (*at == session) *at = nullptr;
         session->deleteLater();
         _close_progress(nullptr);
     });
     session->start();
-    m_status->show_scan_started();
+    m_window.m_status->show_scan_started();
 }
 
-bool CorvaneMainWindow::_refuse_scan(ScanKind kind) {
+bool WindowScans::_refuse_scan(Kind kind) {
     // A scan whose start waits for an answer counts as running: a second press starts nothing.
-    const bool market_busy = scan_running() || m_starting == ScanKind::Market;
-    const bool list_busy = favorites_scan_running() || m_starting == ScanKind::CorvaneList;
+    const bool market_busy = scan_running() || m_starting == Kind::Market;
+    const bool list_busy = favorites_scan_running() || m_starting == Kind::CorvaneList;
     const auto refuse = [this](const char* text, int milliseconds) {
-        statusBar()->showMessage(QString::fromUtf8(text), milliseconds);
+        m_window.statusBar()->showMessage(QString::fromUtf8(text), milliseconds);
         return true;
     };
-    if (kind == ScanKind::Market) {
+    if (kind == Kind::Market) {
         if (market_busy) return refuse("A live scan is already running.", 4000);
         if (list_busy) return refuse("The Corvane List is already scanning. Let that scan finish first.", 5000);
     } else {
@@ -121,182 +126,182 @@ bool CorvaneMainWindow::_refuse_scan(ScanKind kind) {
     return false;
 }
 
-void CorvaneMainWindow::_credentials_for_scan(std::function<void(std::optional<ApiCredentials>)> then) {
-    m_questions->ask([load = credential_store().loader()] { return read_credentials(load); },
+void WindowScans::credentials_for_scan(std::function<void(std::optional<ApiCredentials>)> then) {
+    m_questions.ask([load = m_window.credential_store().loader()] { return read_credentials(load); },
                      [this, then = std::move(then)](const CredentialAnswer& answer) { _on_credentials_loaded(answer, false, then); });
 }
 
-void CorvaneMainWindow::_on_credentials_loaded(const CredentialAnswer& answer, bool after_setup,
+void WindowScans::_on_credentials_loaded(const CredentialAnswer& answer, bool after_setup,
                                                const std::function<void(std::optional<ApiCredentials>)>& then) {
     if (after_setup) {
         // The API chip from this same read, as the status check would set it.
         const bool configured = answer.credentials && answer.credentials->is_complete();
-        m_status->api_chip()->setText(configured ? api_chip_text(credential_store().source())
+        m_window.m_status->api_chip()->setText(configured ? api_chip_text(m_window.credential_store().source())
                                                  : QStringLiteral("APIs: setup required"));
         if (answer.error) {
-            _show_readable_error(QStringLiteral("API credentials unavailable"), message_or_class(*answer.error));
+            m_window._show_readable_error(QStringLiteral("API credentials unavailable"), message_or_class(*answer.error));
             return then(std::nullopt);
         }
         return then(configured ? answer.credentials : std::nullopt);
     }
     if (answer.error) {
         log().warning("Credential vault could not be read: {}", answer.error->what());
-        _show_readable_error(QStringLiteral("API credentials unavailable"),
+        m_window._show_readable_error(QStringLiteral("API credentials unavailable"),
                              QStringLiteral("Corvane Pro could not read ") + QString::fromStdString(credential_vault_name()) +
                                  QStringLiteral(".\n\n") + message_or_class(*answer.error));
         return then(std::nullopt);
     }
     if (answer.credentials->is_complete()) return then(answer.credentials);
-    ApiSetupDialog dialog(credential_store(), this, true);
+    ApiSetupDialog dialog(m_window.credential_store(), &m_window, true);
     if (dialog.exec() != QDialog::Accepted) {
-        statusBar()->showMessage(QStringLiteral("Live scan canceled \u2014 API setup was not completed."), 5000);
+        m_window.statusBar()->showMessage(QStringLiteral("Live scan canceled \u2014 API setup was not completed."), 5000);
         return then(std::nullopt);
     }
-    m_questions->ask([load = credential_store().loader()] { return read_credentials(load); },
+    m_questions.ask([load = m_window.credential_store().loader()] { return read_credentials(load); },
                      [this, then](const CredentialAnswer& again) { _on_credentials_loaded(again, true, then); });
 }
 
-std::shared_ptr<AlpacaLiveScanner> CorvaneMainWindow::_make_scanner(const ApiCredentials& credentials,
+std::shared_ptr<AlpacaLiveScanner> WindowScans::_make_scanner(const ApiCredentials& credentials,
                                                                     const QString& failure_title) {
     try {
-        return std::make_shared<AlpacaLiveScanner>(credentials, std::nullopt, m_scan_preferences);
+        return std::make_shared<AlpacaLiveScanner>(credentials, std::nullopt, m_window.m_scan_preferences);
     } catch (const std::exception& error) {
-        _show_readable_error(failure_title, message_or_class(error));
+        m_window._show_readable_error(failure_title, message_or_class(error));
         return nullptr;
     }
 }
 
-void CorvaneMainWindow::_run_live_scan() {
-    if (_refuse_scan(ScanKind::Market)) return;
-    m_starting = ScanKind::Market;
+void WindowScans::run_live_scan() {
+    if (_refuse_scan(Kind::Market)) return;
+    m_starting = Kind::Market;
     // Read-only and off the GUI thread: a scan of another process may hold the cache's write lock.
-    m_questions->ask([cache = writable_data_path(DEFAULT_CACHE_FILENAME)] { return history_cache_is_initialized_read_only(cache); },
+    m_questions.ask([cache = writable_data_path(DEFAULT_CACHE_FILENAME)] { return history_cache_is_initialized_read_only(cache); },
                      [this](bool initialized) { _ask_scan_options(!initialized); });
 }
 
-void CorvaneMainWindow::_ask_scan_options(bool first_scan) {
+void WindowScans::_ask_scan_options(bool first_scan) {
     // The dialog is modal: nothing else can start a scan until it has closed.
     m_starting.reset();
-    const MarketUniverse universe = universe_manager().active();
-    ScanPriceRangeDialog options(m_scan_preferences, this, QString::fromStdString(universe.display_name()), true, first_scan);
+    const MarketUniverse universe = m_window.universe_manager().active();
+    ScanPriceRangeDialog options(m_window.m_scan_preferences, &m_window, QString::fromStdString(universe.display_name()), true, first_scan);
     if (options.exec() != QDialog::Accepted) {
-        statusBar()->showMessage(QStringLiteral("Live scan canceled."), 4000);
+        m_window.statusBar()->showMessage(QStringLiteral("Live scan canceled."), 4000);
         log().info("Live scan canceled from Scan Options dialog");
         return;
     }
-    m_scan_preferences = scan_preferences_store().save(options.preferences());
-    const std::string range = m_scan_preferences.range_label();
-    price_chip()->setText(QStringLiteral("Price: ") + QString::fromStdString(range));
+    m_window.m_scan_preferences = m_window.scan_preferences_store().save(options.preferences());
+    const std::string range = m_window.m_scan_preferences.range_label();
+    m_window.price_chip()->setText(QStringLiteral("Price: ") + QString::fromStdString(range));
     log().info("Live scan options accepted: market={}, price_range={}", universe.display_name(), range);
-    m_starting = ScanKind::Market;
-    _credentials_for_scan([this, universe, first_scan](std::optional<ApiCredentials> credentials) {
+    m_starting = Kind::Market;
+    credentials_for_scan([this, universe, first_scan](std::optional<ApiCredentials> credentials) {
         m_starting.reset();
         if (credentials) _start_live_scan(universe, first_scan, *credentials);
     });
 }
 
-void CorvaneMainWindow::_start_live_scan(const MarketUniverse& universe, bool first_scan, const ApiCredentials& credentials) {
+void WindowScans::_start_live_scan(const MarketUniverse& universe, bool first_scan, const ApiCredentials& credentials) {
     const std::shared_ptr<AlpacaLiveScanner> scanner = _make_scanner(credentials, QStringLiteral("Live scan could not start"));
     if (scanner == nullptr) return;
     // The market and price range the scan covers: its files and messages name them even when
     // the user picks another market or range while it runs.
     const QString market = QString::fromStdString(universe.display_name());
-    const ScanPreferences range = m_scan_preferences;
+    const ScanPreferences range = m_window.m_scan_preferences;
     auto* session = new ScanSession(
         scanner, [universe](AlpacaLiveScanner& live, const ScanProgress& progress) { return live.scan(universe, progress); },
         {QStringLiteral("Scanning ") + market, QStringLiteral("Starting live scan\u2026"), QStringLiteral("Live scan failed"),
          first_scan},
-        this);
+        &m_window);
     connect(session, &ScanSession::complete, this,
             [this, session, universe](const Json& payload) { _on_scan_complete(payload, universe, session->figures()); });
-    connect(session, &ScanSession::failed, this, [this, universe](const QString& text) { _on_scan_failed(text, universe); });
+    connect(session, &ScanSession::failed, this, [this, universe](const QString& text) { on_scan_failed(text, universe); });
     connect(session, &ScanSession::found_nothing, this,
             [this, universe, range](const QString& text) { _on_scan_found_nothing(text, universe, range); });
     connect(session, &ScanSession::stopped, this, [this] { _on_scan_stopped(); });
     _start_session(m_scan, session);
-    _stamp_status(QStringLiteral("live scan running"));
+    m_window._stamp_status(QStringLiteral("live scan running"));
 }
 
-void CorvaneMainWindow::_on_scan_complete(const Json& payload, const MarketUniverse& scanned,
+void WindowScans::_on_scan_complete(const Json& payload, const MarketUniverse& scanned,
                                            const ScreenerFigureTable& figures) {
     const QString market = QString::fromStdString(scanned.display_name());
     try {
         // Tens of megabytes for a full exchange: written out once for both files.
         const std::string text = payload_text(payload);
-        write_text_atomic(m_live_input_path, text);
+        write_text_atomic(m_window.m_live_input_path, text);
         const std::filesystem::path market_file = writable_data_path(market_payload_file_name(to_text(scanned.preset)));
         retain_previous_payload(market_file);
         write_text_atomic(market_file, text);
         auto raw = std::make_shared<Json>(payload);
         // The scan's screener figures beside both files (an extra: a failure is only logged).
-        write_screener_sidecar(m_live_input_path, payload, figures);
+        write_screener_sidecar(m_window.m_live_input_path, payload, figures);
         write_screener_sidecar(market_file, payload, figures);
         // After the figures: the changes read them for the new 52-week highs.
-        const QString changes = _publish_changes(market_file, payload, market, false);
-        provider().set_input_path(market_file);
-        m_latest_raw_scan = raw;
-        m_latest_export_folder = export_scan_results(payload, true);
-        const MorningIntelligenceData data = provider().load_raw(raw);
-        _install_data_screens(data, QStringLiteral("live ") + market + QStringLiteral(" complete"));
-        _show_results_window(raw, m_latest_export_folder, ResultsKind::FullScan);
+        const QString changes = m_window.m_changes->publish(market_file, payload, market, false);
+        m_window.provider().set_input_path(market_file);
+        m_window.m_latest_raw_scan = raw;
+        m_window.m_latest_export_folder = export_scan_results(payload, true);
+        const MorningIntelligenceData data = m_window.provider().load_raw(raw);
+        m_window._install_data_screens(data, QStringLiteral("live ") + market + QStringLiteral(" complete"));
+        m_window._show_results_window(raw, m_window.m_latest_export_folder, CorvaneMainWindow::ResultsKind::FullScan);
         const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
-        statusBar()->showMessage(QStringLiteral("Live scan complete. ") + since + QStringLiteral("Exports saved to ") +
-                                     QString::fromStdString(m_latest_export_folder.string()), 10000);
+        m_window.statusBar()->showMessage(QStringLiteral("Live scan complete. ") + since + QStringLiteral("Exports saved to ") +
+                                     QString::fromStdString(m_window.m_latest_export_folder.string()), 10000);
         _close_progress(m_scan);
     } catch (const std::exception& error) {
         log().exception("Unable to publish live scan", error);
-        _on_scan_failed(publishing_failure(error), scanned);
+        on_scan_failed(publishing_failure(error), scanned);
     }
 }
 
-void CorvaneMainWindow::_on_scan_failed(const QString& text, const std::optional<MarketUniverse>& scanned) {
+void WindowScans::on_scan_failed(const QString& text, const std::optional<MarketUniverse>& scanned) {
     _close_progress(m_scan);
-    _stamp_status(QStringLiteral("failed \u2014 cached data retained"));
-    const QString market = QString::fromStdString(scanned.value_or(universe_manager().active()).display_name());
+    m_window._stamp_status(QStringLiteral("failed \u2014 cached data retained"));
+    const QString market = QString::fromStdString(scanned.value_or(m_window.universe_manager().active()).display_name());
     QString detail = text.trimmed();
     if (detail.isEmpty()) detail = QStringLiteral("An unknown scan error occurred.");
-    const CredentialSource source = credential_store().source();
-    show_readable_failure(this, QStringLiteral("Live scan failed"),
+    const CredentialSource source = m_window.credential_store().source();
+    show_readable_failure(&m_window, QStringLiteral("Live scan failed"),
                           QStringLiteral("Corvane Pro could not complete the ") + market + QStringLiteral(" scan.\n\n") +
                               scan_failure_cause(detail, source),
                           scan_failure_advice(detail, source), detail);
-    if (is_credential_failure(detail)) statusBar()->showMessage(credential_hint(source), 9000);
+    if (is_credential_failure(detail)) m_window.statusBar()->showMessage(credential_hint(source), 9000);
 }
 
-void CorvaneMainWindow::_on_scan_found_nothing(const QString& text, const MarketUniverse& scanned,
+void WindowScans::_on_scan_found_nothing(const QString& text, const MarketUniverse& scanned,
                                                const ScanPreferences& range) {
     _close_progress(m_scan);
-    _stamp_status(QStringLiteral("no stocks in the price range \u2014 cached data retained"));
+    m_window._stamp_status(QStringLiteral("no stocks in the price range \u2014 cached data retained"));
     const std::string market = scanned.display_name();
     log().info("Live scan found no stocks in the price range: {}", text.toStdString());
-    _show_readable_info(QStringLiteral("No stocks in the price range"),
+    m_window._show_readable_info(QStringLiteral("No stocks in the price range"),
                         QString::fromStdString(no_stocks_in_range_text(range, market)));
 }
 
-void CorvaneMainWindow::_on_scan_stopped() {
+void WindowScans::_on_scan_stopped() {
     _close_progress(m_scan);
-    _stamp_status(QStringLiteral("stopped \u2014 cached data retained"));
-    statusBar()->showMessage(QStringLiteral("Scan stopped \u2014 cached data retained"), 10000);
+    m_window._stamp_status(QStringLiteral("stopped \u2014 cached data retained"));
+    m_window.statusBar()->showMessage(QStringLiteral("Scan stopped \u2014 cached data retained"), 10000);
     log().info("Live scan stopped by the user; the prior dashboards and saved scans are unchanged");
 }
 
-void CorvaneMainWindow::_run_favorites_scan() {
-    if (_refuse_scan(ScanKind::CorvaneList)) return;
-    const std::vector<std::string> symbols = favorites_store().load();
+void WindowScans::run_favorites_scan() {
+    if (_refuse_scan(Kind::CorvaneList)) return;
+    const std::vector<std::string> symbols = m_window.favorites_store().load();
     if (symbols.empty()) {
-        _show_readable_info(QStringLiteral("Corvane List is empty"),
+        m_window._show_readable_info(QStringLiteral("Corvane List is empty"),
                             QStringLiteral("Add at least one stock symbol with Manage Corvane List or from a Symbol Review, then "
                                            "run the list scan."));
         return;
     }
-    m_starting = ScanKind::CorvaneList;
-    _credentials_for_scan([this, symbols](std::optional<ApiCredentials> credentials) {
+    m_starting = Kind::CorvaneList;
+    credentials_for_scan([this, symbols](std::optional<ApiCredentials> credentials) {
         m_starting.reset();
         if (credentials) _start_favorites_scan(symbols, *credentials);
     });
 }
 
-void CorvaneMainWindow::_start_favorites_scan(const std::vector<std::string>& symbols, const ApiCredentials& credentials) {
+void WindowScans::_start_favorites_scan(const std::vector<std::string>& symbols, const ApiCredentials& credentials) {
     const std::shared_ptr<AlpacaLiveScanner> scanner =
         _make_scanner(credentials, QStringLiteral("Corvane List scan could not start"));
     if (scanner == nullptr) return;
@@ -307,7 +312,7 @@ void CorvaneMainWindow::_start_favorites_scan(const std::vector<std::string>& sy
         [symbols](AlpacaLiveScanner& live, const ScanProgress& progress) { return live.scan_favorites(symbols, progress); },
         {QStringLiteral("Scanning ") + count, QStringLiteral("Starting Corvane List scan\u2026"),
          QStringLiteral("Corvane List scan failed")},
-        this);
+        &m_window);
     connect(session, &ScanSession::complete, this,
             [this, session](const Json& payload) { _on_favorites_scan_complete(payload, session->figures()); });
     // A list scan has no price range, so "nothing found" can only be a failure here.
@@ -315,27 +320,27 @@ void CorvaneMainWindow::_start_favorites_scan(const std::vector<std::string>& sy
         connect(session, failure, this, [this](const QString& text) { _on_favorites_scan_failed(text); });
     connect(session, &ScanSession::stopped, this, [this] { _on_favorites_scan_stopped(); });
     _start_session(m_list_scan, session);
-    scan_chip()->setText(QStringLiteral("Scan: Corvane List running"));
+    m_window.scan_chip()->setText(QStringLiteral("Scan: Corvane List running"));
 }
 
-void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload, const ScreenerFigureTable& figures) {
+void WindowScans::_on_favorites_scan_complete(const Json& payload, const ScreenerFigureTable& figures) {
     try {
-        retain_previous_payload(m_favorites_input_path);
-        write_json_atomic(m_favorites_input_path, payload);
-        m_latest_favorites_raw = std::make_shared<Json>(payload);
-        write_screener_sidecar(m_favorites_input_path, payload, figures);
+        retain_previous_payload(m_window.m_favorites_input_path);
+        write_json_atomic(m_window.m_favorites_input_path, payload);
+        m_window.m_latest_favorites_raw = std::make_shared<Json>(payload);
+        write_screener_sidecar(m_window.m_favorites_input_path, payload, figures);
         // After the figures: the changes read them for the new 52-week highs.
-        const QString changes = _publish_changes(m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
-        m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
-        _show_results_window(m_latest_favorites_raw, m_latest_favorites_export_folder, ResultsKind::CorvaneList);
+        const QString changes = m_window.m_changes->publish(m_window.m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
+        m_window.m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
+        m_window._show_results_window(m_window.m_latest_favorites_raw, m_window.m_latest_favorites_export_folder, CorvaneMainWindow::ResultsKind::CorvaneList);
         _close_progress(m_list_scan);
-        _stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
+        m_window._stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
         const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;
         const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
-        statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 %2 analyzed. %3Separate exports saved to %4")
+        m_window.statusBar()->showMessage(QStringLiteral("Corvane List scan complete: %1 %2 analyzed. %3Separate exports saved to %4")
                                      .arg(rows)
                                      .arg(rows == 1 ? QStringLiteral("symbol") : QStringLiteral("symbols"))
-                                     .arg(since, QString::fromStdString(m_latest_favorites_export_folder.string())),
+                                     .arg(since, QString::fromStdString(m_window.m_latest_favorites_export_folder.string())),
                                  10000);
     } catch (const std::exception& error) {
         log().exception("Unable to publish Corvane List scan", error);
@@ -343,48 +348,22 @@ void CorvaneMainWindow::_on_favorites_scan_complete(const Json& payload, const S
     }
 }
 
-void CorvaneMainWindow::_on_favorites_scan_failed(const QString& text) {
+void WindowScans::_on_favorites_scan_failed(const QString& text) {
     _close_progress(m_list_scan);
     QString detail = text.trimmed();
     if (detail.isEmpty()) detail = QStringLiteral("An unknown list-scan error occurred.");
-    _stamp_status(QStringLiteral("Corvane List failed \u2014 main dashboard retained"));
-    show_readable_failure(this, QStringLiteral("Corvane List scan failed"),
+    m_window._stamp_status(QStringLiteral("Corvane List failed \u2014 main dashboard retained"));
+    show_readable_failure(&m_window, QStringLiteral("Corvane List scan failed"),
                           QStringLiteral("Corvane Pro could not complete the isolated Corvane List scan.\n\n") +
-                              scan_failure_cause(detail, credential_store().source()),
+                              scan_failure_cause(detail, m_window.credential_store().source()),
                           QStringLiteral("The main dashboard, Top Opportunities, and prior full scan have not been changed."), detail);
 }
 
-void CorvaneMainWindow::_on_favorites_scan_stopped() {
+void WindowScans::_on_favorites_scan_stopped() {
     _close_progress(m_list_scan);
-    _stamp_status(QStringLiteral("Corvane List stopped \u2014 main dashboard retained"));
-    statusBar()->showMessage(QStringLiteral("Corvane List scan stopped \u2014 main dashboard retained"), 10000);
+    m_window._stamp_status(QStringLiteral("Corvane List stopped \u2014 main dashboard retained"));
+    m_window.statusBar()->showMessage(QStringLiteral("Corvane List scan stopped \u2014 main dashboard retained"), 10000);
     log().info("Corvane List scan stopped by the user; nothing was published");
-}
-
-void CorvaneMainWindow::_refresh_market_data() {
-    const std::string market = universe_manager().active().display_name();
-    const QString name = QString::fromStdString(market);
-    for (const std::filesystem::path& candidate : {_market_cache_path(), m_live_input_path}) {
-        std::error_code absent;
-        if (!std::filesystem::exists(candidate, absent)) continue;
-        try {
-            auto raw = std::make_shared<Json>(read_json_file(candidate));
-            if (market_name_of(*raw).toCaseFolded() != name.toCaseFolded()) continue;
-            provider().set_input_path(candidate);
-            m_latest_raw_scan = raw;
-            const MorningIntelligenceData data = provider().load_raw(raw);
-            const QString current = router()->current_screen_name();
-            const QString target = current == QStringLiteral("command_center") ? current : QStringLiteral("morning");
-            _install_data_screens(data, QStringLiteral("saved ") + name + QStringLiteral(" intelligence refreshed"), target);
-            statusBar()->showMessage(QStringLiteral("Dashboard refreshed from the latest saved ") + name + QStringLiteral(" scan."), 6000);
-            return;
-        } catch (const std::exception& error) {
-            log().exception(fmt::format("Unable to refresh saved {} market data from {}", market, candidate.string()), error);
-        }
-    }
-    _show_readable_info(QStringLiteral("No saved ") + name + QStringLiteral(" data"),
-                        QStringLiteral("No completed ") + name + QStringLiteral(" scan is saved yet. Click Run Live Scan to create current ") +
-                            name + QStringLiteral(" dashboard data."));
 }
 
 }  // namespace corvane

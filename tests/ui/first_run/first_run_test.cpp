@@ -14,6 +14,7 @@
 
 #include "corvane_pro/application.h"
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/security/keychain_vault.h"
 #include "corvane_pro/security/vault_advice.h"
@@ -116,7 +117,7 @@ TEST_F(FirstRun, KeysRejectedByBothEnvironmentsAreNotSaved) {
 // The keys the window's credential gate hands a scan; the gate answers from the event loop.
 std::optional<ApiCredentials> gate_keys(CorvaneMainWindow& window) {
     std::optional<std::optional<ApiCredentials>> answer;
-    window._credentials_for_scan([&](std::optional<ApiCredentials> keys) { answer = std::move(keys); });
+    window.scans().credentials_for_scan([&](std::optional<ApiCredentials> keys) { answer = std::move(keys); });
     EXPECT_TRUE(test::wait_until([&] { return answer.has_value(); }));
     return answer.value_or(std::nullopt);
 }

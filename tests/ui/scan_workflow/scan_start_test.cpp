@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/scan_progress_dialog.h"
 #include "corvane_pro/services/historical_bar_cache.h"
@@ -96,7 +97,7 @@ TEST_F(ScanStart, TheWindowAnswersWhileAnotherConnectionHoldsTheCachesWriteLock)
         EXPECT_FALSE(options.notices()[0].startsWith(QStringLiteral("<b>First Scan")))
             << "the cache holds a history: " << options.notices()[0].toStdString();
         EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Live scan canceled."));
-        EXPECT_FALSE(window.scan_running());
+        EXPECT_FALSE(window.scans().scan_running());
     }
 }
 
@@ -118,8 +119,8 @@ TEST_F(ScanStart, AKeyringThatDoesNotAnswerLeavesTheWindowAnsweringUntilItDoes) 
     EXPECT_EQ(window.statusBar()->currentMessage(),
               QStringLiteral("The Corvane List is already scanning. Let that scan finish first."));
     ASSERT_TRUE(window_answers(window));
-    EXPECT_FALSE(window.favorites_scan_running());
-    EXPECT_EQ(window.favorites_progress(), nullptr);
+    EXPECT_FALSE(window.scans().favorites_scan_running());
+    EXPECT_EQ(window.scans().favorites_progress(), nullptr);
     EXPECT_EQ(vault->reads(), reads_before + 1) << "the second presses read nothing";
 
     test::MessageBoxAnswerer boxes;

@@ -18,6 +18,7 @@
 
 #include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
@@ -71,7 +72,7 @@ protected:
     }
 
     bool scan_finished(const CorvaneMainWindow& window) const {
-        return !window.scan_running() && window.scan_chip()->text() != QStringLiteral("Scan: live scan running") &&
+        return !window.scans().scan_running() && window.scan_chip()->text() != QStringLiteral("Scan: live scan running") &&
                !window.scan_chip()->text().contains(QStringLiteral("\u2026"));
     }
 
@@ -79,7 +80,7 @@ protected:
     // first asks the bar cache, off the GUI thread.
     static void start_live_scan(CorvaneMainWindow& window) {
         window._run_live_scan();
-        ASSERT_TRUE(test::wait_until([&] { return window.scan_worker() != nullptr; }, 120000));
+        ASSERT_TRUE(test::wait_until([&] { return window.scans().scan_worker() != nullptr; }, 120000));
     }
 
     // Runs a full scan (Scan Options accepted) until it ended with a message box; the boxes seen.
@@ -102,7 +103,7 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
     // The progress window keeps its width whatever the texts, and wraps them instead.
     std::set<int> widths;
     std::set<QString> texts;
-    QPointer<ScanProgressDialog> progress = window.scan_progress();
+    QPointer<ScanProgressDialog> progress = window.scans().scan_progress();
     ASSERT_FALSE(progress.isNull());
     EXPECT_TRUE(progress->text_label()->wordWrap());
     EXPECT_EQ(progress->stop_button()->text(), QStringLiteral("Stop Scan"));
@@ -156,7 +157,7 @@ TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboa
     test::MessageBoxAnswerer boxes;
     window._run_favorites_scan();
     ASSERT_TRUE(test::wait_until([&] {
-        return !window.favorites_scan_running() && (window.favorites_results_dialog() != nullptr || !boxes.seen().empty());
+        return !window.scans().favorites_scan_running() && (window.favorites_results_dialog() != nullptr || !boxes.seen().empty());
     }, 120000));
 
     ASSERT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
@@ -253,7 +254,7 @@ TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanE
     QSemaphore held, release;
     std::atomic<bool> holding{false};
     QObject::connect(
-        window.scan_worker(), &ScanWorker::progress, window.scan_worker(),
+        window.scans().scan_worker(), &ScanWorker::progress, window.scans().scan_worker(),
         [&](int, const QString& text) {
             if (!text.contains(QStringLiteral("elapsed")) || holding.exchange(true)) return;
             held.release();
@@ -261,7 +262,7 @@ TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanE
         },
         Qt::DirectConnection);
     ASSERT_TRUE(test::wait_until([&] { return held.tryAcquire(); }, 120000));
-    QPointer<ScanProgressDialog> progress = window.scan_progress();
+    QPointer<ScanProgressDialog> progress = window.scans().scan_progress();
     ASSERT_FALSE(progress.isNull());
     progress->hide_button()->click();
     EXPECT_FALSE(progress->isVisible());
@@ -296,7 +297,7 @@ TEST_F(ScanWorkflow, APriceRangeWithoutStocksIsInformationNotAFailure) {
               QStringLiteral("No stocks between $50,000.00 and $60,000.00 in NASDAQ. Widen the price range and scan again."));
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
-    EXPECT_EQ(window.scan_progress(), nullptr);
+    EXPECT_EQ(window.scans().scan_progress(), nullptr);
 }
 
 TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesNothing) {
@@ -313,7 +314,7 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
     QSemaphore held, release;
     std::atomic<bool> holding{false};
     QObject::connect(
-        window.scan_worker(), &ScanWorker::progress, window.scan_worker(),
+        window.scans().scan_worker(), &ScanWorker::progress, window.scans().scan_worker(),
         [&](int, const QString& text) {
             if (!text.contains(QStringLiteral("elapsed")) || holding.exchange(true)) return;
             held.release();
@@ -321,7 +322,7 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
         },
         Qt::DirectConnection);
     ASSERT_TRUE(test::wait_until([&] { return held.tryAcquire(); }, 120000));
-    ScanProgressDialog* progress = window.scan_progress();
+    ScanProgressDialog* progress = window.scans().scan_progress();
     ASSERT_NE(progress, nullptr);
     progress->stop_button()->click();
     // Other batches keep downloading while the worker is held. The stop takes effect at each
@@ -329,7 +330,7 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
     const std::size_t requests_at_stop = sim->requests().size();
     EXPECT_FALSE(progress->stop_button()->isEnabled());
     release.release();
-    ASSERT_TRUE(test::wait_until([&] { return !window.scan_running() && window.scan_progress() == nullptr; }, 120000));
+    ASSERT_TRUE(test::wait_until([&] { return !window.scans().scan_running() && window.scans().scan_progress() == nullptr; }, 120000));
 
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
@@ -356,11 +357,11 @@ TEST_F(ScanWorkflow, AStopPressedWhileTheFinishedScanIsOnItsWayStillPublishesNot
     start_live_scan(window);
     // Without processing events here, the worker's result waits in this thread's queue.
     QSemaphore finished;
-    QObject::connect(window.scan_worker(), &ScanWorker::complete, window.scan_worker(), [&] { finished.release(); },
+    QObject::connect(window.scans().scan_worker(), &ScanWorker::complete, window.scans().scan_worker(), [&] { finished.release(); },
                      Qt::DirectConnection);
     ASSERT_TRUE(finished.tryAcquire(1, 120000));
-    window.scan_progress()->stop_button()->click();
-    ASSERT_TRUE(test::wait_until([&] { return !window.scan_running() && window.scan_progress() == nullptr; }, 120000));
+    window.scans().scan_progress()->stop_button()->click();
+    ASSERT_TRUE(test::wait_until([&] { return !window.scans().scan_running() && window.scans().scan_progress() == nullptr; }, 120000));
 
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
