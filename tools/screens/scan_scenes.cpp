@@ -247,17 +247,17 @@ QWidget* scan_progress_reopened(SceneContext& context) {
 }
 
 void show_scan_running(QWidget& screen, SceneContext& context) {
-    QPushButton* reopen = context.window().scan_reopen_button();
+    QPushButton* reopen = context.window().status().scan_reopen();
     // The window serves the later scenes too, which show no scan.
-    QLabel* chip = context.window().scan_chip();
+    QLabel* chip = context.window().status().scan_chip();
     CorvaneMainWindow* window = &context.window();
     QObject::connect(&screen, &QObject::destroyed, reopen, [window, chip, before = chip->text()] {
-        window->_show_scan_reopen(false);
+        window->status().show_scan_reopen(false);
         chip->setText(before);
     });
     reopen->setText(QStringLiteral("Scan running \u2014 42%"));
-    window->_show_scan_reopen(true);
-    context.window().scan_chip()->setText(QStringLiteral("Scan: Loaded snapshots 18/27\u2026"));
+    window->status().show_scan_reopen(true);
+    context.window().status().scan_chip()->setText(QStringLiteral("Scan: Loaded snapshots 18/27\u2026"));
     settle();
 }
 

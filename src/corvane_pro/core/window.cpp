@@ -96,7 +96,7 @@ void CorvaneMainWindow::_show_file_notice(const QString& message) {
 void CorvaneMainWindow::_build_status_bar() {
     m_status = std::make_unique<WindowStatusBar>(this, statusBar(), [this] { m_scans->reopen_progress(); });
     _show_universe_chip();
-    price_chip()->setText(QStringLiteral("Price: ") + QString::fromStdString(m_scan_preferences.range_label()));
+    m_status->price_chip()->setText(QStringLiteral("Price: ") + QString::fromStdString(m_scan_preferences.range_label()));
     _refresh_provider_status();
 }
 
@@ -149,11 +149,11 @@ void CorvaneMainWindow::_refresh_provider_status() {
     } catch (const std::exception&) {
         configured = false;
     }
-    api_chip()->setText(configured ? api_chip_text(m_credential_store->source()) : QStringLiteral("APIs: setup required"));
+    m_status->api_chip()->setText(configured ? api_chip_text(m_credential_store->source()) : QStringLiteral("APIs: setup required"));
 }
 
 void CorvaneMainWindow::_show_universe_chip() {
-    universe_chip()->setText(QStringLiteral("Universe: ") + QString::fromStdString(m_universe_manager->active().display_name()));
+    m_status->universe_chip()->setText(QStringLiteral("Universe: ") + QString::fromStdString(m_universe_manager->active().display_name()));
 }
 
 bool CorvaneMainWindow::_change_universe(const QString& preset_text) {
@@ -182,7 +182,7 @@ bool CorvaneMainWindow::_change_universe(UniversePreset preset) {
     for (auto* selector : m_router->findChildren<UniverseSelector*>()) selector->show_preset(preset);
     _show_universe_chip();
     _show_market_mismatch();
-    scan_chip()->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
+    m_status->scan_chip()->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
     statusBar()->showMessage(
         name + QStringLiteral(" selected. Choose Refresh Dashboard for saved data or Run Live Scan for new data."), 7000);
     get_logger("corvane_pro.window").info("Universe selection saved: {}", universe.display_name());
@@ -306,10 +306,10 @@ void CorvaneMainWindow::_open_morning() { m_router->show_screen(QStringLiteral("
 
 void CorvaneMainWindow::_stamp_status(const QString& scan_text) {
     _show_universe_chip();
-    scan_chip()->setText(QStringLiteral("Scan: ") + scan_text);
+    m_status->scan_chip()->setText(QStringLiteral("Scan: ") + scan_text);
     // Always the time of the data on show, so a failed or stopped scan does not make old data
     // look new.
-    updated_chip()->setText(QStringLiteral("Updated: ") +
+    m_status->updated_chip()->setText(QStringLiteral("Updated: ") +
                             (m_data_time.isEmpty() ? status_clock_text(QDateTime::currentDateTime()) : m_data_time));
 }
 

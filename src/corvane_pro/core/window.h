@@ -54,13 +54,7 @@ public:
     const ScanPreferences& scan_preferences() const { return m_scan_preferences; }
 
     ScreenRouter* router() const { return m_router; }
-    QLabel* api_chip() const { return m_status->api_chip(); }
-    QLabel* universe_chip() const { return m_status->universe_chip(); }
-    QLabel* scan_chip() const { return m_status->scan_chip(); }
-    QLabel* price_chip() const { return m_status->price_chip(); }
-    QLabel* updated_chip() const { return m_status->updated_chip(); }
-    QPushButton* scan_reopen_button() const { return m_status->scan_reopen(); }
-    void _show_scan_reopen(bool running) { m_status->show_scan_reopen(running); }
+    WindowStatusBar& status() const { return *m_status; }
 
     void _load_morning_screen();
     void _remove_screen(const QString& name);

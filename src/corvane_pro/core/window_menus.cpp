@@ -101,7 +101,7 @@ void CorvaneMainWindow::_open_scan_price_range() {
     if (dialog.exec() != QDialog::Accepted) return;
     m_scan_preferences = scan_preferences_store().save(dialog.preferences());
     const QString label = QString::fromStdString(m_scan_preferences.range_label());
-    price_chip()->setText(QStringLiteral("Price: ") + label);
+    m_status->price_chip()->setText(QStringLiteral("Price: ") + label);
     statusBar()->showMessage(QStringLiteral("Live scan price range saved: ") + label, 6000);
     log().info("Scan price range saved: {}", m_scan_preferences.range_label());
 }

@@ -191,7 +191,7 @@ void WindowScans::_ask_scan_options(bool first_scan) {
     }
     m_window.m_scan_preferences = m_window.scan_preferences_store().save(options.preferences());
     const std::string range = m_window.m_scan_preferences.range_label();
-    m_window.price_chip()->setText(QStringLiteral("Price: ") + QString::fromStdString(range));
+    m_window.m_status->price_chip()->setText(QStringLiteral("Price: ") + QString::fromStdString(range));
     log().info("Live scan options accepted: market={}, price_range={}", universe.display_name(), range);
     m_starting = Kind::Market;
     credentials_for_scan([this, universe, first_scan](std::optional<ApiCredentials> credentials) {
@@ -320,7 +320,7 @@ void WindowScans::_start_favorites_scan(const std::vector<std::string>& symbols,
         connect(session, failure, this, [this](const QString& text) { _on_favorites_scan_failed(text); });
     connect(session, &ScanSession::stopped, this, [this] { _on_favorites_scan_stopped(); });
     _start_session(m_list_scan, session);
-    m_window.scan_chip()->setText(QStringLiteral("Scan: Corvane List running"));
+    m_window.m_status->scan_chip()->setText(QStringLiteral("Scan: Corvane List running"));
 }
 
 void WindowScans::_on_favorites_scan_complete(const Json& payload, const ScreenerFigureTable& figures) {

@@ -147,11 +147,11 @@ TEST_F(WindowCorvaneList, ScanThisListRunsTheListScanOnceTheManagerHasGone) {
     EXPECT_EQ(window.findChild<FavoritesManagerDialog*>(), nullptr);
     ASSERT_TRUE(test::wait_until(
         [&] {
-            return window.scan_chip()->text() ==
+            return window.status().scan_chip()->text() ==
                    QStringLiteral("Scan: Corvane List complete \u2014 main dashboard unchanged");
         },
         120000))
-        << window.scan_chip()->text().toStdString();
+        << window.status().scan_chip()->text().toStdString();
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
 }
 

@@ -82,7 +82,7 @@ TEST_F(FirstRun, LiveKeysAreSavedInTheVaultAndTheNextStartGoesStraightToTheWindo
               std::string(R"({"alpaca_key": "PKFIRSTRUN4711", "alpaca_secret": "first-run-secret-5b7e9d", "finnhub_key": ""})"));
     {
         CorvaneMainWindow window(&store);
-        EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: configured"));
+        EXPECT_EQ(window.status().api_chip()->text(), QStringLiteral("APIs: configured"));
         ASSERT_TRUE(window._change_universe(QStringLiteral("NYSE")));
     }
 
@@ -184,7 +184,7 @@ TEST(WithoutUsableVault, TheTestedPairServesThisSessionAndNothingIsWritten) {
     {
         SetupDialogGuard guard;
         CorvaneMainWindow window(&store);
-        EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: this session only \u2014 not stored"));
+        EXPECT_EQ(window.status().api_chip()->text(), QStringLiteral("APIs: this session only \u2014 not stored"));
         EXPECT_EQ(gate_keys(window), (ApiCredentials{KEY, SECRET, ""}));
         EXPECT_EQ(guard.shown(), 0);
     }
@@ -210,7 +210,7 @@ TEST(FirstRunEnvironment, AlpacasVariablesSkipTheDialogAndAreNeverStored) {
     {
         SetupDialogGuard guard;
         CorvaneMainWindow window(&store);
-        EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: from environment \u2014 not stored"));
+        EXPECT_EQ(window.status().api_chip()->text(), QStringLiteral("APIs: from environment \u2014 not stored"));
         EXPECT_EQ(gate_keys(window), (ApiCredentials{KEY, SECRET, ""}));
         EXPECT_EQ(guard.shown(), 0);
     }

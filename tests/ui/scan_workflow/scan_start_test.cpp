@@ -126,8 +126,8 @@ TEST_F(ScanStart, AKeyringThatDoesNotAnswerLeavesTheWindowAnsweringUntilItDoes) 
     test::MessageBoxAnswerer boxes;
     vault->release_reads();
     ASSERT_TRUE(test::wait_until([&] {
-        return window.scan_chip()->text() == QStringLiteral("Scan: Corvane List complete \u2014 main dashboard unchanged");
-    }, 120000)) << window.scan_chip()->text().toStdString();
+        return window.status().scan_chip()->text() == QStringLiteral("Scan: Corvane List complete \u2014 main dashboard unchanged");
+    }, 120000)) << window.status().scan_chip()->text().toStdString();
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
     EXPECT_NE(window.favorites_results_dialog(), nullptr);
 }

@@ -72,8 +72,8 @@ protected:
     }
 
     bool scan_finished(const CorvaneMainWindow& window) const {
-        return !window.scans().scan_running() && window.scan_chip()->text() != QStringLiteral("Scan: live scan running") &&
-               !window.scan_chip()->text().contains(QStringLiteral("\u2026"));
+        return !window.scans().scan_running() && window.status().scan_chip()->text() != QStringLiteral("Scan: live scan running") &&
+               !window.status().scan_chip()->text().contains(QStringLiteral("\u2026"));
     }
 
     // Starts a full scan (Scan Options answered by the caller) and waits until it runs: the start
@@ -122,7 +122,7 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
 
     EXPECT_EQ(options.shown(), 1);
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: live NASDAQ complete"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: live NASDAQ complete"));
     EXPECT_EQ(window.router()->current_screen_name(), QStringLiteral("morning"));  // even from the Command Center
     const fs::path live = writable_data_path("vorncore.live.json");
     const fs::path market = writable_data_path("vorncore.nasdaq.live.json");
@@ -187,7 +187,7 @@ TEST_F(ScanWorkflow, AMarketChosenWhileAScanRunsDoesNotRenameTheScannedMarketsFi
     ASSERT_TRUE(window._change_universe(QStringLiteral("NYSE")));
     ASSERT_TRUE(test::wait_until([&] { return scan_finished(window); }, 120000));
 
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: live NASDAQ complete"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: live NASDAQ complete"));
     EXPECT_TRUE(fs::exists(writable_data_path("vorncore.nasdaq.live.json")));
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.nyse.live.json")));
     EXPECT_EQ(window.provider().input_path(), writable_data_path("vorncore.nasdaq.live.json"));
@@ -205,7 +205,7 @@ TEST_F(ScanWorkflow, RejectedKeysShowTheFailureAndTheCredentialHintAndKeepTheDas
     EXPECT_EQ(boxes[0].informative, QStringLiteral("The prior dashboard data has been retained. Open Settings > API "
                                                    "Connections to review or replace your keys, then retry."));
     EXPECT_NE(boxes[0].details.indexOf(QStringLiteral("HTTP 401")), -1) << boxes[0].details.toStdString();
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: failed \u2014 cached data retained"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: failed \u2014 cached data retained"));
     EXPECT_EQ(window.statusBar()->currentMessage(),
               QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys."));
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
@@ -245,7 +245,7 @@ TEST_F(ScanWorkflow, AnUnreachableServiceGivesNoKeyAdvice) {
 TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanEnds) {
     store.save(ApiCredentials{"sim-key", "sim-secret", ""});
     CorvaneMainWindow window(&store);
-    QPushButton* reopen = window.scan_reopen_button();
+    QPushButton* reopen = window.status().scan_reopen();
     EXPECT_TRUE(reopen->isHidden());
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
@@ -269,7 +269,7 @@ TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanE
     // The held report was queued to this thread before the worker stopped in it.
     ASSERT_TRUE(test::wait_until([&] { return progress->text().contains(QStringLiteral("elapsed")); }));
     EXPECT_FALSE(reopen->isHidden());
-    EXPECT_TRUE(window.scan_chip()->isHidden()) << "the item stands in for the scan chip";
+    EXPECT_TRUE(window.status().scan_chip()->isHidden()) << "the item stands in for the scan chip";
     EXPECT_TRUE(reopen->toolTip().startsWith(progress->text()));
     EXPECT_EQ(reopen->text(), QStringLiteral("Scan running \u2014 %1%").arg(progress->value()));
     EXPECT_GT(progress->value(), 0);
@@ -281,7 +281,7 @@ TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanE
     release.release();
     ASSERT_TRUE(test::wait_until([&] { return scan_finished(window) && reopen->isHidden(); }, 120000));
     // Back with the other chips (which step aside together while a long message shows).
-    EXPECT_EQ(window.scan_chip()->isHidden(), window.api_chip()->isHidden());
+    EXPECT_EQ(window.status().scan_chip()->isHidden(), window.status().api_chip()->isHidden());
 }
 
 TEST_F(ScanWorkflow, APriceRangeWithoutStocksIsInformationNotAFailure) {
@@ -334,7 +334,7 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
 
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: stopped \u2014 cached data retained"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: stopped \u2014 cached data retained"));
     const std::vector<market_sim::SimRequest> requests = sim->requests();
     ASSERT_GE(requests.size(), requests_at_stop);
     EXPECT_LE(requests.size() - requests_at_stop, AlpacaLiveScanner::MAX_REQUESTS_IN_FLIGHT)
