@@ -17,7 +17,6 @@
 #include "corvane_pro/engine/screener_figures.h"
 #include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/security/credentials.h"
-#include "corvane_pro/services/scan_alerts.h"
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/services/window_state.h"
 #include "corvane_pro/universe/service.h"
@@ -135,13 +134,9 @@ public:
     void _show_scheduled_scan_changes();
     // What a click on the last alert opens: the changes that raised it.
     void _open_alerted_changes();
-    // The changes of the last scan of this run of each kind (nullptr when there was nothing to
-    // compare with).
-    const std::shared_ptr<const Json>& market_changes() const;
-    const std::shared_ptr<const Json>& corvane_list_changes() const;
+    // The changes of this run's last scans, and where their alerts go.
+    ScanChangesKeeper& changes() const { return *m_changes; }
     FullScanResultsDialog* changes_results_dialog() const { return _results_window(ResultsKind::Changes); }
-    // Where alerts go (the desktop's notification service); tests give their own.
-    void set_alert_notifier(std::unique_ptr<AlertNotifier> notifier);
 
     // Hands a link to the desktop (mail, web); true when the desktop took it. Tests replace it.
     using UrlOpener = std::function<bool(const QUrl& url)>;

@@ -44,13 +44,6 @@ std::optional<ScheduledScanResult> read_scheduled_result(const std::filesystem::
 
 }  // namespace
 
-const std::shared_ptr<const Json>& CorvaneMainWindow::market_changes() const { return m_changes->market_changes().payload; }
-const std::shared_ptr<const Json>& CorvaneMainWindow::corvane_list_changes() const {
-    return m_changes->corvane_list_changes().payload;
-}
-
-void CorvaneMainWindow::set_alert_notifier(std::unique_ptr<AlertNotifier> notifier) { m_changes->set_notifier(std::move(notifier)); }
-
 void CorvaneMainWindow::_open_alerted_changes() {
     if (m_changes->alerted_changes().payload == nullptr) return;
     _open_changes_window(m_changes->alerted_changes());

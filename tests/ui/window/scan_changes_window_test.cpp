@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTableView>
 
+#include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
@@ -70,8 +71,8 @@ TEST_F(ScanChangesWindow, AScheduledScansChangesAreAlertedOnceAndAClickOpensThem
     PortfolioFavoritesStore(settings_dir() / "portfolio_favorites.json").save({"JROJ"});
     record_scheduled_run(true);  // already shown: the window's start raises nothing
     CorvaneMainWindow window(&store);
-    window.set_alert_notifier(std::make_unique<RecordingNotifier>(shown));
-    EXPECT_EQ(window.market_changes(), nullptr);
+    window.changes().set_notifier(std::make_unique<RecordingNotifier>(shown));
+    EXPECT_EQ(window.changes().market_changes().payload, nullptr);
 
     record_scheduled_run(false);
     window._show_scheduled_scan_changes();
