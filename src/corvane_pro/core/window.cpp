@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include "corvane_pro/core/results_windows.h"
 #include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
@@ -64,9 +65,21 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     m_scan_preferences_store = std::make_unique<ScanPreferencesStore>(settings_dir() / SCAN_PREFERENCES_FILE);
     m_scan_preferences = m_scan_preferences_store->load();
     m_favorites_store = std::make_unique<PortfolioFavoritesStore>(settings_dir() / "portfolio_favorites.json");
-    m_changes = std::make_unique<ScanChangesKeeper>(*m_favorites_store, [this] { _open_alerted_changes(); });
     m_favorites_input_path = writable_data_path("portfolio_favorites_scan.json");
     m_live_input_path = writable_data_path("vorncore.live.json");
+    m_changes = std::make_unique<ScanChangesKeeper>(*m_favorites_store, [this] { _open_alerted_changes(); });
+    ResultsWindows::Hooks results;
+    results.open_price_range = [this] {
+        const ScanPreferences before = m_scan_preferences;
+        _open_scan_price_range();
+        return !(m_scan_preferences == before);
+    };
+    results.review_symbol = [this](QWidget* opened_from, const SymbolReviewRequest& request) {
+        _open_symbol_review(request.symbol, request.detail_text, request.chart, opened_from);
+    };
+    results.live_input = m_live_input_path;
+    results.corvane_list_input = m_favorites_input_path;
+    m_results = std::make_unique<ResultsWindows>(this, std::move(results));
 
     std::error_code absent;
     const std::filesystem::path initial_input =
@@ -138,7 +151,7 @@ void CorvaneMainWindow::_save_placement() {
 
 void CorvaneMainWindow::closeEvent(QCloseEvent* event) {
     _save_placement();
-    _close_results_windows();
+    m_results->close_all();
     QMainWindow::closeEvent(event);
 }
 

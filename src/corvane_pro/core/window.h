@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +28,7 @@ class QPushButton;
 
 namespace corvane {
 
+class ResultsWindows;
 class ScanChangesKeeper;
 class ScreenRouter;
 struct ChangesView;
@@ -116,13 +116,7 @@ public:
     void _open_full_scan_results();
     void _open_watchlist_activity(const QString& view_key);
     void _open_favorites_results();
-    FullScanResultsDialog* results_dialog() const { return _results_window(ResultsKind::FullScan); }
-    FullScanResultsDialog* activity_results_dialog() const { return _results_window(ResultsKind::Activity); }
-    FullScanResultsDialog* favorites_results_dialog() const { return _results_window(ResultsKind::CorvaneList); }
-    // What a double click on a results row opens (the symbol review while unset).
-    void set_symbol_review(std::function<void(QWidget* parent, const SymbolReviewRequest& request)> review) {
-        m_symbol_review = std::move(review);
-    }
+    ResultsWindows& results() const { return *m_results; }
 
     // Scan-to-scan changes. "Since Last Scan" opens the latest changes of the market on show
     // (computed from the saved scans when this run has none) as a results window.
@@ -136,7 +130,6 @@ public:
     void _open_alerted_changes();
     // The changes of this run's last scans, and where their alerts go.
     ScanChangesKeeper& changes() const { return *m_changes; }
-    FullScanResultsDialog* changes_results_dialog() const { return _results_window(ResultsKind::Changes); }
 
     // Hands a link to the desktop (mail, web); true when the desktop took it. Tests replace it.
     using UrlOpener = std::function<bool(const QUrl& url)>;
@@ -162,19 +155,7 @@ private:
     void _restore_placement();
     void _show_file_notice(const QString& message);
     void _save_placement();
-    enum class ResultsKind { FullScan, Activity, CorvaneList, Changes };
-    FullScanResultsDialog* _results_window(ResultsKind kind) const {
-        return m_results_windows[static_cast<std::size_t>(kind)];
-    }
     void _open_changes_window(ChangesView view);
-    // Raises the open window of that kind when it shows the same results. Without figures
-    // given, a scan's are read from beside its saved payload file.
-    FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
-                                                const std::filesystem::path& export_folder, ResultsKind kind,
-                                                ScreenerFigureTable figures = {});
-    // The open window of that kind when it shows this very payload (raised), else nullptr.
-    FullScanResultsDialog* _raise_results_window(ResultsKind kind, const Json* payload);
-    void _close_results_windows();
     void _build_status_bar();
     void _build_menus();
     void _show_universe_chip();
@@ -206,11 +187,9 @@ private:
     std::filesystem::path m_latest_favorites_export_folder;
     std::unique_ptr<WindowScans> m_scans;
 
-    // The last results window of each kind (see ResultsKind).
-    std::array<QPointer<FullScanResultsDialog>, 4> m_results_windows;
+    std::unique_ptr<ResultsWindows> m_results;
     std::unique_ptr<ScanChangesKeeper> m_changes;
     QFileSystemWatcher* m_schedule_watcher = nullptr;
-    std::function<void(QWidget* parent, const SymbolReviewRequest& request)> m_symbol_review;
 };
 
 // The main window at or above `widget` in its chain of parents, if any.

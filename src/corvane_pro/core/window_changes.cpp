@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include "corvane_pro/core/scan_changes_keeper.h"
+#include "corvane_pro/core/results_windows.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/alert_settings_dialog.h"
 #include "corvane_pro/services/payload_history.h"
@@ -52,8 +53,8 @@ void CorvaneMainWindow::_open_alerted_changes() {
 }
 
 void CorvaneMainWindow::_open_changes_window(ChangesView view) {
-    if (FullScanResultsDialog* open = changes_results_dialog()) open->close();
-    _show_results_window(std::move(view.payload), {}, ResultsKind::Changes, std::move(view.figures));
+    if (FullScanResultsDialog* open = m_results->last(ResultsKind::Changes)) open->close();
+    m_results->show(std::move(view.payload), {}, ResultsKind::Changes, std::move(view.figures));
 }
 
 void CorvaneMainWindow::_open_since_last_scan() {

@@ -5,6 +5,7 @@
 #include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/scan_failure_text.h"
 #include "corvane_pro/core/scan_session.h"
+#include "corvane_pro/core/results_windows.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
@@ -243,7 +244,7 @@ void WindowScans::_on_scan_complete(const Json& payload, const MarketUniverse& s
         m_window.m_latest_export_folder = export_scan_results(payload, true);
         const MorningIntelligenceData data = m_window.provider().load_raw(raw);
         m_window._install_data_screens(data, QStringLiteral("live ") + market + QStringLiteral(" complete"));
-        m_window._show_results_window(raw, m_window.m_latest_export_folder, CorvaneMainWindow::ResultsKind::FullScan);
+        m_window.m_results->show(raw, m_window.m_latest_export_folder, ResultsKind::FullScan);
         const QString since = changes.isEmpty() ? QString() : changes + QStringLiteral(". ");
         m_window.statusBar()->showMessage(QStringLiteral("Live scan complete. ") + since + QStringLiteral("Exports saved to ") +
                                      QString::fromStdString(m_window.m_latest_export_folder.string()), 10000);
@@ -332,7 +333,7 @@ void WindowScans::_on_favorites_scan_complete(const Json& payload, const Screene
         // After the figures: the changes read them for the new 52-week highs.
         const QString changes = m_window.m_changes->publish(m_window.m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
         m_window.m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
-        m_window._show_results_window(m_window.m_latest_favorites_raw, m_window.m_latest_favorites_export_folder, CorvaneMainWindow::ResultsKind::CorvaneList);
+        m_window.m_results->show(m_window.m_latest_favorites_raw, m_window.m_latest_favorites_export_folder, ResultsKind::CorvaneList);
         _close_progress(m_list_scan);
         m_window._stamp_status(QStringLiteral("Corvane List complete \u2014 main dashboard unchanged"));
         const auto rows = payload.contains("scanner_results") ? payload["scanner_results"].size() : 0;

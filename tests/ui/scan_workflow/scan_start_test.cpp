@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "corvane_pro/core/results_windows.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
@@ -129,7 +130,7 @@ TEST_F(ScanStart, AKeyringThatDoesNotAnswerLeavesTheWindowAnsweringUntilItDoes) 
         return window.status().scan_chip()->text() == QStringLiteral("Scan: Corvane List complete \u2014 main dashboard unchanged");
     }, 120000)) << window.status().scan_chip()->text().toStdString();
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
-    EXPECT_NE(window.favorites_results_dialog(), nullptr);
+    EXPECT_NE(window.results().last(ResultsKind::CorvaneList), nullptr);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "corvane_pro/core/scan_worker.h"
+#include "corvane_pro/core/results_windows.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
@@ -138,7 +139,7 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
     EXPECT_NE(window.latest_raw_scan(), nullptr);
 
     // The results window is open on the scan, beside the window, with its export folder.
-    FullScanResultsDialog* results = window.results_dialog();
+    FullScanResultsDialog* results = window.results().last(ResultsKind::FullScan);
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->isVisible());
     EXPECT_FALSE(results->isModal());
@@ -157,11 +158,11 @@ TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboa
     test::MessageBoxAnswerer boxes;
     window._run_favorites_scan();
     ASSERT_TRUE(test::wait_until([&] {
-        return !window.scans().favorites_scan_running() && (window.favorites_results_dialog() != nullptr || !boxes.seen().empty());
+        return !window.scans().favorites_scan_running() && (window.results().last(ResultsKind::CorvaneList) != nullptr || !boxes.seen().empty());
     }, 120000));
 
     ASSERT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
-    FullScanResultsDialog* results = window.favorites_results_dialog();
+    FullScanResultsDialog* results = window.results().last(ResultsKind::CorvaneList);
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->isVisible());
     EXPECT_EQ(results->windowTitle(), QStringLiteral("Corvane List Scan Results"));
@@ -173,7 +174,7 @@ TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboa
     EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(
         QStringLiteral("Corvane List scan complete: 1 symbol analyzed. Separate exports saved to ")))
         << window.statusBar()->currentMessage().toStdString();
-    EXPECT_EQ(window.results_dialog(), nullptr);
+    EXPECT_EQ(window.results().last(ResultsKind::FullScan), nullptr);
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
 }
 

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "corvane_pro/core/scan_changes_keeper.h"
+#include "corvane_pro/core/results_windows.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
@@ -90,7 +91,7 @@ TEST_F(ScanChangesWindow, AScheduledScansChangesAreAlertedOnceAndAClickOpensThem
     EXPECT_EQ(shown.size(), expected.size()) << "the same run is alerted once";
 
     window._open_alerted_changes();
-    FullScanResultsDialog* changes = window.changes_results_dialog();
+    FullScanResultsDialog* changes = window.results().last(ResultsKind::Changes);
     ASSERT_NE(changes, nullptr);
     EXPECT_TRUE(changes->isVisible());
     EXPECT_EQ(changes->table()->model()->rowCount(), 2);
@@ -111,8 +112,8 @@ TEST_F(ScanChangesWindow, SinceLastScanComparesTheSavedScansWhenThisRunHasNone) 
     ASSERT_NE(header->changes_button(), nullptr);
     EXPECT_EQ(header->changes_badge(), nullptr) << "no count before the changes are known";
     window._open_since_last_scan();
-    ASSERT_NE(window.changes_results_dialog(), nullptr);
-    EXPECT_EQ(window.changes_results_dialog()->table()->model()->rowCount(), 2);
+    ASSERT_NE(window.results().last(ResultsKind::Changes), nullptr);
+    EXPECT_EQ(window.results().last(ResultsKind::Changes)->table()->model()->rowCount(), 2);
 }
 
 // One comparison, two front ends: the command line lists the changes of the symbols the
@@ -121,8 +122,8 @@ TEST_F(ScanChangesWindow, TheCommandLineAndTheWindowAgreeOnTheSamePair) {
     save_two_scans();
     CorvaneMainWindow window(&store);
     window._open_since_last_scan();
-    ASSERT_NE(window.changes_results_dialog(), nullptr);
-    const QAbstractItemModel& model = *window.changes_results_dialog()->table()->model();
+    ASSERT_NE(window.results().last(ResultsKind::Changes), nullptr);
+    const QAbstractItemModel& model = *window.results().last(ResultsKind::Changes)->table()->model();
     std::vector<std::string> shown;
     for (int row = 0; row < model.rowCount(); ++row) shown.push_back(model.index(row, 0).data().toString().toStdString());
 
