@@ -1,5 +1,7 @@
 // The application's only top-level window: owns the run's long-lived state, the screen router
-// and the status chips, and shows readable message boxes for every command. GUI thread only.
+// and the status bar, and shows readable message boxes for every command. Its parts live in
+// objects of their own: the scan workflows (WindowScans, one ScanSession per running scan), the
+// results windows, the scan-to-scan changes and the status bar. GUI thread only.
 #pragma once
 
 #include <QMainWindow>
@@ -10,21 +12,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
+#include "corvane_pro/core/window_status_bar.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
-#include "corvane_pro/engine/screener_figures.h"
 #include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/services/window_state.h"
 #include "corvane_pro/universe/service.h"
-#include "corvane_pro/core/window_status_bar.h"
 #include "corvane_pro/utils/json_io.h"
 
 class QFileSystemWatcher;
-class QLabel;
-class QPushButton;
 
 namespace corvane {
 
@@ -198,4 +196,5 @@ CorvaneMainWindow* main_window_above(QWidget* widget);
 // After the Corvane List changed: starting at `widget` and walking up its parents, the first
 // Morning Intelligence screen, or the first main window holding one, re-reads the list.
 void refresh_corvane_list_views(QWidget* widget);
+
 }  // namespace corvane
