@@ -2,24 +2,24 @@
 // trouble, the price range correction, the scan outcome boxes.
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <filesystem>
 
 #include "corvane_pro/core/scan_failure_text.h"
 #include "corvane_pro/core/window.h"
-#include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/alert_settings_dialog.h"
+#include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
-#include "corvane_pro/services/scan_changes.h"
-#include "corvane_pro/dialogs/results_column_chooser.h"
-#include "corvane_pro/engine/screener_fields.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/dialogs/results_column_chooser.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/scan_progress_dialog.h"
+#include "corvane_pro/engine/screener_fields.h"
+#include "corvane_pro/services/scan_changes.h"
 #include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/services/watchlist_activity.h"
 #include "corvane_pro/utils/paths.h"

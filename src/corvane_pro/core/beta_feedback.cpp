@@ -30,8 +30,8 @@ QUrl beta_feedback_url() {
 
 QString beta_feedback_failure_text() {
     // The address on a line of its own: wrapped, it would break at its hyphen.
-    return QStringLiteral("Your email application could not be opened. Send feedback to\n") + QString::fromUtf8(SUPPORT_EMAIL) +
-           QStringLiteral(".");
+    return QStringLiteral("Your email application could not be opened. Send feedback to\n") +
+           QString::fromUtf8(SUPPORT_EMAIL) + QStringLiteral(".");
 }
 
 }  // namespace corvane

@@ -43,13 +43,15 @@ ScreenerFigureTable figures_beside(const std::filesystem::path& path, const Json
 
 ResultsWindows::ResultsWindows(QWidget* window, Hooks hooks) : m_window(window), m_hooks(std::move(hooks)) {}
 
-FullScanResultsDialog* ResultsWindows::show(std::shared_ptr<const Json> payload, const std::filesystem::path& export_folder,
-                                            ResultsKind kind, ScreenerFigureTable figures) {
+FullScanResultsDialog* ResultsWindows::show(std::shared_ptr<const Json> payload,
+                                            const std::filesystem::path& export_folder, ResultsKind kind,
+                                            ScreenerFigureTable figures) {
     if (FullScanResultsDialog* open = _raise(kind, *payload)) return open;
     // A scan's own payload has its figures beside its file (an activity view's rows are a
     // part of the full scan's, so its caller reads them for the whole scan).
     if (figures.empty() && kind != ResultsKind::Activity)
-        figures = figures_beside(kind == ResultsKind::CorvaneList ? m_hooks.corvane_list_input : m_hooks.live_input, *payload);
+        figures = figures_beside(kind == ResultsKind::CorvaneList ? m_hooks.corvane_list_input : m_hooks.live_input,
+                                 *payload);
     // Only a plain full scan's window shows the price range button; the dialog decides.
     ResultsDialogActions actions;
     actions.open_price_range = m_hooks.open_price_range;
@@ -58,7 +60,8 @@ FullScanResultsDialog* ResultsWindows::show(std::shared_ptr<const Json> payload,
     if (!export_folder.empty()) folder = export_folder;
     ResultsDialogSources sources;
     sources.figures = std::move(figures);
-    auto* dialog = new FullScanResultsDialog(std::move(payload), m_window, folder, std::move(actions), std::move(sources));
+    auto* dialog =
+        new FullScanResultsDialog(std::move(payload), m_window, folder, std::move(actions), std::move(sources));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     m_last[static_cast<std::size_t>(kind)] = dialog;

@@ -29,8 +29,8 @@ ScanChangesKeeper::ScanChangesKeeper(const PortfolioFavoritesStore& list, std::f
 
 ScanChangesKeeper::~ScanChangesKeeper() = default;
 
-QString ScanChangesKeeper::publish(const std::filesystem::path& payload_file, const Json& payload, const QString& market,
-                                  bool corvane_list_scan) {
+QString ScanChangesKeeper::publish(const std::filesystem::path& payload_file, const Json& payload,
+                                   const QString& market, bool corvane_list_scan) {
     ChangesView& kept = corvane_list_scan ? m_list : m_market;
     kept = {};
     const std::optional<Json> previous = read_previous_payload(payload_file);
@@ -43,8 +43,8 @@ QString ScanChangesKeeper::publish(const std::filesystem::path& payload_file, co
     return QString::fromStdString(changes_status_text(changes, *previous));
 }
 
-void ScanChangesKeeper::_raise_alerts(const std::vector<ScanChange>& changes, const QString& market, bool corvane_list_scan,
-                                     ChangesView view) {
+void ScanChangesKeeper::_raise_alerts(const std::vector<ScanChange>& changes, const QString& market,
+                                      bool corvane_list_scan, ChangesView view) {
     const AlertSettings settings = AlertSettingsStore(settings_dir() / ALERT_SETTINGS_FILE).load();
     const AlertContext context{market.toStdString(), corvane_list_scan, list_symbols(m_list_store)};
     const std::vector<ScanAlert> alerts = scan_alerts(changes, context, settings);

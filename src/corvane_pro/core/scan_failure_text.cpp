@@ -38,12 +38,14 @@ QString scan_failure_advice(const QString& detail, CredentialSource source) {
     const QString retained = QStringLiteral("The prior dashboard data has been retained. ");
     if (is_credential_failure(detail)) {
         if (source == CredentialSource::Environment)
-            return retained + QStringLiteral("Replace APCA_API_KEY_ID and APCA_API_SECRET_KEY in the environment, then "
-                                             "start Corvane Pro again.");
+            return retained + QStringLiteral(
+                                  "Replace APCA_API_KEY_ID and APCA_API_SECRET_KEY in the environment, then "
+                                  "start Corvane Pro again.");
         return retained + QStringLiteral("Open Settings > API Connections to review or replace your keys, then retry.");
     }
     // The scan itself went through; what failed was saving or building its results here.
-    if (detail.startsWith(QStringLiteral("Post-scan publishing failed"))) return retained + QStringLiteral("Run the scan again.");
+    if (detail.startsWith(QStringLiteral("Post-scan publishing failed")))
+        return retained + QStringLiteral("Run the scan again.");
     // Another program of ours (the app or corvane-cli) is scanning this per-user folder.
     if (detail.startsWith(QStringLiteral("Another Corvane Pro scan is running")))
         return retained + QStringLiteral("Wait for that scan to finish, then retry.");
@@ -55,14 +57,17 @@ QString scan_failure_cause(const QString& detail, CredentialSource source) {
         switch (source) {
             case CredentialSource::Environment:
                 return QStringLiteral("Alpaca rejected the API keys from the environment (APCA_API_KEY_ID).");
-            case CredentialSource::Session: return QStringLiteral("Alpaca rejected the API keys entered for this session.");
-            case CredentialSource::Vault: break;
+            case CredentialSource::Session:
+                return QStringLiteral("Alpaca rejected the API keys entered for this session.");
+            case CredentialSource::Vault:
+                break;
         }
         return QStringLiteral("Alpaca rejected the saved API keys.");
     }
     QString cause = detail.simplified();
     // The service's own answer and the technical details belong behind Show Details.
-    for (const QString& marker : {QStringLiteral(" Details:"), QStringLiteral("{"), QStringLiteral("["), QStringLiteral("<")}) {
+    for (const QString& marker :
+         {QStringLiteral(" Details:"), QStringLiteral("{"), QStringLiteral("["), QStringLiteral("<")}) {
         const qsizetype at = cause.indexOf(marker);
         if (at >= 0) cause.truncate(at);
     }
@@ -82,8 +87,10 @@ QString scan_failure_cause(const QString& detail, CredentialSource source) {
 
 QString credential_hint(CredentialSource source) {
     if (source == CredentialSource::Environment)
-        return QStringLiteral("Alpaca rejected the keys from the environment. Replace APCA_API_KEY_ID and APCA_API_SECRET_KEY.");
-    return QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys.");
+        return QStringLiteral(
+            "Alpaca rejected the keys from the environment. Replace APCA_API_KEY_ID and APCA_API_SECRET_KEY.");
+    return QStringLiteral(
+        "Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys.");
 }
 
 std::string no_stocks_in_range_text(const ScanPreferences& range, const std::string& market) {

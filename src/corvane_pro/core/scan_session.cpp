@@ -40,8 +40,9 @@ void ScanSession::start() {
     // Runs on the GUI thread (the worker's own thread is busy scanning); the worker passes it
     // to its scanner, which checks it before every request.
     ScanWorker* worker = m_worker;
-    connect(m_progress, &ScanProgressDialog::stop_requested, worker, [worker] { worker->request_stop(); },
-            Qt::DirectConnection);
+    connect(
+        m_progress, &ScanProgressDialog::stop_requested, worker, [worker] { worker->request_stop(); },
+        Qt::DirectConnection);
     connect(m_worker, &ScanWorker::progress, this, &ScanSession::_on_progress);
     // Each outcome is handled in full before the thread is asked to end.
     connect(m_worker, &ScanWorker::complete, this, [this](const Json& payload) {

@@ -25,9 +25,9 @@ class ScanProgressDialog;
 
 // How a session shows itself and logs its failure.
 struct ScanSessionLook {
-    QString title;        // the progress window's title: "Scanning NASDAQ"
-    QString label;        // its first text: "Starting live scan…"
-    QString failure_log;  // the log line of a failure: "Live scan failed"
+    QString title;            // the progress window's title: "Scanning NASDAQ"
+    QString label;            // its first text: "Starting live scan…"
+    QString failure_log;      // the log line of a failure: "Live scan failed"
     bool first_scan = false;  // the bar history is downloaded whole (the time left allows for it)
 };
 

@@ -1,6 +1,5 @@
 #include "corvane_pro/core/window.h"
 
-
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateTime>
@@ -19,19 +18,19 @@
 #include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/window_title.h"
+#include "corvane_pro/navigation/router.h"
 #include "corvane_pro/screens/command_center_screen.h"
 #include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
-#include "corvane_pro/services/portfolio_favorites.h"
-#include "corvane_pro/navigation/router.h"
 #include "corvane_pro/screens/state_screen.h"
+#include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/utils/datetime_format.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
-#include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/utils/secret_mask.h"
 #include "corvane_pro/utils/text.h"
 #include "corvane_pro/utils/user_files.h"
+#include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/widgets/universe_selector.h"
 
 namespace corvane {
@@ -109,7 +108,8 @@ void CorvaneMainWindow::_show_file_notice(const QString& message) {
 void CorvaneMainWindow::_build_status_bar() {
     m_status = std::make_unique<WindowStatusBar>(this, statusBar(), [this] { m_scans->reopen_progress(); });
     _show_universe_chip();
-    m_status->price_chip()->setText(QStringLiteral("Price: ") + QString::fromStdString(m_scan_preferences.range_label()));
+    m_status->price_chip()->setText(QStringLiteral("Price: ") +
+                                    QString::fromStdString(m_scan_preferences.range_label()));
     _refresh_provider_status();
 }
 
@@ -162,11 +162,13 @@ void CorvaneMainWindow::_refresh_provider_status() {
     } catch (const std::exception&) {
         configured = false;
     }
-    m_status->api_chip()->setText(configured ? api_chip_text(m_credential_store->source()) : QStringLiteral("APIs: setup required"));
+    m_status->api_chip()->setText(configured ? api_chip_text(m_credential_store->source())
+                                             : QStringLiteral("APIs: setup required"));
 }
 
 void CorvaneMainWindow::_show_universe_chip() {
-    m_status->universe_chip()->setText(QStringLiteral("Universe: ") + QString::fromStdString(m_universe_manager->active().display_name()));
+    m_status->universe_chip()->setText(QStringLiteral("Universe: ") +
+                                       QString::fromStdString(m_universe_manager->active().display_name()));
 }
 
 bool CorvaneMainWindow::_change_universe(const QString& preset_text) {
@@ -322,8 +324,9 @@ void CorvaneMainWindow::_stamp_status(const QString& scan_text) {
     m_status->scan_chip()->setText(QStringLiteral("Scan: ") + scan_text);
     // Always the time of the data on show, so a failed or stopped scan does not make old data
     // look new.
-    m_status->updated_chip()->setText(QStringLiteral("Updated: ") +
-                            (m_data_time.isEmpty() ? status_clock_text(QDateTime::currentDateTime()) : m_data_time));
+    m_status->updated_chip()->setText(
+        QStringLiteral("Updated: ") +
+        (m_data_time.isEmpty() ? status_clock_text(QDateTime::currentDateTime()) : m_data_time));
 }
 
 void CorvaneMainWindow::_show_readable_info(const QString& title, const QString& message) {
@@ -351,16 +354,21 @@ void CorvaneMainWindow::_refresh_market_data() {
             const MorningIntelligenceData data = provider().load_raw(raw);
             const QString current = router()->current_screen_name();
             const QString target = current == QStringLiteral("command_center") ? current : QStringLiteral("morning");
-            _install_data_screens(data, QStringLiteral("saved ") + name + QStringLiteral(" intelligence refreshed"), target);
-            statusBar()->showMessage(QStringLiteral("Dashboard refreshed from the latest saved ") + name + QStringLiteral(" scan."), 6000);
+            _install_data_screens(data, QStringLiteral("saved ") + name + QStringLiteral(" intelligence refreshed"),
+                                  target);
+            statusBar()->showMessage(
+                QStringLiteral("Dashboard refreshed from the latest saved ") + name + QStringLiteral(" scan."), 6000);
             return;
         } catch (const std::exception& error) {
-            get_logger("corvane_pro.window").exception(fmt::format("Unable to refresh saved {} market data from {}", market, candidate.string()), error);
+            get_logger("corvane_pro.window")
+                .exception(fmt::format("Unable to refresh saved {} market data from {}", market, candidate.string()),
+                           error);
         }
     }
     _show_readable_info(QStringLiteral("No saved ") + name + QStringLiteral(" data"),
-                        QStringLiteral("No completed ") + name + QStringLiteral(" scan is saved yet. Click Run Live Scan to create current ") +
-                            name + QStringLiteral(" dashboard data."));
+                        QStringLiteral("No completed ") + name +
+                            QStringLiteral(" scan is saved yet. Click Run Live Scan to create current ") + name +
+                            QStringLiteral(" dashboard data."));
 }
 
 }  // namespace corvane

@@ -5,8 +5,8 @@
 #include <QFileSystemWatcher>
 #include <QStatusBar>
 
-#include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/results_windows.h"
+#include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/alert_settings_dialog.h"
 #include "corvane_pro/services/payload_history.h"

@@ -75,7 +75,7 @@ void CorvaneMainWindow::_open_watchlist_activity(const QString& view_key) {
     }
     // The figures belong to the whole scan; the view's rows find theirs by symbol.
     m_results->show(std::move(filtered), m_latest_export_folder, ResultsKind::Activity,
-                         figures_beside(m_live_input_path, *payload));
+                    figures_beside(m_live_input_path, *payload));
 }
 
 void CorvaneMainWindow::_open_favorites_results() {

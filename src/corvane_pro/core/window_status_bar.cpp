@@ -58,9 +58,12 @@ void WindowStatusBar::show_scan_progress(int percent, const QString& text) {
 
 QString api_chip_text(CredentialSource source) {
     switch (source) {
-        case CredentialSource::Session: return QStringLiteral("APIs: this session only \u2014 not stored");
-        case CredentialSource::Environment: return QStringLiteral("APIs: from environment \u2014 not stored");
-        case CredentialSource::Vault: break;
+        case CredentialSource::Session:
+            return QStringLiteral("APIs: this session only \u2014 not stored");
+        case CredentialSource::Environment:
+            return QStringLiteral("APIs: from environment \u2014 not stored");
+        case CredentialSource::Vault:
+            break;
     }
     return QStringLiteral("APIs: configured");
 }

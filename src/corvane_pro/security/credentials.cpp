@@ -48,7 +48,8 @@ ApiCredentials read_saved(SecretVault& vault) {
     }
     if (!data.is_object()) throw CredentialStoreError("Saved API credentials could not be read.");
     return remembered(
-        ApiCredentials{field(data, "alpaca_key"), field(data, "alpaca_secret"), field(data, "finnhub_key")}.normalized());
+        ApiCredentials{field(data, "alpaca_key"), field(data, "alpaca_secret"), field(data, "finnhub_key")}
+            .normalized());
 }
 
 }  // namespace

@@ -543,14 +543,16 @@ bool history_cache_is_initialized() {
     });
 }
 
-bool history_cache_is_initialized_read_only(const std::filesystem::path& database_path) {
+bool history_cache_is_initialized_read_only(const std::optional<std::filesystem::path>& database_path) {
     return answer_or_false([&] {
+        const std::filesystem::path file = database_path ? *database_path : writable_data_path(DEFAULT_CACHE_FILENAME);
         std::error_code missing;
-        if (!std::filesystem::is_regular_file(database_path, missing)) return false;
-        sqlite::Connection db(database_path, sqlite::Connection::Mode::ReadOnly);
+        if (!std::filesystem::is_regular_file(file, missing)) return false;
+        sqlite::Connection db(file, sqlite::Connection::Mode::ReadOnly);
         sqlite::Transaction transaction(db);
         // A file that was never set up, or a newer release's, holds no history this release uses.
-        if (!sqlite::Statement(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_meta'").step() ||
+        if (!sqlite::Statement(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_meta'")
+                 .step() ||
             newer_schema_version(db))
             return false;
         const bool initialized = any_completed_sync(db) && any_current_foundation(db);

@@ -175,7 +175,8 @@ TEST_F(BarCacheTest, TheReadOnlyCheckAnswersWhileAnotherConnectionHoldsTheWriteL
 
 TEST_F(BarCacheTest, TheReadOnlyCheckIsFalseForAFileThatIsNoCacheAndLeavesItAlone) {
     std::filesystem::create_directories(file.parent_path());
-    for (const std::string& content : {std::string(), std::string("not a database, but long enough to be read as one")}) {
+    for (const std::string& content :
+         {std::string(), std::string("not a database, but long enough to be read as one")}) {
         test::write_file(file, content);
         EXPECT_FALSE(history_cache_is_initialized_read_only(file));
         EXPECT_EQ(test::read_file(file), content);

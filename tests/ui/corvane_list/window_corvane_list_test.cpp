@@ -4,10 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>

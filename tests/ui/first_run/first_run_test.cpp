@@ -4,12 +4,11 @@
 // area.cmake), and with Alpaca's keys in the environment.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QApplication>
 #include <QPushButton>
 #include <QTimer>
-
 #include <filesystem>
 
 #include "corvane_pro/application.h"

@@ -47,7 +47,8 @@ private:
 bool window_answers(CorvaneMainWindow& window) {
     bool posted = false;
     bool timed = false;
-    QMetaObject::invokeMethod(&window, [&posted] { posted = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &window, [&posted] { posted = true; }, Qt::QueuedConnection);
     QTimer::singleShot(1, &window, [&timed] { timed = true; });
     return test::wait_until([&] { return posted && timed; });
 }
@@ -73,8 +74,9 @@ struct LockCase {
 };
 
 TEST_F(ScanStart, TheWindowAnswersWhileAnotherConnectionHoldsTheCachesWriteLock) {
-    for (const LockCase& lock : {LockCase{"a writer in WAL mode", true, test::HeldWriteLock::Kind::Immediate},
-                                 LockCase{"an exclusive lock on a rollback journal", false, test::HeldWriteLock::Kind::Exclusive}}) {
+    for (const LockCase& lock :
+         {LockCase{"a writer in WAL mode", true, test::HeldWriteLock::Kind::Immediate},
+          LockCase{"an exclusive lock on a rollback journal", false, test::HeldWriteLock::Kind::Exclusive}}) {
         SCOPED_TRACE(lock.name);
         const std::filesystem::path cache_file = writable_data_path(DEFAULT_CACHE_FILENAME);
         std::filesystem::remove(cache_file);
@@ -126,9 +128,13 @@ TEST_F(ScanStart, AKeyringThatDoesNotAnswerLeavesTheWindowAnsweringUntilItDoes) 
 
     test::MessageBoxAnswerer boxes;
     vault->release_reads();
-    ASSERT_TRUE(test::wait_until([&] {
-        return window.status().scan_chip()->text() == QStringLiteral("Scan: Corvane List complete \u2014 main dashboard unchanged");
-    }, 120000)) << window.status().scan_chip()->text().toStdString();
+    ASSERT_TRUE(test::wait_until(
+        [&] {
+            return window.status().scan_chip()->text() ==
+                   QStringLiteral("Scan: Corvane List complete \u2014 main dashboard unchanged");
+        },
+        120000))
+        << window.status().scan_chip()->text().toStdString();
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
     EXPECT_NE(window.results().last(ResultsKind::CorvaneList), nullptr);
 }

@@ -10,26 +10,25 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <set>
 
-#include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/results_windows.h"
+#include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/scan_progress_dialog.h"
-#include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/navigation/router.h"
+#include "corvane_pro/services/historical_bar_cache.h"
+#include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/utils/paths.h"
-#include "corvane_pro/services/live_scan.h"
 #include "support/market_server.h"
 #include "support/sqlite_probe.h"
 #include "support/ui_modal.h"
@@ -73,7 +72,8 @@ protected:
     }
 
     bool scan_finished(const CorvaneMainWindow& window) const {
-        return !window.scans().scan_running() && window.status().scan_chip()->text() != QStringLiteral("Scan: live scan running") &&
+        return !window.scans().scan_running() &&
+               window.status().scan_chip()->text() != QStringLiteral("Scan: live scan running") &&
                !window.status().scan_chip()->text().contains(QStringLiteral("\u2026"));
     }
 
@@ -157,9 +157,12 @@ TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboa
     QWidget* before = window.router()->screen(QStringLiteral("morning"));
     test::MessageBoxAnswerer boxes;
     window._run_favorites_scan();
-    ASSERT_TRUE(test::wait_until([&] {
-        return !window.scans().favorites_scan_running() && (window.results().last(ResultsKind::CorvaneList) != nullptr || !boxes.seen().empty());
-    }, 120000));
+    ASSERT_TRUE(test::wait_until(
+        [&] {
+            return !window.scans().favorites_scan_running() &&
+                   (window.results().last(ResultsKind::CorvaneList) != nullptr || !boxes.seen().empty());
+        },
+        120000));
 
     ASSERT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
     FullScanResultsDialog* results = window.results().last(ResultsKind::CorvaneList);
@@ -331,7 +334,8 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
     const std::size_t requests_at_stop = sim->requests().size();
     EXPECT_FALSE(progress->stop_button()->isEnabled());
     release.release();
-    ASSERT_TRUE(test::wait_until([&] { return !window.scans().scan_running() && window.scans().scan_progress() == nullptr; }, 120000));
+    ASSERT_TRUE(test::wait_until(
+        [&] { return !window.scans().scan_running() && window.scans().scan_progress() == nullptr; }, 120000));
 
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
@@ -358,11 +362,13 @@ TEST_F(ScanWorkflow, AStopPressedWhileTheFinishedScanIsOnItsWayStillPublishesNot
     start_live_scan(window);
     // Without processing events here, the worker's result waits in this thread's queue.
     QSemaphore finished;
-    QObject::connect(window.scans().scan_worker(), &ScanWorker::complete, window.scans().scan_worker(), [&] { finished.release(); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        window.scans().scan_worker(), &ScanWorker::complete, window.scans().scan_worker(), [&] { finished.release(); },
+        Qt::DirectConnection);
     ASSERT_TRUE(finished.tryAcquire(1, 120000));
     window.scans().scan_progress()->stop_button()->click();
-    ASSERT_TRUE(test::wait_until([&] { return !window.scans().scan_running() && window.scans().scan_progress() == nullptr; }, 120000));
+    ASSERT_TRUE(test::wait_until(
+        [&] { return !window.scans().scan_running() && window.scans().scan_progress() == nullptr; }, 120000));
 
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));

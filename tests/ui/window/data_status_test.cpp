@@ -62,7 +62,8 @@ TEST_F(DataStatus, ASavedScanShowsItsFeedAndCompletionInsteadOfTheSampleLabel) {
     EXPECT_NE(line->text().indexOf(QStringLiteral("  \u2022  SCAN COMPLETED: Sunday, December 20, 2026  4:57 PM ET")), -1)
         << line->text().toStdString();
     EXPECT_FALSE(line->property("sample").toBool());
-    EXPECT_TRUE(window.status().updated_chip()->text().endsWith(QStringLiteral(" UTC"))) << window.status().updated_chip()->text().toStdString();
+    EXPECT_TRUE(window.status().updated_chip()->text().endsWith(QStringLiteral(" UTC")))
+        << window.status().updated_chip()->text().toStdString();
 }
 
 TEST(DataTime, TheUpdatedChipsTimeSaysItsZone) {

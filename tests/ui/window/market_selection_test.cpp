@@ -92,9 +92,11 @@ TEST(MarketMismatch, TheNoteNamesBothMarketsOnlyWhenTheyDiffer) {
 
 TEST_F(MarketSelection, ApiChipSaysWhenTheKeysAreNotStored) {
     store.use_for_session({"PK", "secret", ""});
-    EXPECT_EQ(CorvaneMainWindow(&store).status().api_chip()->text(), QStringLiteral("APIs: this session only \u2014 not stored"));
+    EXPECT_EQ(CorvaneMainWindow(&store).status().api_chip()->text(),
+              QStringLiteral("APIs: this session only \u2014 not stored"));
     store.use_for_session({"PK", "secret", ""}, CredentialSource::Environment);
-    EXPECT_EQ(CorvaneMainWindow(&store).status().api_chip()->text(), QStringLiteral("APIs: from environment \u2014 not stored"));
+    EXPECT_EQ(CorvaneMainWindow(&store).status().api_chip()->text(),
+              QStringLiteral("APIs: from environment \u2014 not stored"));
     store.save({"PK", "secret", ""});
     EXPECT_EQ(CorvaneMainWindow(&store).status().api_chip()->text(), QStringLiteral("APIs: configured"));
 }
@@ -152,7 +154,8 @@ TEST_F(MarketSelection, ANewMarketIsPersistedAndAnnounced) {
     CorvaneMainWindow window(&store);
     EXPECT_TRUE(window._change_universe(QStringLiteral("NASDAQ + NYSE")));
     EXPECT_EQ(window.status().universe_chip()->text(), QStringLiteral("Universe: NASDAQ + NYSE"));
-    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
+    EXPECT_EQ(window.status().scan_chip()->text(),
+              QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
     EXPECT_EQ(window.statusBar()->currentMessage(),
               QStringLiteral("NASDAQ + NYSE selected. Choose Refresh Dashboard for saved data or Run Live Scan for new data."));
     EXPECT_EQ(MarketUniverseManager(universe_file()).active(), MarketUniverse::from_preset(UniversePreset::NASDAQ_NYSE));

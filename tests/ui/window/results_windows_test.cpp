@@ -1,5 +1,7 @@
 // The window's results windows: the Settings items, the saved payloads they open, the
 // activity views, several windows at once, and all of them closing with the window.
+#include "corvane_pro/core/results_windows.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,7 +12,6 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "corvane_pro/core/results_windows.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/services/screener_sidecar.h"

@@ -8,8 +8,8 @@
 #include <QStatusBar>
 #include <QTableView>
 
-#include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/results_windows.h"
+#include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
