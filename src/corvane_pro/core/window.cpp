@@ -11,11 +11,11 @@
 #include <QTime>
 #include <QTimeZone>
 
+#include "corvane_pro/core/help_commands.h"
 #include "corvane_pro/core/results_windows.h"
 #include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
-#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/window_title.h"
 #include "corvane_pro/navigation/router.h"
@@ -46,14 +46,13 @@ QString market_name_of(const Json& payload) {
 }  // namespace
 
 CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
-    : QMainWindow(parent),
-      m_open_url(open_with_desktop),
-      m_credential_store(credential_store) {
+    : QMainWindow(parent), m_credential_store(credential_store) {
     if (m_credential_store == nullptr) {
         m_owned_credential_store = std::make_unique<CredentialStore>();
         m_credential_store = m_owned_credential_store.get();
     }
     m_scans = std::make_unique<WindowScans>(*this);
+    m_help = std::make_unique<HelpCommands>(this, *m_credential_store);
     setWindowTitle(window_title(QStringLiteral("Market Intelligence\u2122")));
     resize(1536, 900);
     setMinimumSize(1050, 640);

@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,6 +25,7 @@ class QFileSystemWatcher;
 
 namespace corvane {
 
+class HelpCommands;
 class ResultsWindows;
 class ScanChangesKeeper;
 class ScreenRouter;
@@ -91,13 +91,7 @@ public:
     // Menu commands.
     void _open_api_setup();
     void _open_scan_price_range();
-    // Runs the Help Center modally at one of its sections ("glossary", "beta", "terms", ...).
-    void _open_help_center(const QString& section = QStringLiteral("glossary"));
-    // Opens the feedback mail in the desktop's mail handler, or says where to write.
-    void _send_beta_feedback();
-    // Asks where to save the support ZIP, then writes it with the stored keys masked.
-    void _export_diagnostics();
-    void _show_about();
+    HelpCommands& help() const { return *m_help; }
     // Runs the Corvane List manager; afterwards the home screen's Corvane List card re-reads
     // the list.
     void _open_favorites_manager();
@@ -129,10 +123,6 @@ public:
     // The changes of this run's last scans, and where their alerts go.
     ScanChangesKeeper& changes() const { return *m_changes; }
 
-    // Hands a link to the desktop (mail, web); true when the desktop took it. Tests replace it.
-    using UrlOpener = std::function<bool(const QUrl& url)>;
-    void set_url_opener(UrlOpener opener) { m_open_url = std::move(opener); }
-
     VornCoreMorningProvider& provider() const { return *m_provider; }
     PortfolioFavoritesStore& favorites_store() const { return *m_favorites_store; }
     MorningIntelligenceScreen* morning_screen() const;  // the current one, or nullptr
@@ -160,7 +150,6 @@ private:
     // The scan workflows publish into the window's state.
     friend class WindowScans;
 
-    UrlOpener m_open_url;
     std::unique_ptr<CredentialStore> m_owned_credential_store;
     CredentialStore* m_credential_store = nullptr;
     std::unique_ptr<MarketUniverseManager> m_universe_manager;
@@ -187,6 +176,7 @@ private:
 
     std::unique_ptr<ResultsWindows> m_results;
     std::unique_ptr<ScanChangesKeeper> m_changes;
+    std::unique_ptr<HelpCommands> m_help;
     QFileSystemWatcher* m_schedule_watcher = nullptr;
 };
 
