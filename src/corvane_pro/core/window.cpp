@@ -13,7 +13,7 @@
 
 #include "corvane_pro/core/help_commands.h"
 #include "corvane_pro/core/results_windows.h"
-#include "corvane_pro/core/scan_changes_keeper.h"
+#include "corvane_pro/core/window_changes.h"
 #include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
@@ -65,7 +65,7 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     m_favorites_store = std::make_unique<PortfolioFavoritesStore>(settings_dir() / "portfolio_favorites.json");
     m_favorites_input_path = writable_data_path("portfolio_favorites_scan.json");
     m_live_input_path = writable_data_path("vorncore.live.json");
-    m_changes = std::make_unique<ScanChangesKeeper>(*m_favorites_store, [this] { _open_alerted_changes(); });
+    m_changes = std::make_unique<WindowChanges>(*this, *m_favorites_store);
     ResultsWindows::Hooks results;
     results.open_price_range = [this] {
         const ScanPreferences before = m_scan_preferences;
@@ -91,7 +91,7 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     _build_menus();
     _build_status_bar();
     _load_morning_screen();
-    _show_scheduled_scan_changes();
+    m_changes->show_scheduled_scan_changes();
     // Damaged per-user files found so far (and later) are reported in a box of their own, which
     // does not hold up the start-up.
     set_user_notice_sink([this](const std::string& text) {
@@ -244,8 +244,8 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
     morning.on_scan = [this] { _run_live_scan(); };
     morning.active_universe = m_universe_manager->active();
     morning.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
-    morning.on_view_changes = [this] { _open_since_last_scan(); };
-    if (const auto& changes = m_changes->market_changes().payload; changes != nullptr)
+    morning.on_view_changes = [this] { m_changes->open_since_last_scan(); };
+    if (const auto& changes = m_changes->kept().market_changes().payload; changes != nullptr)
         morning.changes_count = static_cast<int>((*changes)["scanner_results"].size());
     morning.favorites_store = m_favorites_store.get();
     morning.on_manage_favorites = [this] { _open_favorites_manager(); };
@@ -280,8 +280,8 @@ CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {
     callbacks.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
     callbacks.on_view_results = [this] { _open_full_scan_results(); };
     callbacks.on_view_activity = [this](const QString& view_key) { _open_watchlist_activity(view_key); };
-    callbacks.on_view_changes = [this] { _open_since_last_scan(); };
-    if (const auto& changes = m_changes->market_changes().payload; changes != nullptr)
+    callbacks.on_view_changes = [this] { m_changes->open_since_last_scan(); };
+    if (const auto& changes = m_changes->kept().market_changes().payload; changes != nullptr)
         callbacks.changes_count = static_cast<int>((*changes)["scanner_results"].size());
     return callbacks;
 }

@@ -21,15 +21,12 @@
 #include "corvane_pro/universe/service.h"
 #include "corvane_pro/utils/json_io.h"
 
-class QFileSystemWatcher;
-
 namespace corvane {
 
 class HelpCommands;
 class ResultsWindows;
-class ScanChangesKeeper;
 class ScreenRouter;
-struct ChangesView;
+class WindowChanges;
 class WindowScans;
 class VornCoreMorningProvider;
 class MorningIntelligenceScreen;
@@ -110,18 +107,8 @@ public:
     void _open_favorites_results();
     ResultsWindows& results() const { return *m_results; }
 
-    // Scan-to-scan changes. "Since Last Scan" opens the latest changes of the market on show
-    // (computed from the saved scans when this run has none) as a results window.
-    void _open_since_last_scan();
-    // Settings > Alerts…: which changes raise a desktop alert.
-    void _open_alert_settings();
-    // A scheduled scan that finished since its changes were last shown: its changes are
-    // compared, alerted and announced once. Also called when its record changes.
-    void _show_scheduled_scan_changes();
-    // What a click on the last alert opens: the changes that raised it.
-    void _open_alerted_changes();
-    // The changes of this run's last scans, and where their alerts go.
-    ScanChangesKeeper& changes() const { return *m_changes; }
+    // Scan-to-scan changes (see WindowChanges): Since Last Scan, the alerts, a scheduled scan's.
+    WindowChanges& changes() const { return *m_changes; }
 
     VornCoreMorningProvider& provider() const { return *m_provider; }
     PortfolioFavoritesStore& favorites_store() const { return *m_favorites_store; }
@@ -143,7 +130,6 @@ private:
     void _restore_placement();
     void _show_file_notice(const QString& message);
     void _save_placement();
-    void _open_changes_window(ChangesView view);
     void _build_status_bar();
     void _build_menus();
     void _show_universe_chip();
@@ -175,9 +161,8 @@ private:
     std::unique_ptr<WindowScans> m_scans;
 
     std::unique_ptr<ResultsWindows> m_results;
-    std::unique_ptr<ScanChangesKeeper> m_changes;
+    std::unique_ptr<WindowChanges> m_changes;
     std::unique_ptr<HelpCommands> m_help;
-    QFileSystemWatcher* m_schedule_watcher = nullptr;
 };
 
 // The main window at or above `widget` in its chain of parents, if any.

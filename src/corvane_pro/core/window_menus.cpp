@@ -6,6 +6,7 @@
 
 #include "corvane_pro/core/help_commands.h"
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/core/window_changes.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/favorites_manager_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
@@ -46,7 +47,7 @@ void CorvaneMainWindow::_build_menus() {
     add(settings, QStringLiteral("Corvane List Results\u2026"), [this] { _open_favorites_results(); });
     // Beyond the list and market items: the switches of the alerts after a scan, and Quit.
     settings->addSeparator();
-    add(settings, QStringLiteral("Alerts\u2026"), [this] { _open_alert_settings(); });
+    add(settings, QStringLiteral("Alerts\u2026"), [this] { m_changes->open_alert_settings(); });
     settings->addSeparator();
     add(settings, QStringLiteral("Quit Corvane Pro"), [this] { close(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
 

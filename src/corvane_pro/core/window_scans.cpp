@@ -5,7 +5,7 @@
 
 #include "corvane_pro/core/off_thread_questions.h"
 #include "corvane_pro/core/results_windows.h"
-#include "corvane_pro/core/scan_changes_keeper.h"
+#include "corvane_pro/core/window_changes.h"
 #include "corvane_pro/core/scan_failure_text.h"
 #include "corvane_pro/core/scan_session.h"
 #include "corvane_pro/core/window.h"
@@ -249,7 +249,7 @@ void WindowScans::_on_scan_complete(const Json& payload, const MarketUniverse& s
         write_screener_sidecar(m_window.m_live_input_path, payload, figures);
         write_screener_sidecar(market_file, payload, figures);
         // After the figures: the changes read them for the new 52-week highs.
-        const QString changes = m_window.m_changes->publish(market_file, payload, market, false);
+        const QString changes = m_window.m_changes->kept().publish(market_file, payload, market, false);
         m_window.provider().set_input_path(market_file);
         m_window.m_latest_raw_scan = raw;
         m_window.m_latest_export_folder = export_scan_results(payload, true);
@@ -349,7 +349,7 @@ void WindowScans::_on_favorites_scan_complete(const Json& payload, const Screene
         write_screener_sidecar(m_window.m_favorites_input_path, payload, figures);
         // After the figures: the changes read them for the new 52-week highs.
         const QString changes =
-            m_window.m_changes->publish(m_window.m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
+            m_window.m_changes->kept().publish(m_window.m_favorites_input_path, payload, QStringLiteral("Corvane List"), true);
         m_window.m_latest_favorites_export_folder = export_favorites_scan_results(payload, true);
         m_window.m_results->show(m_window.m_latest_favorites_raw, m_window.m_latest_favorites_export_folder,
                                  ResultsKind::CorvaneList);

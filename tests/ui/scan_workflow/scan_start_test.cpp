@@ -128,15 +128,12 @@ TEST_F(ScanStart, AKeyringThatDoesNotAnswerLeavesTheWindowAnsweringUntilItDoes) 
 
     test::MessageBoxAnswerer boxes;
     vault->release_reads();
+    // The start goes on once the keyring answered: the list is scanned and its results shown.
     ASSERT_TRUE(test::wait_until(
-        [&] {
-            return window.status().scan_chip()->text() ==
-                   QStringLiteral("Scan: Corvane List complete \u2014 main dashboard unchanged");
-        },
-        120000))
-        << window.status().scan_chip()->text().toStdString();
+        [&] { return window.results().last(ResultsKind::CorvaneList) != nullptr || !boxes.seen().empty(); }, 120000));
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
-    EXPECT_NE(window.results().last(ResultsKind::CorvaneList), nullptr);
+    EXPECT_EQ(window.status().scan_chip()->text(),
+              QStringLiteral("Scan: Corvane List complete \u2014 main dashboard unchanged"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <QTableView>
 
 #include "corvane_pro/core/results_windows.h"
-#include "corvane_pro/core/scan_changes_keeper.h"
+#include "corvane_pro/core/window_changes.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
@@ -72,11 +72,11 @@ TEST_F(ScanChangesWindow, AScheduledScansChangesAreAlertedOnceAndAClickOpensThem
     PortfolioFavoritesStore(settings_dir() / "portfolio_favorites.json").save({"JROJ"});
     record_scheduled_run(true);  // already shown: the window's start raises nothing
     CorvaneMainWindow window(&store);
-    window.changes().set_notifier(std::make_unique<RecordingNotifier>(shown));
-    EXPECT_EQ(window.changes().market_changes().payload, nullptr);
+    window.changes().kept().set_notifier(std::make_unique<RecordingNotifier>(shown));
+    EXPECT_EQ(window.changes().kept().market_changes().payload, nullptr);
 
     record_scheduled_run(false);
-    window._show_scheduled_scan_changes();
+    window.changes().show_scheduled_scan_changes();
     const std::vector<ScanAlert> expected{
         {"Corvane List: JROJ now Ready", "1 symbol of your Corvane List became Ready in the NASDAQ scan."},
         {"Corvane List: JROJ reached A+ or Elite", "1 symbol of your Corvane List reached a top tier in the NASDAQ scan."},
@@ -87,10 +87,10 @@ TEST_F(ScanChangesWindow, AScheduledScansChangesAreAlertedOnceAndAClickOpensThem
         << window.statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(ScheduledScanResult::from_json(read_json_file(settings_dir() / SCHEDULED_SCAN_RESULT_FILE))->alerted);
 
-    window._show_scheduled_scan_changes();
+    window.changes().show_scheduled_scan_changes();
     EXPECT_EQ(shown.size(), expected.size()) << "the same run is alerted once";
 
-    window._open_alerted_changes();
+    window.changes().open_alerted_changes();
     FullScanResultsDialog* changes = window.results().last(ResultsKind::Changes);
     ASSERT_NE(changes, nullptr);
     EXPECT_TRUE(changes->isVisible());
@@ -111,7 +111,7 @@ TEST_F(ScanChangesWindow, SinceLastScanComparesTheSavedScansWhenThisRunHasNone) 
     const AppHeader* header = window.morning_screen()->findChild<AppHeader*>();
     ASSERT_NE(header->changes_button(), nullptr);
     EXPECT_EQ(header->changes_badge(), nullptr) << "no count before the changes are known";
-    window._open_since_last_scan();
+    window.changes().open_since_last_scan();
     ASSERT_NE(window.results().last(ResultsKind::Changes), nullptr);
     EXPECT_EQ(window.results().last(ResultsKind::Changes)->table()->model()->rowCount(), 2);
 }
@@ -121,7 +121,7 @@ TEST_F(ScanChangesWindow, SinceLastScanComparesTheSavedScansWhenThisRunHasNone) 
 TEST_F(ScanChangesWindow, TheCommandLineAndTheWindowAgreeOnTheSamePair) {
     save_two_scans();
     CorvaneMainWindow window(&store);
-    window._open_since_last_scan();
+    window.changes().open_since_last_scan();
     ASSERT_NE(window.results().last(ResultsKind::Changes), nullptr);
     const QAbstractItemModel& model = *window.results().last(ResultsKind::Changes)->table()->model();
     std::vector<std::string> shown;
