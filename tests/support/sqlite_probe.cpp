@@ -71,6 +71,35 @@ void execute_sql(const std::filesystem::path& database, const std::string& sql) 
     }
 }
 
+HeldWriteLock::HeldWriteLock(const std::filesystem::path& database, Kind kind) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(database.string().c_str(), &db) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw std::runtime_error(message);
+    }
+    m_db = db;
+    const char* begin = kind == Kind::Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE";
+    // A write, so that the lock is surely taken (not only asked for) before the constructor ends.
+    for (const char* sql : {begin, "INSERT OR REPLACE INTO schema_meta(key, value) VALUES('held_by_test', 'yes')"}) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db);
+            release();
+            throw std::runtime_error(message);
+        }
+    }
+}
+
+HeldWriteLock::~HeldWriteLock() { release(); }
+
+void HeldWriteLock::release() {
+    auto* db = static_cast<sqlite3*>(m_db);
+    if (db == nullptr) return;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    m_db = nullptr;
+}
+
 StatementRecorder::StatementRecorder() {
     std::lock_guard lock(g_mutex);
     g_recorders.push_back(this);

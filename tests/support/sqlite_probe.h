@@ -1,6 +1,6 @@
 // Test helpers that look into a SQLite file directly, past the code under test: raw queries,
-// row counts, and a counter of the statements every connection of the process prepares.
-// Test thread only.
+// row counts, a counter of the statements every connection of the process prepares, and a
+// lock held on a file as another process's scan would hold it. Test thread only.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,23 @@ namespace corvane::test {
 std::vector<std::vector<std::string>> query_rows(const std::filesystem::path& database, const std::string& sql);
 std::string query_text(const std::filesystem::path& database, const std::string& sql);  // first column of first row
 void execute_sql(const std::filesystem::path& database, const std::string& sql);
+
+// Holds a database's write lock from a connection of its own, as a scan of another process
+// does while it stores bars, until release() or destruction. Exclusive also keeps readers out
+// of a file that is not in WAL mode (in WAL mode it is the plain write lock).
+class HeldWriteLock final {
+public:
+    enum class Kind { Immediate, Exclusive };
+    HeldWriteLock(const std::filesystem::path& database, Kind kind);
+    ~HeldWriteLock();
+    HeldWriteLock(const HeldWriteLock&) = delete;
+    HeldWriteLock& operator=(const HeldWriteLock&) = delete;
+
+    void release();
+
+private:
+    void* m_db = nullptr;  // sqlite3*
+};
 
 // While alive, records the SQL text of every statement run on any connection opened after
 // its creation (recorders may nest; each sees every statement run in its lifetime).

@@ -2,23 +2,24 @@
 // trouble, the price range correction, the scan outcome boxes.
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <filesystem>
 
+#include "corvane_pro/core/scan_failure_text.h"
 #include "corvane_pro/core/window.h"
-#include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/alert_settings_dialog.h"
+#include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
-#include "corvane_pro/services/scan_changes.h"
-#include "corvane_pro/dialogs/results_column_chooser.h"
-#include "corvane_pro/engine/screener_fields.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
+#include "corvane_pro/dialogs/results_column_chooser.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/scan_progress_dialog.h"
+#include "corvane_pro/engine/screener_fields.h"
+#include "corvane_pro/services/scan_changes.h"
 #include "corvane_pro/services/vorncore_payload.h"
 #include "corvane_pro/services/watchlist_activity.h"
 #include "corvane_pro/utils/paths.h"
@@ -246,17 +247,17 @@ QWidget* scan_progress_reopened(SceneContext& context) {
 }
 
 void show_scan_running(QWidget& screen, SceneContext& context) {
-    QPushButton* reopen = context.window().scan_reopen_button();
+    QPushButton* reopen = context.window().status().scan_reopen();
     // The window serves the later scenes too, which show no scan.
-    QLabel* chip = context.window().scan_chip();
+    QLabel* chip = context.window().status().scan_chip();
     CorvaneMainWindow* window = &context.window();
     QObject::connect(&screen, &QObject::destroyed, reopen, [window, chip, before = chip->text()] {
-        window->_show_scan_reopen(false);
+        window->status().show_scan_reopen(false);
         chip->setText(before);
     });
     reopen->setText(QStringLiteral("Scan running \u2014 42%"));
-    window->_show_scan_reopen(true);
-    context.window().scan_chip()->setText(QStringLiteral("Scan: Loaded snapshots 18/27\u2026"));
+    window->status().show_scan_reopen(true);
+    context.window().status().scan_chip()->setText(QStringLiteral("Scan: Loaded snapshots 18/27\u2026"));
     settle();
 }
 

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "corvane_pro/application.h"
+#include "corvane_pro/core/beta_feedback.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/beta_acceptance_dialog.h"

@@ -1,6 +1,5 @@
 #include "corvane_pro/core/window.h"
 
-
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateTime>
@@ -9,87 +8,51 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QThread>
 #include <QTime>
 #include <QTimeZone>
 
-#include "corvane_pro/core/scan_worker.h"
-#include "corvane_pro/core/status_message_fit.h"
+#include "corvane_pro/core/help_commands.h"
+#include "corvane_pro/core/results_windows.h"
+#include "corvane_pro/core/window_changes.h"
+#include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
-#include "corvane_pro/dialogs/link_opener.h"
 #include "corvane_pro/dialogs/readable_message_box.h"
 #include "corvane_pro/dialogs/window_title.h"
+#include "corvane_pro/navigation/router.h"
 #include "corvane_pro/screens/command_center_screen.h"
 #include "corvane_pro/screens/dashboard_parts.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
-#include "corvane_pro/services/portfolio_favorites.h"
-#include "corvane_pro/navigation/router.h"
 #include "corvane_pro/screens/state_screen.h"
+#include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/utils/datetime_format.h"
 #include "corvane_pro/utils/logging_config.h"
 #include "corvane_pro/utils/paths.h"
-#include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/utils/secret_mask.h"
+#include "corvane_pro/utils/text.h"
 #include "corvane_pro/utils/user_files.h"
+#include "corvane_pro/widgets/app_header.h"
 #include "corvane_pro/widgets/universe_selector.h"
 
 namespace corvane {
 
 namespace {
 
-
-QLabel* make_chip(const QString& text, QWidget* parent) {
-    auto* chip = new QLabel(text, parent);
-    chip->setObjectName(QStringLiteral("statusChip"));
-    return chip;
+QString market_name_of(const Json& payload) {
+    if (!payload.is_object() || !payload.contains("market") || !payload["market"].is_object()) return {};
+    const Json& name = payload["market"].value("name", Json());
+    return name.is_string() ? QString::fromStdString(trim_whitespace(name.get<std::string>())) : QString();
 }
 
 }  // namespace
 
-QString api_chip_text(CredentialSource source) {
-    switch (source) {
-        case CredentialSource::Session: return QStringLiteral("APIs: this session only \u2014 not stored");
-        case CredentialSource::Environment: return QStringLiteral("APIs: from environment \u2014 not stored");
-        case CredentialSource::Vault: break;
-    }
-    return QStringLiteral("APIs: configured");
-}
-
-MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sample) {
-    if (sample)
-        return {QString::fromUtf8(SAMPLE_DATA_STATUS),
-                QStringLiteral("The dashboards show the sample briefing that comes with Corvane Pro, not your market. Run Live "
-                               "Scan to replace it with a scan of the market you selected."),
-                true};
-    const QString tooltip = data.market_data_disclaimer.empty()
-                                ? QStringLiteral("Market-data access depends on the user's Alpaca subscription.")
-                                : QString::fromStdString(data.market_data_disclaimer);
-    return {QString::fromStdString("MARKET DATA: " + data.market_data_feed_label + "  \u2022  SCAN COMPLETED: " + data.generated_date +
-                                   "  " + data.generated_time),
-            tooltip, false};
-}
-
-QString status_clock_text(const QTime& time) {
-    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    return QStringLiteral("%1:%2:%3 %4")
-        .arg(hour12, 2, 10, QLatin1Char('0'))
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'))
-        .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
-}
-
-QString status_clock_text(const QDateTime& moment) {
-    return status_clock_text(moment.time()) + QLatin1Char(' ') + QString::fromStdString(clock_zone_text(moment));
-}
-
 CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget* parent)
-    : QMainWindow(parent),
-      m_open_url(open_with_desktop),
-      m_credential_store(credential_store) {
+    : QMainWindow(parent), m_credential_store(credential_store) {
     if (m_credential_store == nullptr) {
         m_owned_credential_store = std::make_unique<CredentialStore>();
         m_credential_store = m_owned_credential_store.get();
     }
+    m_scans = std::make_unique<WindowScans>(*this);
+    m_help = std::make_unique<HelpCommands>(this, *m_credential_store);
     setWindowTitle(window_title(QStringLiteral("Market Intelligence\u2122")));
     resize(1536, 900);
     setMinimumSize(1050, 640);
@@ -102,6 +65,19 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     m_favorites_store = std::make_unique<PortfolioFavoritesStore>(settings_dir() / "portfolio_favorites.json");
     m_favorites_input_path = writable_data_path("portfolio_favorites_scan.json");
     m_live_input_path = writable_data_path("vorncore.live.json");
+    m_changes = std::make_unique<WindowChanges>(*this, *m_favorites_store);
+    ResultsWindows::Hooks results;
+    results.open_price_range = [this] {
+        const ScanPreferences before = m_scan_preferences;
+        _open_scan_price_range();
+        return !(m_scan_preferences == before);
+    };
+    results.review_symbol = [this](QWidget* opened_from, const SymbolReviewRequest& request) {
+        _open_symbol_review(request.symbol, request.detail_text, request.chart, opened_from);
+    };
+    results.live_input = m_live_input_path;
+    results.corvane_list_input = m_favorites_input_path;
+    m_results = std::make_unique<ResultsWindows>(this, std::move(results));
 
     std::error_code absent;
     const std::filesystem::path initial_input =
@@ -115,7 +91,7 @@ CorvaneMainWindow::CorvaneMainWindow(CredentialStore* credential_store, QWidget*
     _build_menus();
     _build_status_bar();
     _load_morning_screen();
-    _show_scheduled_scan_changes();
+    m_changes->show_scheduled_scan_changes();
     // Damaged per-user files found so far (and later) are reported in a box of their own, which
     // does not hold up the start-up.
     set_user_notice_sink([this](const std::string& text) {
@@ -129,37 +105,17 @@ void CorvaneMainWindow::_show_file_notice(const QString& message) {
 }
 
 void CorvaneMainWindow::_build_status_bar() {
-    m_api_chip = make_chip(QStringLiteral("APIs: checking"), this);
-    m_universe_chip = make_chip(QString(), this);
+    m_status = std::make_unique<WindowStatusBar>(this, statusBar(), [this] { m_scans->reopen_progress(); });
     _show_universe_chip();
-    m_scan_chip = make_chip(QStringLiteral("Scan: cached intelligence"), this);
-    m_price_chip = make_chip(QStringLiteral("Price: ") + QString::fromStdString(m_scan_preferences.range_label()), this);
-    m_updated_chip = make_chip(QStringLiteral("Updated: \u2014"), this);
-    _build_scan_reopen();
-    for (QLabel* chip : {m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip})
-        statusBar()->addPermanentWidget(chip);
-    m_status_fit =
-        new StatusMessageFit(statusBar(), {m_scan_reopen, m_api_chip, m_universe_chip, m_scan_chip, m_price_chip, m_updated_chip});
-    m_status_fit->set_aside(m_scan_reopen, true);
+    m_status->price_chip()->setText(QStringLiteral("Price: ") +
+                                    QString::fromStdString(m_scan_preferences.range_label()));
     _refresh_provider_status();
 }
 
 CorvaneMainWindow::~CorvaneMainWindow() {
     set_user_notice_sink({});
-    // A running scan is asked to stop at its next progress report and waited for, so no
-    // thread outlives the window; its payload is never published, so no file is half-written.
-    for (auto [thread, worker] : {std::pair{m_scan_thread, m_scan_worker}, std::pair{m_favorites_thread, m_favorites_worker}}) {
-        if (thread == nullptr || !thread->isRunning()) continue;
-        if (worker != nullptr) {
-            worker->disconnect(this);
-            worker->request_stop();
-        }
-        thread->quit();
-        thread->wait();
-    }
-    // Workers have no parent (they lived on their threads); their threads have ended.
-    delete m_scan_worker;
-    delete m_favorites_worker;
+    // A running scan stops and is waited for before anything it would publish into goes.
+    m_scans.reset();
 }
 
 void CorvaneMainWindow::_restore_placement() {
@@ -194,7 +150,7 @@ void CorvaneMainWindow::_save_placement() {
 
 void CorvaneMainWindow::closeEvent(QCloseEvent* event) {
     _save_placement();
-    _close_results_windows();
+    m_results->close_all();
     QMainWindow::closeEvent(event);
 }
 
@@ -205,11 +161,13 @@ void CorvaneMainWindow::_refresh_provider_status() {
     } catch (const std::exception&) {
         configured = false;
     }
-    m_api_chip->setText(configured ? api_chip_text(m_credential_store->source()) : QStringLiteral("APIs: setup required"));
+    m_status->api_chip()->setText(configured ? api_chip_text(m_credential_store->source())
+                                             : QStringLiteral("APIs: setup required"));
 }
 
 void CorvaneMainWindow::_show_universe_chip() {
-    m_universe_chip->setText(QStringLiteral("Universe: ") + QString::fromStdString(m_universe_manager->active().display_name()));
+    m_status->universe_chip()->setText(QStringLiteral("Universe: ") +
+                                       QString::fromStdString(m_universe_manager->active().display_name()));
 }
 
 bool CorvaneMainWindow::_change_universe(const QString& preset_text) {
@@ -238,7 +196,7 @@ bool CorvaneMainWindow::_change_universe(UniversePreset preset) {
     for (auto* selector : m_router->findChildren<UniverseSelector*>()) selector->show_preset(preset);
     _show_universe_chip();
     _show_market_mismatch();
-    m_scan_chip->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
+    m_status->scan_chip()->setText(QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
     statusBar()->showMessage(
         name + QStringLiteral(" selected. Choose Refresh Dashboard for saved data or Run Live Scan for new data."), 7000);
     get_logger("corvane_pro.window").info("Universe selection saved: {}", universe.display_name());
@@ -286,9 +244,9 @@ void CorvaneMainWindow::_install_data_screens(const MorningIntelligenceData& dat
     morning.on_scan = [this] { _run_live_scan(); };
     morning.active_universe = m_universe_manager->active();
     morning.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
-    morning.on_view_changes = [this] { _open_since_last_scan(); };
-    if (m_market_changes.payload != nullptr)
-        morning.changes_count = static_cast<int>((*m_market_changes.payload)["scanner_results"].size());
+    morning.on_view_changes = [this] { m_changes->open_since_last_scan(); };
+    if (const auto& changes = m_changes->kept().market_changes().payload; changes != nullptr)
+        morning.changes_count = static_cast<int>((*changes)["scanner_results"].size());
     morning.favorites_store = m_favorites_store.get();
     morning.on_manage_favorites = [this] { _open_favorites_manager(); };
     morning.on_scan_favorites = [this] { _run_favorites_scan(); };
@@ -322,9 +280,9 @@ CommandCenterCallbacks CorvaneMainWindow::_command_center_callbacks() {
     callbacks.on_universe_changed = [this](UniversePreset preset) { return _change_universe(preset); };
     callbacks.on_view_results = [this] { _open_full_scan_results(); };
     callbacks.on_view_activity = [this](const QString& view_key) { _open_watchlist_activity(view_key); };
-    callbacks.on_view_changes = [this] { _open_since_last_scan(); };
-    if (m_market_changes.payload != nullptr)
-        callbacks.changes_count = static_cast<int>((*m_market_changes.payload)["scanner_results"].size());
+    callbacks.on_view_changes = [this] { m_changes->open_since_last_scan(); };
+    if (const auto& changes = m_changes->kept().market_changes().payload; changes != nullptr)
+        callbacks.changes_count = static_cast<int>((*changes)["scanner_results"].size());
     return callbacks;
 }
 
@@ -362,11 +320,12 @@ void CorvaneMainWindow::_open_morning() { m_router->show_screen(QStringLiteral("
 
 void CorvaneMainWindow::_stamp_status(const QString& scan_text) {
     _show_universe_chip();
-    m_scan_chip->setText(QStringLiteral("Scan: ") + scan_text);
+    m_status->scan_chip()->setText(QStringLiteral("Scan: ") + scan_text);
     // Always the time of the data on show, so a failed or stopped scan does not make old data
     // look new.
-    m_updated_chip->setText(QStringLiteral("Updated: ") +
-                            (m_data_time.isEmpty() ? status_clock_text(QDateTime::currentDateTime()) : m_data_time));
+    m_status->updated_chip()->setText(
+        QStringLiteral("Updated: ") +
+        (m_data_time.isEmpty() ? status_clock_text(QDateTime::currentDateTime()) : m_data_time));
 }
 
 void CorvaneMainWindow::_show_readable_info(const QString& title, const QString& message) {
@@ -375,6 +334,40 @@ void CorvaneMainWindow::_show_readable_info(const QString& title, const QString&
 
 void CorvaneMainWindow::_show_readable_error(const QString& title, const QString& message) {
     show_readable_error(this, title, message);
+}
+
+void CorvaneMainWindow::_run_live_scan() { m_scans->run_live_scan(); }
+void CorvaneMainWindow::_run_favorites_scan() { m_scans->run_favorites_scan(); }
+
+void CorvaneMainWindow::_refresh_market_data() {
+    const std::string market = universe_manager().active().display_name();
+    const QString name = QString::fromStdString(market);
+    for (const std::filesystem::path& candidate : {_market_cache_path(), m_live_input_path}) {
+        std::error_code absent;
+        if (!std::filesystem::exists(candidate, absent)) continue;
+        try {
+            auto raw = std::make_shared<Json>(read_json_file(candidate));
+            if (market_name_of(*raw).toCaseFolded() != name.toCaseFolded()) continue;
+            provider().set_input_path(candidate);
+            m_latest_raw_scan = raw;
+            const MorningIntelligenceData data = provider().load_raw(raw);
+            const QString current = router()->current_screen_name();
+            const QString target = current == QStringLiteral("command_center") ? current : QStringLiteral("morning");
+            _install_data_screens(data, QStringLiteral("saved ") + name + QStringLiteral(" intelligence refreshed"),
+                                  target);
+            statusBar()->showMessage(
+                QStringLiteral("Dashboard refreshed from the latest saved ") + name + QStringLiteral(" scan."), 6000);
+            return;
+        } catch (const std::exception& error) {
+            get_logger("corvane_pro.window")
+                .exception(fmt::format("Unable to refresh saved {} market data from {}", market, candidate.string()),
+                           error);
+        }
+    }
+    _show_readable_info(QStringLiteral("No saved ") + name + QStringLiteral(" data"),
+                        QStringLiteral("No completed ") + name +
+                            QStringLiteral(" scan is saved yet. Click Run Live Scan to create current ") + name +
+                            QStringLiteral(" dashboard data."));
 }
 
 }  // namespace corvane

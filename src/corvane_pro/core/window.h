@@ -1,39 +1,33 @@
 // The application's only top-level window: owns the run's long-lived state, the screen router
-// and the status chips, and shows readable message boxes for every command. GUI thread only.
+// and the status bar, and shows readable message boxes for every command. Its parts live in
+// objects of their own: the scan workflows (WindowScans, one ScanSession per running scan), the
+// results windows, the scan-to-scan changes and the status bar. GUI thread only.
 #pragma once
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
+#include "corvane_pro/core/window_status_bar.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
-#include "corvane_pro/engine/screener_figures.h"
 #include "corvane_pro/screens/market_data_status.h"
 #include "corvane_pro/security/credentials.h"
-#include "corvane_pro/services/scan_alerts.h"
 #include "corvane_pro/services/scan_preferences.h"
 #include "corvane_pro/services/window_state.h"
 #include "corvane_pro/universe/service.h"
 #include "corvane_pro/utils/json_io.h"
 
-class QDate;
-class QFileSystemWatcher;
-class QLabel;
-class QPushButton;
-class QThread;
-
 namespace corvane {
 
+class HelpCommands;
+class ResultsWindows;
 class ScreenRouter;
-class StatusMessageFit;
-class ScanWorker;
-class ScanProgressDialog;
+class WindowChanges;
+class WindowScans;
 class VornCoreMorningProvider;
 class MorningIntelligenceScreen;
 struct MorningIntelligenceData;
@@ -54,16 +48,7 @@ public:
     const ScanPreferences& scan_preferences() const { return m_scan_preferences; }
 
     ScreenRouter* router() const { return m_router; }
-    QLabel* api_chip() const { return m_api_chip; }
-    QLabel* universe_chip() const { return m_universe_chip; }
-    QLabel* scan_chip() const { return m_scan_chip; }
-    QLabel* price_chip() const { return m_price_chip; }
-    QLabel* updated_chip() const { return m_updated_chip; }
-    // "Scan running — 42%" while a scan runs, in the scan chip's place (its text is the
-    // tooltip): brings the progress window back after Hide.
-    QPushButton* scan_reopen_button() const { return m_scan_reopen; }
-    // Puts that item in the scan chip's place (a scan runs) or the chip back.
-    void _show_scan_reopen(bool running);
+    WindowStatusBar& status() const { return *m_status; }
 
     void _load_morning_screen();
     void _remove_screen(const QString& name);
@@ -93,43 +78,17 @@ public:
     // The dashboards' market-data status line for the data on show.
     MarketDataStatus _market_data_status(const MorningIntelligenceData& data) const;
 
-    // Scan workflows: a full market scan and the isolated Corvane List scan, each on its own
-    // worker thread; at most one scan of either kind runs at a time.
+    // The scan workflows (see WindowScans): Run Live Scan and Scan Corvane List start a scan,
+    // Refresh Dashboard reloads the selected market's saved scan.
+    WindowScans& scans() const { return *m_scans; }
     void _run_live_scan();
     void _run_favorites_scan();
     void _refresh_market_data();
-    std::optional<ApiCredentials> _credentials_for_scan();
-    void _on_scan_progress(int percent, const QString& text);
-    void _on_scan_complete(const Json& payload);
-    void _on_scan_failed(const QString& text);
-    // The market had no stock inside the price range: an information box, nothing published.
-    void _on_scan_found_nothing(const QString& text);
-    // The user stopped the scan: nothing is published, the cache keeps what it stored.
-    void _on_scan_stopped();
-    void _cleanup_scan();
-    void _on_favorites_scan_progress(int percent, const QString& text);
-    void _on_favorites_scan_complete(const Json& payload);
-    void _on_favorites_scan_failed(const QString& text);
-    void _on_favorites_scan_stopped();
-    void _cleanup_favorites_scan();
-    bool scan_running() const;
-    bool favorites_scan_running() const;
-    // The running full scan's worker (nullptr when none runs).
-    const ScanWorker* scan_worker() const { return m_scan_worker; }
-    // The running scan's progress window (nullptr when no scan of that kind runs).
-    ScanProgressDialog* scan_progress() const { return m_scan_progress; }
-    ScanProgressDialog* favorites_progress() const { return m_favorites_progress; }
 
     // Menu commands.
     void _open_api_setup();
     void _open_scan_price_range();
-    // Runs the Help Center modally at one of its sections ("glossary", "beta", "terms", ...).
-    void _open_help_center(const QString& section = QStringLiteral("glossary"));
-    // Opens the feedback mail in the desktop's mail handler, or says where to write.
-    void _send_beta_feedback();
-    // Asks where to save the support ZIP, then writes it with the stored keys masked.
-    void _export_diagnostics();
-    void _show_about();
+    HelpCommands& help() const { return *m_help; }
     // Runs the Corvane List manager; afterwards the home screen's Corvane List card re-reads
     // the list.
     void _open_favorites_manager();
@@ -146,35 +105,10 @@ public:
     void _open_full_scan_results();
     void _open_watchlist_activity(const QString& view_key);
     void _open_favorites_results();
-    FullScanResultsDialog* results_dialog() const { return m_results_dialog; }
-    FullScanResultsDialog* activity_results_dialog() const { return m_activity_results_dialog; }
-    FullScanResultsDialog* favorites_results_dialog() const { return m_favorites_results_dialog; }
-    // What a double click on a results row opens (the symbol review while unset).
-    void set_symbol_review(std::function<void(QWidget* parent, const SymbolReviewRequest& request)> review) {
-        m_symbol_review = std::move(review);
-    }
+    ResultsWindows& results() const { return *m_results; }
 
-    // Scan-to-scan changes. "Since Last Scan" opens the latest changes of the market on show
-    // (computed from the saved scans when this run has none) as a results window.
-    void _open_since_last_scan();
-    // Settings > Alerts…: which changes raise a desktop alert.
-    void _open_alert_settings();
-    // A scheduled scan that finished since its changes were last shown: its changes are
-    // compared, alerted and announced once. Also called when its record changes.
-    void _show_scheduled_scan_changes();
-    // What a click on the last alert opens: the changes that raised it.
-    void _open_alerted_changes();
-    // The changes of the last scan of this run of each kind (nullptr when there was nothing to
-    // compare with).
-    const std::shared_ptr<const Json>& market_changes() const { return m_market_changes.payload; }
-    const std::shared_ptr<const Json>& corvane_list_changes() const { return m_list_changes.payload; }
-    FullScanResultsDialog* changes_results_dialog() const { return m_changes_results_dialog; }
-    // Where alerts go (the desktop's notification service); tests give their own.
-    void set_alert_notifier(std::unique_ptr<AlertNotifier> notifier);
-
-    // Hands a link to the desktop (mail, web); true when the desktop took it. Tests replace it.
-    using UrlOpener = std::function<bool(const QUrl& url)>;
-    void set_url_opener(UrlOpener opener) { m_open_url = std::move(opener); }
+    // Scan-to-scan changes (see WindowChanges): Since Last Scan, the alerts, a scheduled scan's.
+    WindowChanges& changes() const { return *m_changes; }
 
     VornCoreMorningProvider& provider() const { return *m_provider; }
     PortfolioFavoritesStore& favorites_store() const { return *m_favorites_store; }
@@ -196,52 +130,12 @@ private:
     void _restore_placement();
     void _show_file_notice(const QString& message);
     void _save_placement();
-    enum class ResultsKind { FullScan, Activity, CorvaneList, Changes };
-    // Compares the payload just written to `payload_file` with the previous scan kept beside
-    // it, keeps the changes, raises their alerts and returns the status line's text (empty
-    // without a previous scan).
-    QString _publish_changes(const std::filesystem::path& payload_file, const Json& payload, const QString& market,
-                             bool corvane_list_scan);
-    // A changes payload and the screener figures of its rows.
-    struct ChangesView {
-        std::shared_ptr<const Json> payload;
-        ScreenerFigureTable figures;
-    };
-    void _raise_alerts(const std::vector<ScanChange>& changes, const QString& market, bool corvane_list_scan,
-                       ChangesView view);
-    void _open_changes_window(ChangesView view);
-    // Raises the open window of that kind when it shows the same results. Without figures
-    // given, a scan's are read from beside its saved payload file.
-    FullScanResultsDialog* _show_results_window(std::shared_ptr<const Json> payload,
-                                                const std::filesystem::path& export_folder, ResultsKind kind,
-                                                ScreenerFigureTable figures = {});
-    // The open window of that kind when it shows this very payload (raised), else nullptr.
-    FullScanResultsDialog* _raise_results_window(ResultsKind kind, const Json* payload);
-    void _close_results_windows();
     void _build_status_bar();
     void _build_menus();
     void _show_universe_chip();
-    // Saved or sample data: the updated chip shows when the data was made, not when it was
-    // loaded.
-    ScanProgressDialog* _open_progress(const QString& label, const QString& title, bool first_scan = false);
-    // Closes a scan's progress window; the status bar's way back goes with the last one.
-    void _close_progress(ScanProgressDialog*& dialog);
-    void _build_scan_reopen();
-    void _reopen_scan_progress();
-    // One workflow's handlers for its worker's notifications and its thread's end.
-    struct ScanHandlers {
-        void (CorvaneMainWindow::*progress)(int, const QString&);
-        void (CorvaneMainWindow::*complete)(const Json&);
-        void (CorvaneMainWindow::*failed)(const QString&);
-        void (CorvaneMainWindow::*found_nothing)(const QString&);
-        void (CorvaneMainWindow::*stopped)();
-        void (CorvaneMainWindow::*finished)();
-    };
-    // Starts `worker` on a new thread of the window, wired to the handlers and to the progress
-    // window's Stop Scan.
-    QThread* _start_worker(ScanWorker* worker, ScanProgressDialog* progress, const ScanHandlers& handlers);
+    // The scan workflows publish into the window's state.
+    friend class WindowScans;
 
-    UrlOpener m_open_url;
     std::unique_ptr<CredentialStore> m_owned_credential_store;
     CredentialStore* m_credential_store = nullptr;
     std::unique_ptr<MarketUniverseManager> m_universe_manager;
@@ -249,13 +143,7 @@ private:
     std::unique_ptr<WindowStateStore> m_window_state_store;
     ScanPreferences m_scan_preferences;
     ScreenRouter* m_router = nullptr;
-    QLabel* m_api_chip = nullptr;
-    QLabel* m_universe_chip = nullptr;
-    QLabel* m_scan_chip = nullptr;
-    QLabel* m_price_chip = nullptr;
-    QLabel* m_updated_chip = nullptr;
-    QPushButton* m_scan_reopen = nullptr;
-    StatusMessageFit* m_status_fit = nullptr;
+    std::unique_ptr<WindowStatusBar> m_status;
     std::filesystem::path m_live_input_path;
     std::filesystem::path m_favorites_input_path;
     std::unique_ptr<PortfolioFavoritesStore> m_favorites_store;
@@ -268,63 +156,14 @@ private:
 
     std::shared_ptr<Json> m_latest_raw_scan;
     std::filesystem::path m_latest_export_folder;
-    QThread* m_scan_thread = nullptr;
-    ScanWorker* m_scan_worker = nullptr;
-    ScanProgressDialog* m_scan_progress = nullptr;
-    // The market and price range the running full scan covers: its files and messages name
-    // them even when the user picks another market or range while it runs.
-    std::optional<MarketUniverse> m_scan_universe;
-    std::optional<ScanPreferences> m_scan_range;
-    // The running scan's screener figures, filled on its thread before it reports complete.
-    std::shared_ptr<ScreenerFigureTable> m_scan_figures;
-
     std::shared_ptr<Json> m_latest_favorites_raw;
     std::filesystem::path m_latest_favorites_export_folder;
-    QThread* m_favorites_thread = nullptr;
-    ScanWorker* m_favorites_worker = nullptr;
-    ScanProgressDialog* m_favorites_progress = nullptr;
-    std::shared_ptr<ScreenerFigureTable> m_favorites_figures;
+    std::unique_ptr<WindowScans> m_scans;
 
-    QPointer<FullScanResultsDialog> m_results_dialog;
-    QPointer<FullScanResultsDialog> m_activity_results_dialog;
-    QPointer<FullScanResultsDialog> m_favorites_results_dialog;
-    QPointer<FullScanResultsDialog> m_changes_results_dialog;
-    ChangesView m_market_changes;
-    ChangesView m_list_changes;
-    ChangesView m_alerted_changes;  // what a click on the last alert opens
-    std::unique_ptr<AlertNotifier> m_notifier;
-    QFileSystemWatcher* m_schedule_watcher = nullptr;
-    std::function<void(QWidget* parent, const SymbolReviewRequest& request)> m_symbol_review;
+    std::unique_ptr<ResultsWindows> m_results;
+    std::unique_ptr<WindowChanges> m_changes;
+    std::unique_ptr<HelpCommands> m_help;
 };
-
-// The API chip for complete keys: "APIs: configured" from the vault, and a plain word when
-// the keys serve this session only and are not stored.
-QString api_chip_text(CredentialSource source);
-
-// "SAMPLE DATA — run a live scan for your market" for the sample, otherwise the feed and the
-// time the scan completed.
-MarketDataStatus market_data_status(const MorningIntelligenceData& data, bool sample);
-
-// True when a scan failure's text is about the keys (a rejection, a missing credential).
-bool is_credential_failure(const QString& detail);
-// True when the service refused the keys themselves (401, 403, unauthorized, forbidden).
-bool is_key_rejection(const QString& detail);
-// The advice line of the scan failure box: key advice only when the keys are the cause, and
-// for keys taken from the environment, where to replace them.
-QString scan_failure_advice(const QString& detail, CredentialSource source = CredentialSource::Vault);
-// The one-line cause above the advice: the detail's first sentence, without the service's own
-// answer (JSON, "Details: …") and at most about two lines long; the full detail stays behind
-// "Show Details".
-QString scan_failure_cause(const QString& detail, CredentialSource source = CredentialSource::Vault);
-// The status bar's hint after a key rejection, naming where the keys came from.
-QString credential_hint(CredentialSource source);
-// "No stocks between $900.00 and $1,000.00 in NASDAQ. Widen the price range and scan again."
-std::string no_stocks_in_range_text(const ScanPreferences& range, const std::string& market);
-
-// "09:05:03 AM": the updated chip's local wall-clock time.
-QString status_clock_text(const QTime& time);
-// "09:05:03 AM EST": the updated chip's text for the moment of a load or refresh, with its zone.
-QString status_clock_text(const QDateTime& moment);
 
 // The main window at or above `widget` in its chain of parents, if any.
 CorvaneMainWindow* main_window_above(QWidget* widget);
@@ -332,10 +171,5 @@ CorvaneMainWindow* main_window_above(QWidget* widget);
 // After the Corvane List changed: starting at `widget` and walking up its parents, the first
 // Morning Intelligence screen, or the first main window holding one, re-reads the list.
 void refresh_corvane_list_views(QWidget* widget);
-// The feedback mail: "mailto:" the support mailbox with the subject and the prompts, one
-// empty line between each two, encoded as a URL query.
-QUrl beta_feedback_url();
-// The box when no mail handler takes it: "… Send feedback to", then the address on its own line.
-QString beta_feedback_failure_text();
 
 }  // namespace corvane

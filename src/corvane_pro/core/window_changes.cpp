@@ -1,11 +1,10 @@
-// The main window's scan-to-scan changes: what a published scan changed since the previous scan
-// of its market (or of the Corvane List), the alerts that raises, the "Since Last Scan"
-// results window, the alert switches, and a scheduled scan's outcome shown once. GUI thread
-// only.
+#include "corvane_pro/core/window_changes.h"
+
 #include <QFileSystemWatcher>
 #include <QStatusBar>
 
-#include "corvane_pro/core/desktop_notifier.h"
+#include "corvane_pro/core/results_windows.h"
+#include "corvane_pro/core/scan_changes_keeper.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/alert_settings_dialog.h"
 #include "corvane_pro/services/payload_history.h"
@@ -31,11 +30,6 @@ std::size_t changed_rows(const Json& changes) {
     return rows != changes.end() && rows->is_array() ? rows->size() : 0;
 }
 
-std::set<std::string> list_symbols(const PortfolioFavoritesStore& store) {
-    const std::vector<std::string> symbols = store.load();
-    return {symbols.begin(), symbols.end()};
-}
-
 std::optional<ScheduledScanResult> read_scheduled_result(const std::filesystem::path& file) {
     std::error_code missing;
     if (!std::filesystem::is_regular_file(file, missing)) return std::nullopt;
@@ -49,52 +43,26 @@ std::optional<ScheduledScanResult> read_scheduled_result(const std::filesystem::
 
 }  // namespace
 
-void CorvaneMainWindow::set_alert_notifier(std::unique_ptr<AlertNotifier> notifier) { m_notifier = std::move(notifier); }
+WindowChanges::WindowChanges(CorvaneMainWindow& window, const PortfolioFavoritesStore& list)
+    : m_window(window), m_kept(list, [this] { open_alerted_changes(); }) {}
 
-QString CorvaneMainWindow::_publish_changes(const std::filesystem::path& payload_file, const Json& payload,
-                                            const QString& market, bool corvane_list_scan) {
-    ChangesView& kept = corvane_list_scan ? m_list_changes : m_market_changes;
-    kept = {};
-    const std::optional<Json> previous = read_previous_payload(payload_file);
-    if (!previous) return {};
-    const std::vector<ScanChange> changes =
-        compare_saved_scans(previous_payload_path(payload_file), *previous, payload_file, payload);
-    kept = {std::make_shared<const Json>(changes_payload(*previous, payload, changes)),
-            read_screener_figures(payload_file, payload)};
-    _raise_alerts(changes, market, corvane_list_scan, kept);
-    return QString::fromStdString(changes_status_text(changes, *previous));
+void WindowChanges::open_alerted_changes() {
+    if (m_kept.alerted_changes().payload == nullptr) return;
+    _open_changes_window(m_kept.alerted_changes());
+    m_window.raise();
+    m_window.activateWindow();
 }
 
-void CorvaneMainWindow::_raise_alerts(const std::vector<ScanChange>& changes, const QString& market,
-                                      bool corvane_list_scan, ChangesView view) {
-    const AlertSettings settings = AlertSettingsStore(settings_dir() / ALERT_SETTINGS_FILE).load();
-    const AlertContext context{market.toStdString(), corvane_list_scan, list_symbols(favorites_store())};
-    const std::vector<ScanAlert> alerts = scan_alerts(changes, context, settings);
-    if (alerts.empty()) return;
-    if (m_notifier == nullptr) m_notifier = std::make_unique<DesktopNotifier>([this] { _open_alerted_changes(); });
-    m_alerted_changes = std::move(view);
-    for (const ScanAlert& alert : alerts) {
-        if (!m_notifier->show(alert)) log().info("No desktop notification service for the alert: {}", alert.title);
-    }
+void WindowChanges::_open_changes_window(ChangesView view) {
+    if (FullScanResultsDialog* open = m_window.results().last(ResultsKind::Changes)) open->close();
+    m_window.results().show(std::move(view.payload), {}, ResultsKind::Changes, std::move(view.figures));
 }
 
-void CorvaneMainWindow::_open_alerted_changes() {
-    if (m_alerted_changes.payload == nullptr) return;
-    _open_changes_window(m_alerted_changes);
-    raise();
-    activateWindow();
-}
-
-void CorvaneMainWindow::_open_changes_window(ChangesView view) {
-    if (m_changes_results_dialog != nullptr) m_changes_results_dialog->close();
-    _show_results_window(std::move(view.payload), {}, ResultsKind::Changes, std::move(view.figures));
-}
-
-void CorvaneMainWindow::_open_since_last_scan() {
+void WindowChanges::open_since_last_scan() {
     const QString title = QStringLiteral("Since Last Scan");
-    const std::filesystem::path market_file = _market_cache_path();
-    const QString market = QString::fromStdString(universe_manager().active().display_name());
-    ChangesView view = m_market_changes;
+    const std::filesystem::path market_file = m_window._market_cache_path();
+    const QString market = QString::fromStdString(m_window.universe_manager().active().display_name());
+    ChangesView view = m_kept.market_changes();
     if (view.payload == nullptr) {
         const std::optional<Json> previous = read_previous_payload(market_file);
         std::optional<Json> current;
@@ -104,8 +72,9 @@ void CorvaneMainWindow::_open_since_last_scan() {
             log().warning("Unable to read the saved scan for its changes: {}", error.what());
         }
         if (!previous || !current) {
-            _show_readable_info(title, QStringLiteral("What changed appears after the second scan of ") + market +
-                                           QStringLiteral(": run a live scan, and again in a later session."));
+            m_window._show_readable_info(title, QStringLiteral("What changed appears after the second scan of ") +
+                                                    market +
+                                                    QStringLiteral(": run a live scan, and again in a later session."));
             return;
         }
         const std::vector<ScanChange> changes =
@@ -116,38 +85,39 @@ void CorvaneMainWindow::_open_since_last_scan() {
     const Json& changes = *view.payload;
     if (changed_rows(changes) == 0) {
         const auto summary = changes.find("activity_view_summary");
-        _show_readable_info(title, QStringLiteral("Nothing changed since the previous scan of ") + market +
-                                       QStringLiteral(" (") +
-                                       QString::fromStdString(summary != changes.end() && summary->is_string()
-                                                                  ? summary->get<std::string>()
-                                                                  : std::string("no new Ready setups or tier moves")) +
-                                       QStringLiteral(")."));
+        m_window._show_readable_info(
+            title, QStringLiteral("Nothing changed since the previous scan of ") + market + QStringLiteral(" (") +
+                       QString::fromStdString(summary != changes.end() && summary->is_string()
+                                                  ? summary->get<std::string>()
+                                                  : std::string("no new Ready setups or tier moves")) +
+                       QStringLiteral(")."));
         return;
     }
     _open_changes_window(std::move(view));
 }
 
-void CorvaneMainWindow::_open_alert_settings() {
+void WindowChanges::open_alert_settings() {
     const AlertSettingsStore store(settings_dir() / ALERT_SETTINGS_FILE);
-    AlertSettingsDialog dialog(store.load(), this);
+    AlertSettingsDialog dialog(store.load(), &m_window);
     if (dialog.exec() != QDialog::Accepted) return;
     try {
         store.save(dialog.settings());
-        statusBar()->showMessage(QStringLiteral("Alert settings saved."), 4000);
+        m_window.statusBar()->showMessage(QStringLiteral("Alert settings saved."), 4000);
     } catch (const std::exception& error) {
-        _show_readable_error(QStringLiteral("Alert settings not saved"),
-                             QStringLiteral("Corvane Pro could not save the alert settings: ") +
-                                 QString::fromStdString(error.what()));
+        m_window._show_readable_error(
+            QStringLiteral("Alert settings not saved"),
+            QStringLiteral("Corvane Pro could not save the alert settings: ") + QString::fromStdString(error.what()));
     }
 }
 
-void CorvaneMainWindow::_show_scheduled_scan_changes() {
+void WindowChanges::show_scheduled_scan_changes() {
     const std::filesystem::path record = settings_dir() / SCHEDULED_SCAN_RESULT_FILE;
     if (m_schedule_watcher == nullptr) {
         // Watch the folder too: the record is replaced by a rename, which ends a file watch.
-        m_schedule_watcher = new QFileSystemWatcher(this);
+        m_schedule_watcher = new QFileSystemWatcher(&m_window);
         m_schedule_watcher->addPath(QString::fromStdString(settings_dir().string()));
-        connect(m_schedule_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { _show_scheduled_scan_changes(); });
+        QObject::connect(m_schedule_watcher, &QFileSystemWatcher::directoryChanged, m_schedule_watcher,
+                         [this] { show_scheduled_scan_changes(); });
     }
     std::optional<ScheduledScanResult> result = read_scheduled_result(record);
     if (!result || !result->succeeded || result->alerted) return;
@@ -159,7 +129,7 @@ void CorvaneMainWindow::_show_scheduled_scan_changes() {
         return;  // shown next time instead of every time the folder changes
     }
     const bool list_scan = result->market == "Corvane List";
-    std::filesystem::path payload_file = m_favorites_input_path;
+    std::filesystem::path payload_file = m_window.favorites_input_path();
     if (!list_scan) {
         try {
             payload_file = writable_data_path(market_payload_file_name(MarketUniverse::from_preset(result->market).display_name()));
@@ -175,11 +145,12 @@ void CorvaneMainWindow::_show_scheduled_scan_changes() {
         return;
     }
     const QString market = QString::fromStdString(result->market);
-    const QString text = _publish_changes(payload_file, *payload, market, list_scan);
+    const QString text = m_kept.publish(payload_file, *payload, market, list_scan);
     // The dashboards then show the scheduled scan and its count of changes.
-    if (!list_scan && payload_file == _market_cache_path()) _load_morning_screen();
+    if (!list_scan && payload_file == m_window._market_cache_path()) m_window._load_morning_screen();
     if (!text.isEmpty())
-        statusBar()->showMessage(QStringLiteral("Scheduled scan of ") + market + QStringLiteral(": ") + text, 15000);
+        m_window.statusBar()->showMessage(QStringLiteral("Scheduled scan of ") + market + QStringLiteral(": ") + text,
+                                          15000);
 }
 
 }  // namespace corvane

@@ -1,24 +1,17 @@
 // The main window's menu bar and the commands behind it. GUI thread only.
-#include <QDir>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
-#include <QStandardPaths>
 #include <QStatusBar>
-#include <QUrlQuery>
 
+#include "corvane_pro/core/help_commands.h"
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/core/window_changes.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/dialogs/favorites_manager_dialog.h"
-#include "corvane_pro/dialogs/help_center_dialog.h"
-#include "corvane_pro/dialogs/link_opener.h"
-#include "corvane_pro/dialogs/save_file_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
-#include "corvane_pro/release.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
-#include "corvane_pro/services/diagnostics.h"
-#include "corvane_pro/utils/error_name.h"
 #include "corvane_pro/utils/logging_config.h"
 
 namespace corvane {
@@ -30,44 +23,7 @@ const Logger& log() {
     return logger;
 }
 
-const QString DIAGNOSTICS_FILE_NAME = QStringLiteral("CorvanePro_PrivateBeta_Diagnostics.zip");
-
-// The save dialog's starting folder: the desktop, or the home folder when there is none.
-QString diagnostics_folder() {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return !desktop.isEmpty() && QDir(desktop).exists() ? desktop : QDir::homePath();
-}
-
-// The stored keys that the package must mask, in a fixed order, empty ones left out.
-std::vector<std::string> redaction_values(const ApiCredentials& credentials) {
-    std::vector<std::string> values;
-    for (const std::string* value : {&credentials.alpaca_key, &credentials.alpaca_secret, &credentials.finnhub_key})
-        if (!value->empty()) values.push_back(*value);
-    return values;
-}
-
 }  // namespace
-
-QUrl beta_feedback_url() {
-    const QStringList lines = {
-        QStringLiteral("Release: ") + QString::fromUtf8(RELEASE_NAME),
-        QStringLiteral("What were you doing?"),
-        QStringLiteral("What did you expect?"),
-        QStringLiteral("What happened instead?"),
-        QStringLiteral("Does it happen every time?"),
-        QStringLiteral("Windows version and screen resolution:"),
-        QStringLiteral("Other comments or suggestions:"),
-        QStringLiteral(
-            "For a technical problem, attach the ZIP created by Help > Export Diagnostic Package. Never send "
-            "API secrets or passwords."),
-    };
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Corvane Pro Private Beta 1 Feedback"));
-    query.addQueryItem(QStringLiteral("body"), lines.join(QStringLiteral("\n\n")));
-    QUrl url(QStringLiteral("mailto:") + QString::fromUtf8(SUPPORT_EMAIL));
-    url.setQuery(query);
-    return url;
-}
 
 void CorvaneMainWindow::_build_menus() {
     // Menu texts take "&" as a mnemonic marker; "&&" shows one ampersand. The shortcuts work
@@ -91,20 +47,20 @@ void CorvaneMainWindow::_build_menus() {
     add(settings, QStringLiteral("Corvane List Results\u2026"), [this] { _open_favorites_results(); });
     // Beyond the list and market items: the switches of the alerts after a scan, and Quit.
     settings->addSeparator();
-    add(settings, QStringLiteral("Alerts\u2026"), [this] { _open_alert_settings(); });
+    add(settings, QStringLiteral("Alerts\u2026"), [this] { m_changes->open_alert_settings(); });
     settings->addSeparator();
     add(settings, QStringLiteral("Quit Corvane Pro"), [this] { close(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    add(help, QStringLiteral("Corvane Pro Glossary\u2026"), [this] { _open_help_center(QStringLiteral("glossary")); },
+    add(help, QStringLiteral("Corvane Pro Glossary\u2026"), [this] { m_help->open_help_center(QStringLiteral("glossary")); },
         QKeySequence(Qt::Key_F1));
-    add(help, QStringLiteral("Private Beta Testing Guide\u2026"), [this] { _open_help_center(QStringLiteral("beta")); });
-    add(help, QStringLiteral("Terms, Privacy && Risk\u2026"), [this] { _open_help_center(QStringLiteral("terms")); });
+    add(help, QStringLiteral("Private Beta Testing Guide\u2026"), [this] { m_help->open_help_center(QStringLiteral("beta")); });
+    add(help, QStringLiteral("Terms, Privacy && Risk\u2026"), [this] { m_help->open_help_center(QStringLiteral("terms")); });
     help->addSeparator();
-    add(help, QStringLiteral("Send Beta Feedback\u2026"), [this] { _send_beta_feedback(); });
-    add(help, QStringLiteral("Export Diagnostic Package\u2026"), [this] { _export_diagnostics(); });
+    add(help, QStringLiteral("Send Beta Feedback\u2026"), [this] { m_help->send_beta_feedback(); });
+    add(help, QStringLiteral("Export Diagnostic Package\u2026"), [this] { m_help->export_diagnostics(); });
     help->addSeparator();
-    add(help, QStringLiteral("About Corvane Pro\u2026"), [this] { _show_about(); });
+    add(help, QStringLiteral("About Corvane Pro\u2026"), [this] { m_help->show_about(); });
 }
 
 void CorvaneMainWindow::_open_api_setup() {
@@ -122,14 +78,9 @@ void CorvaneMainWindow::_open_scan_price_range() {
     if (dialog.exec() != QDialog::Accepted) return;
     m_scan_preferences = scan_preferences_store().save(dialog.preferences());
     const QString label = QString::fromStdString(m_scan_preferences.range_label());
-    price_chip()->setText(QStringLiteral("Price: ") + label);
+    m_status->price_chip()->setText(QStringLiteral("Price: ") + label);
     statusBar()->showMessage(QStringLiteral("Live scan price range saved: ") + label, 6000);
     log().info("Scan price range saved: {}", m_scan_preferences.range_label());
-}
-
-void CorvaneMainWindow::_open_help_center(const QString& section) {
-    HelpCenterDialog dialog(this, section);
-    dialog.exec();
 }
 
 void CorvaneMainWindow::_open_favorites_manager() {
@@ -165,58 +116,6 @@ ChartSubject CorvaneMainWindow::_chart_subject(const QString& symbol) const {
         }
     }
     return chart_subject(symbol, Json(), Json());
-}
-
-QString beta_feedback_failure_text() {
-    // The address on a line of its own: wrapped, it would break at its hyphen.
-    return QStringLiteral("Your email application could not be opened. Send feedback to\n") + QString::fromUtf8(SUPPORT_EMAIL) +
-           QStringLiteral(".");
-}
-
-void CorvaneMainWindow::_send_beta_feedback() {
-    LinkFailure failure{QStringLiteral("Beta feedback"),
-                        beta_feedback_failure_text(),
-                        QMessageBox::Information};
-    open_link(this, m_open_url, beta_feedback_url(), failure);
-}
-
-void CorvaneMainWindow::_export_diagnostics() {
-    // A name typed without an extension becomes a ".zip", so the dialog's overwrite question
-    // is asked about the file that will really be written.
-    const QString chosen = choose_save_file(this, QStringLiteral("Export Corvane Pro Diagnostic Package"),
-                                            QDir(diagnostics_folder()).filePath(DIAGNOSTICS_FILE_NAME),
-                                            QStringLiteral("ZIP archives (*.zip)"), QStringLiteral("zip"));
-    if (chosen.isEmpty()) return;
-    const std::filesystem::path destination = chosen.toStdU16String();
-
-    std::vector<std::string> values;
-    try {
-        values = redaction_values(credential_store().load());
-    } catch (const std::exception&) {
-        // The package is still useful: the patterns mask whatever looks like a credential.
-        log().warning("Credential values were unavailable for diagnostic redaction");
-    }
-    std::filesystem::path written;
-    try {
-        written = create_diagnostic_package(destination, values);
-    } catch (const std::exception& error) {
-        log().exception("Diagnostic export failed", error);
-        _show_readable_error(QStringLiteral("Diagnostic export failed"),
-                             QString::fromStdString(error_message_or_class(error)));
-        return;
-    }
-    _show_readable_info(
-        QStringLiteral("Diagnostic package created"),
-        QStringLiteral("The support ZIP was saved to:\n\n") + QString::fromStdU16String(written.u16string()) +
-            QStringLiteral("\n\nYou control whether it is emailed. Review it before attaching it to feedback."));
-}
-
-void CorvaneMainWindow::_show_about() {
-    _show_readable_info(QStringLiteral("About Corvane Pro"),
-                        QString::fromUtf8(RELEASE_NAME) + QStringLiteral("\n") + QString::fromUtf8(BUILD_VERSION) +
-                            QStringLiteral("\n\nFind the Vorn. Understand the Market. Trade with Confidence.\n\n"
-                                           "Private beta support: ") +
-                            QString::fromUtf8(SUPPORT_EMAIL));
 }
 
 }  // namespace corvane

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -47,16 +46,6 @@ QLineEdit* secret_field(QWidget* parent) {
     return edit;
 }
 
-// The last owner is the dialog (on the bridge's own thread: deleted at once, as no event loop
-// may run after the dialog, and a deferred delete would never happen) or a check that ended
-// after the dialog (on the worker: the bridge's thread deletes it).
-void release_bridge(ValidationBridge* bridge) {
-    if (bridge->thread() == QThread::currentThread())
-        delete bridge;
-    else
-        bridge->deleteLater();
-}
-
 }  // namespace
 
 ApiSetupDialog::ApiSetupDialog(CredentialStore& store, QWidget* parent, bool allow_cancel, ConnectionCheck check)
@@ -64,7 +53,7 @@ ApiSetupDialog::ApiSetupDialog(CredentialStore& store, QWidget* parent, bool all
       m_store(store),
       m_check(check ? std::move(check)
                     : ConnectionCheck([](const std::string& key, const std::string& secret) { return validate_alpaca(key, secret); })),
-      m_bridge(new ValidationBridge, &release_bridge) {
+      m_bridge(new ValidationBridge, &release_shared_qobject) {
     qRegisterMetaType<ConnectionResult>();
     setObjectName(QStringLiteral("apiSetupDialog"));
     setWindowTitle(window_title(QStringLiteral("API Setup")));

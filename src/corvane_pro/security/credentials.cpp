@@ -31,6 +31,27 @@ CredentialStoreError vault_failure(const std::string& lead, const std::exception
     return CredentialStoreError(lead + error.what(), vault_error ? vault_error->problem() : VaultProblem::Other);
 }
 
+// The saved record, normalised (see CredentialStore::load).
+ApiCredentials read_saved(SecretVault& vault) {
+    std::optional<std::string> secret;
+    try {
+        secret = vault.read(SERVICE_NAME, ACCOUNT_NAME);
+    } catch (const std::exception& error) {
+        throw vault_failure("Secure credential storage is unavailable: ", error);
+    }
+    if (!secret || secret->empty()) return {};
+    Json data;
+    try {
+        data = parse_json(*secret);
+    } catch (const std::exception&) {
+        throw CredentialStoreError("Saved API credentials could not be read.");
+    }
+    if (!data.is_object()) throw CredentialStoreError("Saved API credentials could not be read.");
+    return remembered(
+        ApiCredentials{field(data, "alpaca_key"), field(data, "alpaca_secret"), field(data, "finnhub_key")}
+            .normalized());
+}
+
 }  // namespace
 
 ApiCredentials ApiCredentials::normalized() const {
@@ -53,24 +74,11 @@ CredentialStore::CredentialStore() : m_vault(std::make_shared<KeychainVault>()) 
 
 CredentialStore::CredentialStore(std::shared_ptr<SecretVault> vault) : m_vault(std::move(vault)) {}
 
-ApiCredentials CredentialStore::load() const {
-    if (m_session) return remembered(*m_session);
-    std::optional<std::string> secret;
-    try {
-        secret = m_vault->read(SERVICE_NAME, ACCOUNT_NAME);
-    } catch (const std::exception& error) {
-        throw vault_failure("Secure credential storage is unavailable: ", error);
-    }
-    if (!secret || secret->empty()) return {};
-    Json data;
-    try {
-        data = parse_json(*secret);
-    } catch (const std::exception&) {
-        throw CredentialStoreError("Saved API credentials could not be read.");
-    }
-    if (!data.is_object()) throw CredentialStoreError("Saved API credentials could not be read.");
-    return remembered(
-        ApiCredentials{field(data, "alpaca_key"), field(data, "alpaca_secret"), field(data, "finnhub_key")}.normalized());
+ApiCredentials CredentialStore::load() const { return loader()(); }
+
+std::function<ApiCredentials()> CredentialStore::loader() const {
+    if (m_session) return [session = *m_session] { return remembered(session); };
+    return [vault = m_vault] { return read_saved(*vault); };
 }
 
 void CredentialStore::save(const ApiCredentials& credentials) {

@@ -1,10 +1,12 @@
 // The user's API keys: the value record and the store that keeps them in the one vault entry
 // (service "Corvane Pro", account "market-data-api-credentials"), never in a file. The record
-// is a plain value (any thread); the store is called on the GUI thread. Apart from keys kept
+// is a plain value (any thread); the store is called on the GUI thread, and a `loader` it hands
+// out may run on any thread (a slow vault is read off the GUI thread). Apart from keys kept
 // in memory for this process only (no usable vault, or keys from the environment), every call
 // goes to the vault.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -59,6 +61,9 @@ public:
     // record, normalised: the empty record when there is no entry or its secret is empty, and
     // empty text for a field missing from the entry.
     ApiCredentials load() const;
+    // What `load` answers now, as a call that may run later on another thread (it shares the
+    // vault, not the store): the session keys as they are now, or a read of the vault entry.
+    std::function<ApiCredentials()> loader() const;
     // Normalises and writes the entry, replacing any earlier one; then the vault's keys are
     // the ones in use again. An incomplete record is refused ("Alpaca API key and secret are
     // required.") and nothing is written or changed.

@@ -309,6 +309,21 @@ std::optional<std::string> newer_schema_version(sqlite::Connection& db) {
     return version.substr(0, 20);
 }
 
+bool any_completed_sync(sqlite::Connection& db) {
+    return sqlite::Statement(db, "SELECT 1 FROM schema_meta WHERE key LIKE 'last_complete_sync:%' LIMIT 1").step();
+}
+
+// Some feed has a foundation of the full length with the current adjustment.
+bool any_current_foundation(sqlite::Connection& db) {
+    for (const auto& [key, value] : meta_values(db, DAYS_PREFIX, std::nullopt)) {
+        const auto days = read_integer(value);
+        if (!days || *days < HISTORY_FOUNDATION_DAYS) continue;
+        const auto adjustment = meta_values(db, ADJUSTMENT_PREFIX, key.substr(std::string_view(DAYS_PREFIX).size()));
+        if (!adjustment.empty() && normalized_adjustment(adjustment.front().second) == HISTORY_ADJUSTMENT) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> HistoricalBarCache::initialize_schema() const {
@@ -340,8 +355,7 @@ bool HistoricalBarCache::has_completed_sync(const std::optional<std::string>& fe
         query.bind_text(1, SYNC_PREFIX + *feed);
         found = query.step();
     } else {
-        sqlite::Statement query(db, "SELECT 1 FROM schema_meta WHERE key LIKE 'last_complete_sync:%' LIMIT 1");
-        found = query.step();
+        found = any_completed_sync(db);
     }
     transaction.commit();
     return found;
@@ -377,16 +391,7 @@ bool HistoricalBarCache::has_current_foundation(const std::optional<std::string>
         return foundation_days(feed) >= HISTORY_FOUNDATION_DAYS && foundation_adjustment(feed) == HISTORY_ADJUSTMENT;
     sqlite::Connection db(m_path);
     sqlite::Transaction transaction(db);
-    bool current = false;
-    for (const auto& [key, value] : meta_values(db, DAYS_PREFIX, std::nullopt)) {
-        const auto days = read_integer(value);
-        if (!days || *days < HISTORY_FOUNDATION_DAYS) continue;
-        const auto adjustment = meta_values(db, ADJUSTMENT_PREFIX, key.substr(std::string_view(DAYS_PREFIX).size()));
-        if (!adjustment.empty() && normalized_adjustment(adjustment.front().second) == HISTORY_ADJUSTMENT) {
-            current = true;
-            break;
-        }
-    }
+    const bool current = any_current_foundation(db);
     transaction.commit();
     return current;
 }
@@ -532,12 +537,14 @@ std::size_t HistoricalBarCache::prune_after(const std::string& feed, const std::
     return delete_bars(m_path, "DELETE FROM daily_bars WHERE feed = ? AND bar_time > ?", feed, cutoff);
 }
 
-bool history_cache_is_initialized() {
-    // Either way the scan runs; a cache that cannot be asked is taken for a first scan, and why
-    // is kept in the log.
+namespace {
+
+// Either way the scan runs; a cache that cannot be asked is taken for a first scan, and why is
+// kept in the log.
+template <typename Ask>
+bool answer_or_false(const Ask& ask) {
     try {
-        const HistoricalBarCache cache;
-        return cache.has_completed_sync() && cache.has_current_foundation();
+        return ask();
     } catch (const std::exception& error) {
         get_logger("corvane_pro.history").warning("The bar cache could not say whether it holds a history: {}",
                                                   error.what());
@@ -545,6 +552,33 @@ bool history_cache_is_initialized() {
         get_logger("corvane_pro.history").warning("The bar cache could not say whether it holds a history");
     }
     return false;
+}
+
+}  // namespace
+
+bool history_cache_is_initialized() {
+    return answer_or_false([] {
+        const HistoricalBarCache cache;
+        return cache.has_completed_sync() && cache.has_current_foundation();
+    });
+}
+
+bool history_cache_is_initialized_read_only(const std::optional<std::filesystem::path>& database_path) {
+    return answer_or_false([&] {
+        const std::filesystem::path file = database_path ? *database_path : writable_data_path(DEFAULT_CACHE_FILENAME);
+        std::error_code missing;
+        if (!std::filesystem::is_regular_file(file, missing)) return false;
+        sqlite::Connection db(file, sqlite::Connection::Mode::ReadOnly);
+        sqlite::Transaction transaction(db);
+        // A file that was never set up, or a newer release's, holds no history this release uses.
+        if (!sqlite::Statement(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_meta'")
+                 .step() ||
+            newer_schema_version(db))
+            return false;
+        const bool initialized = any_completed_sync(db) && any_current_foundation(db);
+        transaction.commit();
+        return initialized;
+    });
 }
 
 }  // namespace corvane

@@ -112,5 +112,10 @@ private:
 // Whether the default cache holds a complete, current history foundation. Creates the file
 // when missing; never throws (any failure gives false).
 bool history_cache_is_initialized();
+// The same question asked of the given file (else the default cache) on a read-only connection,
+// so that it never waits for a scan's writes: creates no file or table, takes no write lock, and
+// a missing file means no. Never throws. Any thread (it may still wait on a file another
+// connection keeps locked for itself: keep it off the GUI thread).
+bool history_cache_is_initialized_read_only(const std::optional<std::filesystem::path>& database_path = std::nullopt);
 
 }  // namespace corvane

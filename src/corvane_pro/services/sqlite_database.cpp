@@ -9,8 +9,9 @@
 
 namespace corvane::sqlite {
 
-Connection::Connection(const std::filesystem::path& path) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+Connection::Connection(const std::filesystem::path& path, Mode mode) {
+    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(utf8_path(path).c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string message = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close_v2(m_db);
@@ -19,8 +20,10 @@ Connection::Connection(const std::filesystem::path& path) {
     }
     try {
         execute("PRAGMA busy_timeout = 30000");
-        execute("PRAGMA journal_mode = WAL");
-        execute("PRAGMA synchronous = NORMAL");
+        if (mode == Mode::ReadWrite) {
+            execute("PRAGMA journal_mode = WAL");
+            execute("PRAGMA synchronous = NORMAL");
+        }
     } catch (...) {
         sqlite3_close_v2(m_db);
         throw;

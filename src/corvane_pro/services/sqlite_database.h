@@ -15,8 +15,11 @@ namespace corvane::sqlite {
 
 class Connection final {
 public:
-    // Opens (creating) the file; waits up to 30 s on a locked database; WAL, synchronous NORMAL.
-    explicit Connection(const std::filesystem::path& path);
+    // ReadWrite opens (creating) the file in WAL mode with synchronous NORMAL. ReadOnly opens an
+    // existing file as it is: it creates nothing, changes no setting and never takes the write
+    // lock. Both wait up to 30 s on a locked database.
+    enum class Mode { ReadWrite, ReadOnly };
+    explicit Connection(const std::filesystem::path& path, Mode mode = Mode::ReadWrite);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

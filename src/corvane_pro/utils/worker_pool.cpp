@@ -1,5 +1,7 @@
 #include "corvane_pro/utils/worker_pool.h"
 
+#include <QObject>
+#include <QThread>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -92,6 +94,13 @@ void SingleWorkerPool::shutdown() {
 bool SingleWorkerPool::is_shut_down() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->stopping;
+}
+
+void release_shared_qobject(QObject* object) {
+    if (object->thread() == QThread::currentThread())
+        delete object;
+    else
+        object->deleteLater();
 }
 
 }  // namespace corvane

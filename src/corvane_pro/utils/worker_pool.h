@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class QObject;
+
 namespace corvane {
 
 class SingleWorkerPool final {
@@ -31,5 +33,11 @@ private:
     std::string m_thread_name;
     std::shared_ptr<State> m_state;
 };
+
+// The deleter of a QObject shared between its owner and the pool's tasks (a bridge whose
+// signals carry results back): the last owner deletes it at once when on the object's own
+// thread (no event loop may run after the owner, so a deferred delete might never happen), and
+// a task that ends later leaves it to that thread's event loop.
+void release_shared_qobject(QObject* object);
 
 }  // namespace corvane

@@ -149,6 +149,40 @@ TEST(HistoryCacheIsInitialized, FollowsTheDefaultDatabaseBookkeeping) {
     EXPECT_TRUE(history_cache_is_initialized());
 }
 
+TEST_F(BarCacheTest, TheReadOnlyCheckFollowsTheBookkeepingAndCreatesNothing) {
+    EXPECT_FALSE(history_cache_is_initialized_read_only(file));
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path())) << "a missing cache means no, and stays missing";
+    const HistoricalBarCache cache(file);
+    EXPECT_FALSE(history_cache_is_initialized_read_only(file));  // a fresh cache
+    cache.mark_complete("sip", UtcTime{}, 250, std::string("split"));
+    EXPECT_FALSE(history_cache_is_initialized_read_only(file));  // an older, shorter foundation
+    cache.mark_complete("iex", UtcTime{}, 320, std::string(" Split "));
+    const test::StatementRecorder recorder;
+    EXPECT_TRUE(history_cache_is_initialized_read_only(file));
+    for (const std::string& sql : recorder.statements())
+        EXPECT_TRUE(sql.starts_with("SELECT") || sql.starts_with("BEGIN") || sql.starts_with("COMMIT") ||
+                    sql.starts_with("PRAGMA busy_timeout"))
+            << sql;
+}
+
+TEST_F(BarCacheTest, TheReadOnlyCheckAnswersWhileAnotherConnectionHoldsTheWriteLock) {
+    const HistoricalBarCache cache(file);
+    cache.mark_complete("sip", UtcTime{}, 320, std::string("split"));
+    const test::HeldWriteLock held(file, test::HeldWriteLock::Kind::Immediate);
+    // The check that sets the cache up first would wait out the busy time-out here, then fail.
+    EXPECT_TRUE(history_cache_is_initialized_read_only(file));
+}
+
+TEST_F(BarCacheTest, TheReadOnlyCheckIsFalseForAFileThatIsNoCacheAndLeavesItAlone) {
+    std::filesystem::create_directories(file.parent_path());
+    for (const std::string& content :
+         {std::string(), std::string("not a database, but long enough to be read as one")}) {
+        test::write_file(file, content);
+        EXPECT_FALSE(history_cache_is_initialized_read_only(file));
+        EXPECT_EQ(test::read_file(file), content);
+    }
+}
+
 TEST(HistoryCacheIsInitialized, IsFalseWhenTheDatabaseCannotBeOpenedAndTheLogSaysWhy) {
     test::TempDir dir;
     test::ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").string());

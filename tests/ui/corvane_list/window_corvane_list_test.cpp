@@ -4,10 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/dialogs/favorites_manager_dialog.h"
 #include "corvane_pro/dialogs/symbol_review_dialog.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
@@ -142,15 +143,15 @@ TEST_F(WindowCorvaneList, ScanThisListRunsTheListScanOnceTheManagerHasGone) {
     window._open_favorites_manager();
     ASSERT_TRUE(driver.done());
     // The scan waits for the event loop: nothing has started while the manager closed.
-    EXPECT_FALSE(window.favorites_scan_running());
+    EXPECT_FALSE(window.scans().favorites_scan_running());
     EXPECT_EQ(window.findChild<FavoritesManagerDialog*>(), nullptr);
     ASSERT_TRUE(test::wait_until(
         [&] {
-            return window.scan_chip()->text() ==
+            return window.status().scan_chip()->text() ==
                    QStringLiteral("Scan: Corvane List complete \u2014 main dashboard unchanged");
         },
         120000))
-        << window.scan_chip()->text().toStdString();
+        << window.status().scan_chip()->text().toStdString();
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
 }
 

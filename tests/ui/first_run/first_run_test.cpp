@@ -4,16 +4,16 @@
 // area.cmake), and with Alpaca's keys in the environment.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QApplication>
 #include <QPushButton>
 #include <QTimer>
-
 #include <filesystem>
 
 #include "corvane_pro/application.h"
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/dialogs/api_setup_dialog.h"
 #include "corvane_pro/security/keychain_vault.h"
 #include "corvane_pro/security/vault_advice.h"
@@ -81,7 +81,7 @@ TEST_F(FirstRun, LiveKeysAreSavedInTheVaultAndTheNextStartGoesStraightToTheWindo
               std::string(R"({"alpaca_key": "PKFIRSTRUN4711", "alpaca_secret": "first-run-secret-5b7e9d", "finnhub_key": ""})"));
     {
         CorvaneMainWindow window(&store);
-        EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: configured"));
+        EXPECT_EQ(window.status().api_chip()->text(), QStringLiteral("APIs: configured"));
         ASSERT_TRUE(window._change_universe(QStringLiteral("NYSE")));
     }
 
@@ -113,6 +113,14 @@ TEST_F(FirstRun, KeysRejectedByBothEnvironmentsAreNotSaved) {
 }
 
 // Files under HOME holding the test key or secret, outside the keyring folder.
+// The keys the window's credential gate hands a scan; the gate answers from the event loop.
+std::optional<ApiCredentials> gate_keys(CorvaneMainWindow& window) {
+    std::optional<std::optional<ApiCredentials>> answer;
+    window.scans().credentials_for_scan([&](std::optional<ApiCredentials> keys) { answer = std::move(keys); });
+    EXPECT_TRUE(test::wait_until([&] { return answer.has_value(); }));
+    return answer.value_or(std::nullopt);
+}
+
 std::vector<fs::path> files_with_the_keys() {
     const fs::path home = std::getenv("HOME");
     const fs::path keyrings = fs::path(std::getenv("XDG_DATA_HOME")) / "keyrings";
@@ -175,8 +183,8 @@ TEST(WithoutUsableVault, TheTestedPairServesThisSessionAndNothingIsWritten) {
     {
         SetupDialogGuard guard;
         CorvaneMainWindow window(&store);
-        EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: this session only \u2014 not stored"));
-        EXPECT_EQ(window._credentials_for_scan(), (ApiCredentials{KEY, SECRET, ""}));
+        EXPECT_EQ(window.status().api_chip()->text(), QStringLiteral("APIs: this session only \u2014 not stored"));
+        EXPECT_EQ(gate_keys(window), (ApiCredentials{KEY, SECRET, ""}));
         EXPECT_EQ(guard.shown(), 0);
     }
     EXPECT_EQ(vault_entry(), std::nullopt);
@@ -201,8 +209,8 @@ TEST(FirstRunEnvironment, AlpacasVariablesSkipTheDialogAndAreNeverStored) {
     {
         SetupDialogGuard guard;
         CorvaneMainWindow window(&store);
-        EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: from environment \u2014 not stored"));
-        EXPECT_EQ(window._credentials_for_scan(), (ApiCredentials{KEY, SECRET, ""}));
+        EXPECT_EQ(window.status().api_chip()->text(), QStringLiteral("APIs: from environment \u2014 not stored"));
+        EXPECT_EQ(gate_keys(window), (ApiCredentials{KEY, SECRET, ""}));
         EXPECT_EQ(guard.shown(), 0);
     }
     EXPECT_EQ(KeychainVault().read(SERVICE_NAME, ACCOUNT_NAME), std::nullopt);

@@ -10,24 +10,25 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <set>
 
+#include "corvane_pro/core/results_windows.h"
 #include "corvane_pro/core/scan_worker.h"
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/core/window_scans.h"
 #include "corvane_pro/data/vorncore_provider.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/dialogs/scan_price_range_dialog.h"
 #include "corvane_pro/dialogs/scan_progress_dialog.h"
-#include "corvane_pro/services/historical_bar_cache.h"
 #include "corvane_pro/navigation/router.h"
+#include "corvane_pro/services/historical_bar_cache.h"
+#include "corvane_pro/services/live_scan.h"
 #include "corvane_pro/services/portfolio_favorites.h"
 #include "corvane_pro/services/screener_sidecar.h"
 #include "corvane_pro/utils/paths.h"
-#include "corvane_pro/services/live_scan.h"
 #include "support/market_server.h"
 #include "support/sqlite_probe.h"
 #include "support/ui_modal.h"
@@ -71,8 +72,16 @@ protected:
     }
 
     bool scan_finished(const CorvaneMainWindow& window) const {
-        return !window.scan_running() && window.scan_chip()->text() != QStringLiteral("Scan: live scan running") &&
-               !window.scan_chip()->text().contains(QStringLiteral("\u2026"));
+        return !window.scans().scan_running() &&
+               window.status().scan_chip()->text() != QStringLiteral("Scan: live scan running") &&
+               !window.status().scan_chip()->text().contains(QStringLiteral("\u2026"));
+    }
+
+    // Starts a full scan (Scan Options answered by the caller) and waits until it runs: the start
+    // first asks the bar cache, off the GUI thread.
+    static void start_live_scan(CorvaneMainWindow& window) {
+        window._run_live_scan();
+        ASSERT_TRUE(test::wait_until([&] { return window.scans().scan_worker() != nullptr; }, 120000));
     }
 
     // Runs a full scan (Scan Options accepted) until it ended with a message box; the boxes seen.
@@ -91,11 +100,11 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
     window._open_command_center();
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
+    start_live_scan(window);
     // The progress window keeps its width whatever the texts, and wraps them instead.
     std::set<int> widths;
     std::set<QString> texts;
-    QPointer<ScanProgressDialog> progress = window.scan_progress();
+    QPointer<ScanProgressDialog> progress = window.scans().scan_progress();
     ASSERT_FALSE(progress.isNull());
     EXPECT_TRUE(progress->text_label()->wordWrap());
     EXPECT_EQ(progress->stop_button()->text(), QStringLiteral("Stop Scan"));
@@ -114,7 +123,7 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
 
     EXPECT_EQ(options.shown(), 1);
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: live NASDAQ complete"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: live NASDAQ complete"));
     EXPECT_EQ(window.router()->current_screen_name(), QStringLiteral("morning"));  // even from the Command Center
     const fs::path live = writable_data_path("vorncore.live.json");
     const fs::path market = writable_data_path("vorncore.nasdaq.live.json");
@@ -130,7 +139,7 @@ TEST_F(ScanWorkflow, AFullScanIsSavedExportedAndShownOnNewDashboards) {
     EXPECT_NE(window.latest_raw_scan(), nullptr);
 
     // The results window is open on the scan, beside the window, with its export folder.
-    FullScanResultsDialog* results = window.results_dialog();
+    FullScanResultsDialog* results = window.results().last(ResultsKind::FullScan);
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->isVisible());
     EXPECT_FALSE(results->isModal());
@@ -148,12 +157,15 @@ TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboa
     QWidget* before = window.router()->screen(QStringLiteral("morning"));
     test::MessageBoxAnswerer boxes;
     window._run_favorites_scan();
-    ASSERT_TRUE(test::wait_until([&] {
-        return !window.favorites_scan_running() && (window.favorites_results_dialog() != nullptr || !boxes.seen().empty());
-    }, 120000));
+    ASSERT_TRUE(test::wait_until(
+        [&] {
+            return !window.scans().favorites_scan_running() &&
+                   (window.results().last(ResultsKind::CorvaneList) != nullptr || !boxes.seen().empty());
+        },
+        120000));
 
     ASSERT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
-    FullScanResultsDialog* results = window.favorites_results_dialog();
+    FullScanResultsDialog* results = window.results().last(ResultsKind::CorvaneList);
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->isVisible());
     EXPECT_EQ(results->windowTitle(), QStringLiteral("Corvane List Scan Results"));
@@ -165,7 +177,7 @@ TEST_F(ScanWorkflow, ACorvaneListScanOpensItsOwnResultsWindowAndLeavesTheDashboa
     EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(
         QStringLiteral("Corvane List scan complete: 1 symbol analyzed. Separate exports saved to ")))
         << window.statusBar()->currentMessage().toStdString();
-    EXPECT_EQ(window.results_dialog(), nullptr);
+    EXPECT_EQ(window.results().last(ResultsKind::FullScan), nullptr);
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
 }
 
@@ -174,12 +186,12 @@ TEST_F(ScanWorkflow, AMarketChosenWhileAScanRunsDoesNotRenameTheScannedMarketsFi
     CorvaneMainWindow window(&store);
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
+    start_live_scan(window);
     // The completion is queued to this thread, so it cannot arrive before this change.
     ASSERT_TRUE(window._change_universe(QStringLiteral("NYSE")));
     ASSERT_TRUE(test::wait_until([&] { return scan_finished(window); }, 120000));
 
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: live NASDAQ complete"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: live NASDAQ complete"));
     EXPECT_TRUE(fs::exists(writable_data_path("vorncore.nasdaq.live.json")));
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.nyse.live.json")));
     EXPECT_EQ(window.provider().input_path(), writable_data_path("vorncore.nasdaq.live.json"));
@@ -197,7 +209,7 @@ TEST_F(ScanWorkflow, RejectedKeysShowTheFailureAndTheCredentialHintAndKeepTheDas
     EXPECT_EQ(boxes[0].informative, QStringLiteral("The prior dashboard data has been retained. Open Settings > API "
                                                    "Connections to review or replace your keys, then retry."));
     EXPECT_NE(boxes[0].details.indexOf(QStringLiteral("HTTP 401")), -1) << boxes[0].details.toStdString();
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: failed \u2014 cached data retained"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: failed \u2014 cached data retained"));
     EXPECT_EQ(window.statusBar()->currentMessage(),
               QStringLiteral("Alpaca rejected the saved credentials. Open Settings > API Connections and enter the current keys."));
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
@@ -237,16 +249,16 @@ TEST_F(ScanWorkflow, AnUnreachableServiceGivesNoKeyAdvice) {
 TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanEnds) {
     store.save(ApiCredentials{"sim-key", "sim-secret", ""});
     CorvaneMainWindow window(&store);
-    QPushButton* reopen = window.scan_reopen_button();
+    QPushButton* reopen = window.status().scan_reopen();
     EXPECT_TRUE(reopen->isHidden());
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
+    start_live_scan(window);
     // Hold the worker inside a history report, so the scan is surely still running.
     QSemaphore held, release;
     std::atomic<bool> holding{false};
     QObject::connect(
-        window.scan_worker(), &ScanWorker::progress, window.scan_worker(),
+        window.scans().scan_worker(), &ScanWorker::progress, window.scans().scan_worker(),
         [&](int, const QString& text) {
             if (!text.contains(QStringLiteral("elapsed")) || holding.exchange(true)) return;
             held.release();
@@ -254,14 +266,14 @@ TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanE
         },
         Qt::DirectConnection);
     ASSERT_TRUE(test::wait_until([&] { return held.tryAcquire(); }, 120000));
-    QPointer<ScanProgressDialog> progress = window.scan_progress();
+    QPointer<ScanProgressDialog> progress = window.scans().scan_progress();
     ASSERT_FALSE(progress.isNull());
     progress->hide_button()->click();
     EXPECT_FALSE(progress->isVisible());
     // The held report was queued to this thread before the worker stopped in it.
     ASSERT_TRUE(test::wait_until([&] { return progress->text().contains(QStringLiteral("elapsed")); }));
     EXPECT_FALSE(reopen->isHidden());
-    EXPECT_TRUE(window.scan_chip()->isHidden()) << "the item stands in for the scan chip";
+    EXPECT_TRUE(window.status().scan_chip()->isHidden()) << "the item stands in for the scan chip";
     EXPECT_TRUE(reopen->toolTip().startsWith(progress->text()));
     EXPECT_EQ(reopen->text(), QStringLiteral("Scan running \u2014 %1%").arg(progress->value()));
     EXPECT_GT(progress->value(), 0);
@@ -273,7 +285,7 @@ TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanE
     release.release();
     ASSERT_TRUE(test::wait_until([&] { return scan_finished(window) && reopen->isHidden(); }, 120000));
     // Back with the other chips (which step aside together while a long message shows).
-    EXPECT_EQ(window.scan_chip()->isHidden(), window.api_chip()->isHidden());
+    EXPECT_EQ(window.status().scan_chip()->isHidden(), window.status().api_chip()->isHidden());
 }
 
 TEST_F(ScanWorkflow, APriceRangeWithoutStocksIsInformationNotAFailure) {
@@ -289,7 +301,7 @@ TEST_F(ScanWorkflow, APriceRangeWithoutStocksIsInformationNotAFailure) {
               QStringLiteral("No stocks between $50,000.00 and $60,000.00 in NASDAQ. Widen the price range and scan again."));
     EXPECT_EQ(window.router()->screen(QStringLiteral("morning")), before);
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));
-    EXPECT_EQ(window.scan_progress(), nullptr);
+    EXPECT_EQ(window.scans().scan_progress(), nullptr);
 }
 
 TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesNothing) {
@@ -299,14 +311,14 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
     ASSERT_FALSE(history_cache_is_initialized());
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
-    window._run_live_scan();
+    start_live_scan(window);
 
     // Hold the worker inside its first report after a downloaded history batch, so the stop
     // lands at a known point: some bars are in the cache, and the next request is not sent.
     QSemaphore held, release;
     std::atomic<bool> holding{false};
     QObject::connect(
-        window.scan_worker(), &ScanWorker::progress, window.scan_worker(),
+        window.scans().scan_worker(), &ScanWorker::progress, window.scans().scan_worker(),
         [&](int, const QString& text) {
             if (!text.contains(QStringLiteral("elapsed")) || holding.exchange(true)) return;
             held.release();
@@ -314,7 +326,7 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
         },
         Qt::DirectConnection);
     ASSERT_TRUE(test::wait_until([&] { return held.tryAcquire(); }, 120000));
-    ScanProgressDialog* progress = window.scan_progress();
+    ScanProgressDialog* progress = window.scans().scan_progress();
     ASSERT_NE(progress, nullptr);
     progress->stop_button()->click();
     // Other batches keep downloading while the worker is held. The stop takes effect at each
@@ -322,11 +334,12 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
     const std::size_t requests_at_stop = sim->requests().size();
     EXPECT_FALSE(progress->stop_button()->isEnabled());
     release.release();
-    ASSERT_TRUE(test::wait_until([&] { return !window.scan_running() && window.scan_progress() == nullptr; }, 120000));
+    ASSERT_TRUE(test::wait_until(
+        [&] { return !window.scans().scan_running() && window.scans().scan_progress() == nullptr; }, 120000));
 
     EXPECT_TRUE(boxes.seen().empty()) << boxes.seen().front().text.toStdString();
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: stopped \u2014 cached data retained"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: stopped \u2014 cached data retained"));
     const std::vector<market_sim::SimRequest> requests = sim->requests();
     ASSERT_GE(requests.size(), requests_at_stop);
     EXPECT_LE(requests.size() - requests_at_stop, AlpacaLiveScanner::MAX_REQUESTS_IN_FLIGHT)
@@ -346,14 +359,16 @@ TEST_F(ScanWorkflow, AStopPressedWhileTheFinishedScanIsOnItsWayStillPublishesNot
     store.save(ApiCredentials{"sim-key", "sim-secret", ""});
     CorvaneMainWindow window(&store);
     ScanOptionsAnswerer options;
-    window._run_live_scan();
+    start_live_scan(window);
     // Without processing events here, the worker's result waits in this thread's queue.
     QSemaphore finished;
-    QObject::connect(window.scan_worker(), &ScanWorker::complete, window.scan_worker(), [&] { finished.release(); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        window.scans().scan_worker(), &ScanWorker::complete, window.scans().scan_worker(), [&] { finished.release(); },
+        Qt::DirectConnection);
     ASSERT_TRUE(finished.tryAcquire(1, 120000));
-    window.scan_progress()->stop_button()->click();
-    ASSERT_TRUE(test::wait_until([&] { return !window.scan_running() && window.scan_progress() == nullptr; }, 120000));
+    window.scans().scan_progress()->stop_button()->click();
+    ASSERT_TRUE(test::wait_until(
+        [&] { return !window.scans().scan_running() && window.scans().scan_progress() == nullptr; }, 120000));
 
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Scan stopped \u2014 cached data retained"));
     EXPECT_FALSE(fs::exists(writable_data_path("vorncore.live.json")));

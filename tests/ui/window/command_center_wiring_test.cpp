@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "corvane_pro/core/results_windows.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/navigation/router.h"
@@ -56,15 +57,15 @@ TEST_F(CommandCenterWiring, OpensTheFullResultsAndTheActivityViewsOfTheSavedScan
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(results->isEnabled());
     results->click();
-    ASSERT_NE(window.results_dialog(), nullptr);
-    EXPECT_TRUE(window.results_dialog()->isVisible());
+    ASSERT_NE(window.results().last(ResultsKind::FullScan), nullptr);
+    EXPECT_TRUE(window.results().last(ResultsKind::FullScan)->isVisible());
 
     ActivityMetricButton* ready = activity_button(*screen, QStringLiteral("ready"));
     ASSERT_NE(ready, nullptr);
     ASSERT_TRUE(ready->isEnabled());
     ready->click();
-    ASSERT_NE(window.activity_results_dialog(), nullptr);
-    EXPECT_EQ(window.activity_results_dialog()->windowTitle(),
+    ASSERT_NE(window.results().last(ResultsKind::Activity), nullptr);
+    EXPECT_EQ(window.results().last(ResultsKind::Activity)->windowTitle(),
               QStringLiteral("Breakout-Ready Stocks \u2014 Full Scan Results"));
 
     screen->header()->navigation_button()->click();

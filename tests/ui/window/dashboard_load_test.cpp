@@ -30,7 +30,7 @@ TEST_F(DashboardLoad, FirstRunShowsTheSamplePayloadAndRemembersNoScan) {
     CorvaneMainWindow window(&store);
     EXPECT_EQ(window.router()->current_screen_name(), QStringLiteral("morning"));
     EXPECT_NE(window.router()->screen(QStringLiteral("command_center")), nullptr);
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: sample intelligence ready"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: sample intelligence ready"));
     EXPECT_EQ(window.latest_raw_scan(), nullptr);
     EXPECT_TRUE(fs::exists(writable_data_path("morning_intelligence.generated.json")));
 }
@@ -49,7 +49,7 @@ TEST_F(DashboardLoad, AnInvalidSavedScanShowsTheErrorScreenAndRetryRecovers) {
                   fs::copy_options::overwrite_existing);
     screen->retry_button()->click();
     EXPECT_EQ(window.router()->current_screen_name(), QStringLiteral("morning"));
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: cached live intelligence"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: cached live intelligence"));
     EXPECT_NE(window.latest_raw_scan(), nullptr);
 }
 
@@ -59,7 +59,7 @@ TEST_F(DashboardLoad, RefreshAcceptsASavedScanOfTheSameMarketInAnyLetterCase) {
     write_json_atomic(writable_data_path("vorncore.live.json"), payload);
     CorvaneMainWindow window(&store);
     window._refresh_market_data();
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: saved NASDAQ intelligence refreshed"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: saved NASDAQ intelligence refreshed"));
     EXPECT_EQ(window.provider().input_path(), writable_data_path("vorncore.live.json"));
 }
 

@@ -42,13 +42,13 @@ TEST_F(DataStatus, TheSampleSaysSoOnBothDashboardsAndTheUpdatedChipShowsItsTime)
     }
     // The chip says when the dashboards were loaded, on this computer's clock and with its zone
     // (the tests' clock is UTC); the data's own time is the headers'.
-    const QString chip = window.updated_chip()->text();
+    const QString chip = window.status().updated_chip()->text();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Updated: \\d\\d:\\d\\d:\\d\\d [AP]M UTC$")).match(chip).hasMatch())
         << chip.toStdString();
     // A later stamp (a failed scan, say) leaves the time of the load alone.
-    const QString updated = window.updated_chip()->text();
+    const QString updated = window.status().updated_chip()->text();
     window._stamp_status(QStringLiteral("failed \u2014 cached data retained"));
-    EXPECT_EQ(window.updated_chip()->text(), updated);
+    EXPECT_EQ(window.status().updated_chip()->text(), updated);
 }
 
 TEST_F(DataStatus, ASavedScanShowsItsFeedAndCompletionInsteadOfTheSampleLabel) {
@@ -62,7 +62,8 @@ TEST_F(DataStatus, ASavedScanShowsItsFeedAndCompletionInsteadOfTheSampleLabel) {
     EXPECT_NE(line->text().indexOf(QStringLiteral("  \u2022  SCAN COMPLETED: Sunday, December 20, 2026  4:57 PM ET")), -1)
         << line->text().toStdString();
     EXPECT_FALSE(line->property("sample").toBool());
-    EXPECT_TRUE(window.updated_chip()->text().endsWith(QStringLiteral(" UTC"))) << window.updated_chip()->text().toStdString();
+    EXPECT_TRUE(window.status().updated_chip()->text().endsWith(QStringLiteral(" UTC")))
+        << window.status().updated_chip()->text().toStdString();
 }
 
 TEST(DataTime, TheUpdatedChipsTimeSaysItsZone) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "corvane_pro/core/help_commands.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/security/credentials.h"
 #include "corvane_pro/utils/logging_config.h"
@@ -92,7 +93,7 @@ protected:
 
     void export_to(const QString& choice) {
         FileDialogAnswerer answer(choice);
-        window._export_diagnostics();
+        window.help().export_diagnostics();
         dialog = answer.seen();
     }
 

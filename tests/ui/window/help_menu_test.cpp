@@ -11,9 +11,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrlQuery>
-
 #include <tuple>
 
+#include "corvane_pro/core/help_commands.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/help_center_dialog.h"
 #include "corvane_pro/release.h"
@@ -178,7 +178,7 @@ TEST_F(HelpMenu, AboutShowsTheReleaseTheTaglineAndTheSupportAddress) {
 TEST_F(HelpMenu, FeedbackOpensTheMailWithItsSubjectAndBodyAndNoBox) {
     ASSERT_NE(help, nullptr);
     std::vector<QUrl> opened;
-    window.set_url_opener([&](const QUrl& url) {
+    window.help().set_url_opener([&](const QUrl& url) {
         opened.push_back(url);
         return true;
     });
@@ -210,7 +210,7 @@ TEST_F(HelpMenu, FeedbackOpensTheMailWithItsSubjectAndBodyAndNoBox) {
 
 TEST_F(HelpMenu, FeedbackSaysWhereToWriteWhenNoMailHandlerOpens) {
     ASSERT_NE(help, nullptr);
-    window.set_url_opener([](const QUrl&) { return false; });
+    window.help().set_url_opener([](const QUrl&) { return false; });
     test::MessageBoxAnswerer boxes;
     item(*help, QStringLiteral("Send Beta Feedback\u2026"))->trigger();
     ASSERT_EQ(boxes.seen().size(), 1U);

@@ -34,14 +34,14 @@ protected:
 };
 
 TEST_F(MarketSelection, ApiChipFollowsTheVault) {
-    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: setup required"));
+    EXPECT_EQ(CorvaneMainWindow(&store).status().api_chip()->text(), QStringLiteral("APIs: setup required"));
     store.save({"PK", "secret", ""});
     CorvaneMainWindow window(&store);
-    EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: configured"));
+    EXPECT_EQ(window.status().api_chip()->text(), QStringLiteral("APIs: configured"));
     EXPECT_EQ(&window.credential_store(), &store);
     vault->fail_reads("vault gone");
     window._refresh_provider_status();
-    EXPECT_EQ(window.api_chip()->text(), QStringLiteral("APIs: setup required"));
+    EXPECT_EQ(window.status().api_chip()->text(), QStringLiteral("APIs: setup required"));
 }
 
 TEST_F(MarketSelection, ThePriceRangeDialogFromTheMenuNamesTheSelectedMarket) {
@@ -92,29 +92,31 @@ TEST(MarketMismatch, TheNoteNamesBothMarketsOnlyWhenTheyDiffer) {
 
 TEST_F(MarketSelection, ApiChipSaysWhenTheKeysAreNotStored) {
     store.use_for_session({"PK", "secret", ""});
-    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: this session only \u2014 not stored"));
+    EXPECT_EQ(CorvaneMainWindow(&store).status().api_chip()->text(),
+              QStringLiteral("APIs: this session only \u2014 not stored"));
     store.use_for_session({"PK", "secret", ""}, CredentialSource::Environment);
-    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: from environment \u2014 not stored"));
+    EXPECT_EQ(CorvaneMainWindow(&store).status().api_chip()->text(),
+              QStringLiteral("APIs: from environment \u2014 not stored"));
     store.save({"PK", "secret", ""});
-    EXPECT_EQ(CorvaneMainWindow(&store).api_chip()->text(), QStringLiteral("APIs: configured"));
+    EXPECT_EQ(CorvaneMainWindow(&store).status().api_chip()->text(), QStringLiteral("APIs: configured"));
 }
 
 TEST_F(MarketSelection, ChipsShowTheStoredMarketAndPriceRange) {
     {
         CorvaneMainWindow window(&store);
-        EXPECT_EQ(window.universe_chip()->text(), QStringLiteral("Universe: NASDAQ"));
-        EXPECT_EQ(window.price_chip()->text(), QStringLiteral("Price: $2.00\u2013$50.00"));
+        EXPECT_EQ(window.status().universe_chip()->text(), QStringLiteral("Universe: NASDAQ"));
+        EXPECT_EQ(window.status().price_chip()->text(), QStringLiteral("Price: $2.00\u2013$50.00"));
     }
     test::write_file(universe_file(), R"({"preset": "All US Listed"})");
     test::write_file(settings_dir() / "scan_preferences.json", R"({"min_price": 1234.5, "max_price": null})");
     CorvaneMainWindow window(&store);
-    EXPECT_EQ(window.universe_chip()->text(), QStringLiteral("Universe: All US Listed"));
-    EXPECT_EQ(window.price_chip()->text(), QStringLiteral("Price: $1,234.50 and above"));
+    EXPECT_EQ(window.status().universe_chip()->text(), QStringLiteral("Universe: All US Listed"));
+    EXPECT_EQ(window.status().price_chip()->text(), QStringLiteral("Price: $1,234.50 and above"));
 }
 
 TEST_F(MarketSelection, ForexAndCryptoAreRefusedWithTheirBoxes) {
     CorvaneMainWindow window(&store);
-    const QString scan_chip = window.scan_chip()->text();
+    const QString scan_chip = window.status().scan_chip()->text();
     for (const QString& preset : {QStringLiteral("Forex"), QStringLiteral("Crypto")}) {
         test::MessageBoxAnswerer boxes;
         EXPECT_FALSE(window._change_universe(preset));
@@ -124,8 +126,8 @@ TEST_F(MarketSelection, ForexAndCryptoAreRefusedWithTheirBoxes) {
         EXPECT_EQ(boxes.seen()[0].text, preset + QStringLiteral(" scanning is planned for a future Corvane Pro release. Please "
                                                                 "select NASDAQ, NYSE, NASDAQ + NYSE, or All US Listed for now."));
     }
-    EXPECT_EQ(window.universe_chip()->text(), QStringLiteral("Universe: NASDAQ"));
-    EXPECT_EQ(window.scan_chip()->text(), scan_chip);
+    EXPECT_EQ(window.status().universe_chip()->text(), QStringLiteral("Universe: NASDAQ"));
+    EXPECT_EQ(window.status().scan_chip()->text(), scan_chip);
     EXPECT_FALSE(fs::exists(universe_file()));
 }
 
@@ -142,21 +144,22 @@ TEST_F(MarketSelection, UnknownTextIsRefusedWithAnErrorBox) {
 
 TEST_F(MarketSelection, TheActiveMarketChangesNothing) {
     CorvaneMainWindow window(&store);
-    const QString scan_chip = window.scan_chip()->text();
+    const QString scan_chip = window.status().scan_chip()->text();
     EXPECT_TRUE(window._change_universe(QStringLiteral("NASDAQ")));
-    EXPECT_EQ(window.scan_chip()->text(), scan_chip);
+    EXPECT_EQ(window.status().scan_chip()->text(), scan_chip);
     EXPECT_FALSE(fs::exists(universe_file()));
 }
 
 TEST_F(MarketSelection, ANewMarketIsPersistedAndAnnounced) {
     CorvaneMainWindow window(&store);
     EXPECT_TRUE(window._change_universe(QStringLiteral("NASDAQ + NYSE")));
-    EXPECT_EQ(window.universe_chip()->text(), QStringLiteral("Universe: NASDAQ + NYSE"));
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
+    EXPECT_EQ(window.status().universe_chip()->text(), QStringLiteral("Universe: NASDAQ + NYSE"));
+    EXPECT_EQ(window.status().scan_chip()->text(),
+              QStringLiteral("Scan: market selected \u2014 refresh saved data or run live scan"));
     EXPECT_EQ(window.statusBar()->currentMessage(),
               QStringLiteral("NASDAQ + NYSE selected. Choose Refresh Dashboard for saved data or Run Live Scan for new data."));
     EXPECT_EQ(MarketUniverseManager(universe_file()).active(), MarketUniverse::from_preset(UniversePreset::NASDAQ_NYSE));
-    EXPECT_EQ(CorvaneMainWindow(&store).universe_chip()->text(), QStringLiteral("Universe: NASDAQ + NYSE"));
+    EXPECT_EQ(CorvaneMainWindow(&store).status().universe_chip()->text(), QStringLiteral("Universe: NASDAQ + NYSE"));
 }
 
 TEST_F(MarketSelection, MarketCachePathFollowsTheActivePreset) {
@@ -193,7 +196,7 @@ TEST_F(MarketSelection, TheDashboardHeaderChangesTheMarketAndARefusalPutsItBack)
     EXPECT_EQ(morning->currentText(), QStringLiteral("NASDAQ"));
 
     morning->setCurrentIndex(morning->findText(QStringLiteral("NYSE")));
-    EXPECT_EQ(window.universe_chip()->text(), QStringLiteral("Universe: NYSE"));
+    EXPECT_EQ(window.status().universe_chip()->text(), QStringLiteral("Universe: NYSE"));
     EXPECT_EQ(window.universe_manager().active().preset, UniversePreset::NYSE);
     EXPECT_EQ(center->currentText(), QStringLiteral("NYSE"));  // the other dashboard follows
 

@@ -1,5 +1,7 @@
 // The window's results windows: the Settings items, the saved payloads they open, the
 // activity views, several windows at once, and all of them closing with the window.
+#include "corvane_pro/core/results_windows.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -87,7 +89,7 @@ TEST_F(ResultsWindows, TheSampleDashboardHasNoFullScanResults) {
     EXPECT_EQ(boxes.seen()[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Full Scan Results unavailable"));
     EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Run a live scan first. No cached full scan results were found."));
-    EXPECT_EQ(window.results_dialog(), nullptr);
+    EXPECT_EQ(window.results().last(ResultsKind::FullScan), nullptr);
 }
 
 TEST_F(ResultsWindows, ASecondOpenRaisesTheOpenWindowAndAllCloseWithTheMainWindow) {
@@ -96,9 +98,9 @@ TEST_F(ResultsWindows, ASecondOpenRaisesTheOpenWindowAndAllCloseWithTheMainWindo
     window.show();
     QAction* results = item(*menu_named(window, QStringLiteral("Settings")), QStringLiteral("Full Scan Results\u2026"));
     results->trigger();
-    FullScanResultsDialog* first = window.results_dialog();
+    FullScanResultsDialog* first = window.results().last(ResultsKind::FullScan);
     results->trigger();
-    FullScanResultsDialog* second = window.results_dialog();
+    FullScanResultsDialog* second = window.results().last(ResultsKind::FullScan);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(second, first);  // the open window of the same scan, raised, not a second copy
     EXPECT_EQ(window.findChildren<FullScanResultsDialog*>().size(), 1);
@@ -108,12 +110,12 @@ TEST_F(ResultsWindows, ASecondOpenRaisesTheOpenWindowAndAllCloseWithTheMainWindo
     EXPECT_EQ(first->parentWidget(), &window);
     EXPECT_EQ(first->table()->model()->rowCount(),
               static_cast<int>(window.latest_raw_scan()->at("scanner_results").size()));
-    ASSERT_NE(window.activity_results_dialog(), nullptr);
-    EXPECT_EQ(window.activity_results_dialog()->windowTitle(),
+    ASSERT_NE(window.results().last(ResultsKind::Activity), nullptr);
+    EXPECT_EQ(window.results().last(ResultsKind::Activity)->windowTitle(),
               QStringLiteral("Ranked Scan Results \u2014 Full Scan Results"));
 
     QPointer<FullScanResultsDialog> watched_first = first, watched_second = second,
-                                    watched_activity = window.activity_results_dialog();
+                                    watched_activity = window.results().last(ResultsKind::Activity);
     EXPECT_EQ(window.findChildren<FullScanResultsDialog*>().size(), 2);  // a view is a window of its own
     window.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -150,17 +152,17 @@ TEST_F(ResultsWindows, ActivityViewsOpenFilteredWindowsOrSayWhyNot) {
     EXPECT_EQ(boxes.seen()[1].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes.seen()[1].title, QStringLiteral("Watchlist Activity unavailable"));
     EXPECT_EQ(boxes.seen()[1].text, QStringLiteral("Unknown Watchlist Activity view: breakouts"));
-    EXPECT_EQ(window.activity_results_dialog(), nullptr);
+    EXPECT_EQ(window.results().last(ResultsKind::Activity), nullptr);
 
     window._open_watchlist_activity(QStringLiteral("ready"));
-    FullScanResultsDialog* ready = window.activity_results_dialog();
+    FullScanResultsDialog* ready = window.results().last(ResultsKind::Activity);
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->windowTitle(), QStringLiteral("Breakout-Ready Stocks \u2014 Full Scan Results"));
     EXPECT_EQ(ready->price_range_button(), nullptr);
     const int rows = ready->table()->model()->rowCount();
     ASSERT_GT(rows, 0);
     for (int r = 0; r < rows; ++r) EXPECT_EQ(ready->cell_text(r, 12), QStringLiteral("Ready"));
-    EXPECT_EQ(window.results_dialog(), nullptr);  // a view is not the full scan's window
+    EXPECT_EQ(window.results().last(ResultsKind::FullScan), nullptr);  // a view is not the full scan's window
 }
 
 TEST_F(ResultsWindows, CorvaneListResultsComeFromTheSavedListScan) {
@@ -177,26 +179,26 @@ TEST_F(ResultsWindows, CorvaneListResultsComeFromTheSavedListScan) {
     QAction* open_list =
         item(*menu_named(window, QStringLiteral("Settings")), QStringLiteral("Corvane List Results\u2026"));
     open_list->trigger();
-    FullScanResultsDialog* list = window.favorites_results_dialog();
+    FullScanResultsDialog* list = window.results().last(ResultsKind::CorvaneList);
     ASSERT_NE(list, nullptr);
     list->show();
     open_list->trigger();
-    EXPECT_EQ(window.favorites_results_dialog(), list);
+    EXPECT_EQ(window.results().last(ResultsKind::CorvaneList), list);
     EXPECT_EQ(window.findChildren<FullScanResultsDialog*>().size(), 1);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Corvane List Scan Results"));
     ASSERT_NE(list->unavailable_label(), nullptr);
     EXPECT_EQ(list->unavailable_label()->text(), QStringLiteral("No usable scan data: ZZZZ"));
-    EXPECT_EQ(window.results_dialog(), nullptr);  // the full scan's results are not touched
+    EXPECT_EQ(window.results().last(ResultsKind::FullScan), nullptr);  // the full scan's results are not touched
 }
 
 TEST_F(ResultsWindows, AResultsWindowReviewsThroughTheWindowsReviewAndOffersItsPriceRange) {
     save_full_scan();
     CorvaneMainWindow window(&store);
     std::vector<std::pair<QWidget*, QString>> reviewed;
-    window.set_symbol_review(
+    window.results().set_symbol_review(
         [&](QWidget* parent, const SymbolReviewRequest& request) { reviewed.emplace_back(parent, request.symbol); });
     window._open_full_scan_results();
-    FullScanResultsDialog* dialog = window.results_dialog();
+    FullScanResultsDialog* dialog = window.results().last(ResultsKind::FullScan);
     ASSERT_NE(dialog, nullptr);
     dialog->_review_row(0);
     ASSERT_EQ(reviewed.size(), 1U);
@@ -215,7 +217,7 @@ TEST_F(ResultsWindows, TheFiguresBesideTheSavedScanFillTheirColumnsAndAnOlderSca
     write_payload_with_figures(writable_data_path("vorncore.live.json"), payload, {{first, figures}});
     CorvaneMainWindow window(&store);
     window._open_full_scan_results();
-    FullScanResultsDialog* dialog = window.results_dialog();
+    FullScanResultsDialog* dialog = window.results().last(ResultsKind::FullScan);
     ASSERT_NE(dialog, nullptr);
     dialog->set_columns({"symbol", "relative_volume", "sector"});
     EXPECT_EQ(dialog->cell_text(0, 0), QString::fromStdString(first));
@@ -223,9 +225,9 @@ TEST_F(ResultsWindows, TheFiguresBesideTheSavedScanFillTheirColumnsAndAnOlderSca
     EXPECT_EQ(dialog->cell_text(0, 2), QStringLiteral("Technology"));
     EXPECT_EQ(dialog->cell_text(1, 1), QString());  // a row without figures
     window._open_watchlist_activity(QStringLiteral("all"));
-    ASSERT_NE(window.activity_results_dialog(), nullptr);
-    window.activity_results_dialog()->set_columns({"symbol", "relative_volume"});
-    EXPECT_EQ(window.activity_results_dialog()->cell_text(0, 1), QStringLiteral("3.25"));
+    ASSERT_NE(window.results().last(ResultsKind::Activity), nullptr);
+    window.results().last(ResultsKind::Activity)->set_columns({"symbol", "relative_volume"});
+    EXPECT_EQ(window.results().last(ResultsKind::Activity)->cell_text(0, 1), QStringLiteral("3.25"));
 
     // Figures left from another scan are not this one's.
     dialog->close();
@@ -234,9 +236,9 @@ TEST_F(ResultsWindows, TheFiguresBesideTheSavedScanFillTheirColumnsAndAnOlderSca
     write_json_atomic(writable_data_path("vorncore.live.json"), newer);
     CorvaneMainWindow later(&store);
     later._open_full_scan_results();
-    ASSERT_NE(later.results_dialog(), nullptr);
-    later.results_dialog()->set_columns({"symbol", "relative_volume"});
-    EXPECT_EQ(later.results_dialog()->cell_text(0, 1), QString());
+    ASSERT_NE(later.results().last(ResultsKind::FullScan), nullptr);
+    later.results().last(ResultsKind::FullScan)->set_columns({"symbol", "relative_volume"});
+    EXPECT_EQ(later.results().last(ResultsKind::FullScan)->cell_text(0, 1), QString());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QStatusBar>
 #include <QTableView>
 
+#include "corvane_pro/core/results_windows.h"
+#include "corvane_pro/core/window_changes.h"
 #include "corvane_pro/core/window.h"
 #include "corvane_pro/dialogs/full_scan_results_dialog.h"
 #include "corvane_pro/screens/morning_intelligence_screen.h"
@@ -70,11 +72,11 @@ TEST_F(ScanChangesWindow, AScheduledScansChangesAreAlertedOnceAndAClickOpensThem
     PortfolioFavoritesStore(settings_dir() / "portfolio_favorites.json").save({"JROJ"});
     record_scheduled_run(true);  // already shown: the window's start raises nothing
     CorvaneMainWindow window(&store);
-    window.set_alert_notifier(std::make_unique<RecordingNotifier>(shown));
-    EXPECT_EQ(window.market_changes(), nullptr);
+    window.changes().kept().set_notifier(std::make_unique<RecordingNotifier>(shown));
+    EXPECT_EQ(window.changes().kept().market_changes().payload, nullptr);
 
     record_scheduled_run(false);
-    window._show_scheduled_scan_changes();
+    window.changes().show_scheduled_scan_changes();
     const std::vector<ScanAlert> expected{
         {"Corvane List: JROJ now Ready", "1 symbol of your Corvane List became Ready in the NASDAQ scan."},
         {"Corvane List: JROJ reached A+ or Elite", "1 symbol of your Corvane List reached a top tier in the NASDAQ scan."},
@@ -85,11 +87,11 @@ TEST_F(ScanChangesWindow, AScheduledScansChangesAreAlertedOnceAndAClickOpensThem
         << window.statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(ScheduledScanResult::from_json(read_json_file(settings_dir() / SCHEDULED_SCAN_RESULT_FILE))->alerted);
 
-    window._show_scheduled_scan_changes();
+    window.changes().show_scheduled_scan_changes();
     EXPECT_EQ(shown.size(), expected.size()) << "the same run is alerted once";
 
-    window._open_alerted_changes();
-    FullScanResultsDialog* changes = window.changes_results_dialog();
+    window.changes().open_alerted_changes();
+    FullScanResultsDialog* changes = window.results().last(ResultsKind::Changes);
     ASSERT_NE(changes, nullptr);
     EXPECT_TRUE(changes->isVisible());
     EXPECT_EQ(changes->table()->model()->rowCount(), 2);
@@ -109,9 +111,9 @@ TEST_F(ScanChangesWindow, SinceLastScanComparesTheSavedScansWhenThisRunHasNone) 
     const AppHeader* header = window.morning_screen()->findChild<AppHeader*>();
     ASSERT_NE(header->changes_button(), nullptr);
     EXPECT_EQ(header->changes_badge(), nullptr) << "no count before the changes are known";
-    window._open_since_last_scan();
-    ASSERT_NE(window.changes_results_dialog(), nullptr);
-    EXPECT_EQ(window.changes_results_dialog()->table()->model()->rowCount(), 2);
+    window.changes().open_since_last_scan();
+    ASSERT_NE(window.results().last(ResultsKind::Changes), nullptr);
+    EXPECT_EQ(window.results().last(ResultsKind::Changes)->table()->model()->rowCount(), 2);
 }
 
 // One comparison, two front ends: the command line lists the changes of the symbols the
@@ -119,9 +121,9 @@ TEST_F(ScanChangesWindow, SinceLastScanComparesTheSavedScansWhenThisRunHasNone) 
 TEST_F(ScanChangesWindow, TheCommandLineAndTheWindowAgreeOnTheSamePair) {
     save_two_scans();
     CorvaneMainWindow window(&store);
-    window._open_since_last_scan();
-    ASSERT_NE(window.changes_results_dialog(), nullptr);
-    const QAbstractItemModel& model = *window.changes_results_dialog()->table()->model();
+    window.changes().open_since_last_scan();
+    ASSERT_NE(window.results().last(ResultsKind::Changes), nullptr);
+    const QAbstractItemModel& model = *window.results().last(ResultsKind::Changes)->table()->model();
     std::vector<std::string> shown;
     for (int row = 0; row < model.rowCount(); ++row) shown.push_back(model.index(row, 0).data().toString().toStdString());
 

@@ -1,5 +1,7 @@
 // The words of a scan that did not publish: key advice only for key failures, and the
 // information for a price range without stocks.
+#include "corvane_pro/core/scan_failure_text.h"
+
 #include <gtest/gtest.h>
 
 #include "corvane_pro/core/window.h"

@@ -9,6 +9,7 @@
 
 #include "corvane_pro/core/status_message_fit.h"
 #include "corvane_pro/core/window.h"
+#include "corvane_pro/core/window_scans.h"
 #include "support/in_memory_vault.h"
 #include "support/temp_dir.h"
 #include "support/ui_modal.h"
@@ -53,7 +54,7 @@ TEST_F(StatusMessage, TheCredentialHintIsShownWholeAtTheMinimumSizeAndTheChipsRe
     show_at(window.minimumSize());
     {
         test::MessageBoxAnswerer boxes;
-        window._on_scan_failed(QStringLiteral("Alpaca returned HTTP 401 Unauthorized."));
+        window.scans().on_scan_failed(QStringLiteral("Alpaca returned HTTP 401 Unauthorized."));
     }
     QCoreApplication::processEvents();
     ASSERT_EQ(window.statusBar()->currentMessage(), CREDENTIAL_HINT);

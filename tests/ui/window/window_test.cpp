@@ -209,9 +209,9 @@ TEST(MainWindow, HasTheTitleSizesAndFiveChips) {
     const auto chips = window.statusBar()->findChildren<QLabel*>(QStringLiteral("statusChip"));
     EXPECT_EQ(chips.size(), 5);
     // The first load has already stamped the chips.
-    EXPECT_EQ(window.scan_chip()->text(), QStringLiteral("Scan: sample intelligence ready"));
-    EXPECT_TRUE(window.updated_chip()->text().startsWith(QStringLiteral("Updated: ")));
-    EXPECT_NE(window.updated_chip()->text(), QStringLiteral("Updated: \u2014"));
+    EXPECT_EQ(window.status().scan_chip()->text(), QStringLiteral("Scan: sample intelligence ready"));
+    EXPECT_TRUE(window.status().updated_chip()->text().startsWith(QStringLiteral("Updated: ")));
+    EXPECT_NE(window.status().updated_chip()->text(), QStringLiteral("Updated: \u2014"));
 }
 
 TEST(StatusClock, KeepsTheLeadingZero) {
