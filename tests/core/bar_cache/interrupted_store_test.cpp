@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 #include <filesystem>
 #include <vector>
 
@@ -175,6 +176,54 @@ constexpr int SECOND_DAYS = 1000;
     }
 }
 
+// A child process running `body` with the write end of a pipe, over which it tells how far
+// it got, one character at a time, until the test kills it. A child still alive when this goes
+// is killed then, so a failed assertion leaves no process behind.
+class FrozenChild final {
+public:
+    template <typename Body>
+    explicit FrozenChild(Body body) {
+        int channel[2];
+        if (pipe(channel) != 0) return;
+        m_pid = fork();
+        if (m_pid < 0) {
+            close(channel[0]);
+            close(channel[1]);
+            return;
+        }
+        if (m_pid == 0) {
+            close(channel[0]);
+            body(channel[1]);  // never returns
+        }
+        close(channel[1]);
+        m_signals = channel[0];
+    }
+    ~FrozenChild() {
+        if (m_signals >= 0) close(m_signals);
+        if (m_pid > 0) kill_now();
+    }
+    FrozenChild(const FrozenChild&) = delete;
+    FrozenChild& operator=(const FrozenChild&) = delete;
+
+    bool started() const { return m_pid > 0 && m_signals >= 0; }
+    // The next character the child sent, or 0 when it sent none (it ended or failed to start).
+    char next_signal() const {
+        char signal = 0;
+        return m_signals >= 0 && read(m_signals, &signal, 1) == 1 ? signal : '\0';
+    }
+    // Kills it for real; true when it then ended by that signal.
+    bool kill_now() {
+        const pid_t pid = std::exchange(m_pid, -1);
+        if (pid <= 0 || kill(pid, SIGKILL) != 0) return false;
+        int status = 0;
+        return waitpid(pid, &status, 0) == pid && WIFSIGNALED(status);
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_signals = -1;
+};
+
 TEST(InterruptedStore, KilledMidBatchLeavesAllOrNoneOfIt) {
     struct Case {
         long freeze_at;  // WAL write that freezes the child; -1: kill only after the commit
@@ -191,25 +240,11 @@ TEST(InterruptedStore, KilledMidBatchLeavesAllOrNoneOfIt) {
         const auto file = dir / "market_history.sqlite3";
         { const HistoricalBarCache created(file); }
 
-        int channel[2];
-        ASSERT_EQ(pipe(channel), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(channel[0]);
-            run_child(file, c.freeze_at, channel[1]);
-        }
-        close(channel[1]);
-        char first = 0, second = 0;
-        ASSERT_EQ(read(channel[0], &first, 1), 1);
-        ASSERT_EQ(read(channel[0], &second, 1), 1);
-        close(channel[0]);
-        EXPECT_EQ(first, 'A');
-        EXPECT_EQ(second, c.freeze_at < 0 ? 'D' : 'F');
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        FrozenChild child([&](int signals) { run_child(file, c.freeze_at, signals); });
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.next_signal(), 'A');
+        EXPECT_EQ(child.next_signal(), c.freeze_at < 0 ? 'D' : 'F');
+        ASSERT_TRUE(child.kill_now());
 
         const HistoricalBarCache reopened(file);  // opens and recovers the log
         EXPECT_EQ(test::query_text(file, "PRAGMA integrity_check"), "ok");
@@ -277,19 +312,9 @@ TEST(InterruptedStore, KilledDuringARunOfBatchesKeepsEveryBatchCommittedBeforeIt
         const auto file = dir / "market_history.sqlite3";
         { const HistoricalBarCache created(file); }
 
-        int channel[2];
-        ASSERT_EQ(pipe(channel), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(channel[0]);
-            run_writer_child(file, c.freeze, channel[1]);
-        }
-        close(channel[1]);
-        char signal = 0;
-        ASSERT_EQ(read(channel[0], &signal, 1), 1);
-        close(channel[0]);
-        EXPECT_EQ(signal, c.freeze.at < 0 ? 'D' : 'F');
+        FrozenChild child([&](int signals) { run_writer_child(file, c.freeze, signals); });
+        ASSERT_TRUE(child.started());
+        EXPECT_EQ(child.next_signal(), c.freeze.at < 0 ? 'D' : 'F');
         if (!c.freeze.database_file && c.freeze.at >= 0) {
             // Two batches are committed, yet the database file alone holds none of them: no batch
             // paid for a checkpoint, the log holds them all.
@@ -297,10 +322,7 @@ TEST(InterruptedStore, KilledDuringARunOfBatchesKeepsEveryBatchCommittedBeforeIt
             std::filesystem::copy_file(file, alone);
             EXPECT_EQ(test::query_text(alone, "SELECT count(*) FROM daily_bars"), "0");
         }
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(child.kill_now());
 
         const HistoricalBarCache reopened(file);  // opens and recovers the log
         EXPECT_EQ(test::query_text(file, "PRAGMA integrity_check"), "ok");

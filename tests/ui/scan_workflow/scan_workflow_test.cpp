@@ -59,6 +59,36 @@ private:
     int m_shown = 0;
 };
 
+// Holds the scan's worker inside its first report after a downloaded history batch, so the
+// scan is surely still running, and stops at a known point, until released (at the latest
+// when this goes, so a failed assertion never leaves the worker waiting).
+class HeldHistoryReport final {
+public:
+    explicit HeldHistoryReport(const ScanWorker* worker) {
+        QObject::connect(
+            worker, &ScanWorker::progress, worker,
+            [this](int, const QString& text) {
+                if (!text.contains(QStringLiteral("elapsed")) || m_holding.exchange(true)) return;
+                m_held.release();
+                m_release.acquire();
+            },
+            Qt::DirectConnection);
+    }
+    ~HeldHistoryReport() { release(); }
+    HeldHistoryReport(const HeldHistoryReport&) = delete;
+    HeldHistoryReport& operator=(const HeldHistoryReport&) = delete;
+
+    bool wait_until_held() { return test::wait_until([&] { return m_held.tryAcquire(); }, 120000); }
+    void release() {
+        if (!m_released.exchange(true)) m_release.release();
+    }
+
+private:
+    QSemaphore m_held, m_release;
+    std::atomic<bool> m_holding{false};
+    std::atomic<bool> m_released{false};
+};
+
 class ScanWorkflow : public test::SimulatedAppTest {
 protected:
     void SetUp() override {
@@ -254,18 +284,8 @@ TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanE
     ScanOptionsAnswerer options;
     test::MessageBoxAnswerer boxes;
     start_live_scan(window);
-    // Hold the worker inside a history report, so the scan is surely still running.
-    QSemaphore held, release;
-    std::atomic<bool> holding{false};
-    QObject::connect(
-        window.scans().scan_worker(), &ScanWorker::progress, window.scans().scan_worker(),
-        [&](int, const QString& text) {
-            if (!text.contains(QStringLiteral("elapsed")) || holding.exchange(true)) return;
-            held.release();
-            release.acquire();
-        },
-        Qt::DirectConnection);
-    ASSERT_TRUE(test::wait_until([&] { return held.tryAcquire(); }, 120000));
+    HeldHistoryReport held(window.scans().scan_worker());
+    ASSERT_TRUE(held.wait_until_held());
     QPointer<ScanProgressDialog> progress = window.scans().scan_progress();
     ASSERT_FALSE(progress.isNull());
     progress->hide_button()->click();
@@ -282,7 +302,7 @@ TEST_F(ScanWorkflow, AHiddenProgressWindowComesBackFromTheStatusBarUntilTheScanE
     EXPECT_TRUE(progress->stop_button()->isEnabled());
     const QString estimate = progress->estimate_label()->text();
     EXPECT_NE(estimate.indexOf(QStringLiteral(" symbols \u2022 ")), -1) << estimate.toStdString();
-    release.release();
+    held.release();
     ASSERT_TRUE(test::wait_until([&] { return scan_finished(window) && reopen->isHidden(); }, 120000));
     // Back with the other chips (which step aside together while a long message shows).
     EXPECT_EQ(window.status().scan_chip()->isHidden(), window.status().api_chip()->isHidden());
@@ -313,19 +333,9 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
     test::MessageBoxAnswerer boxes;
     start_live_scan(window);
 
-    // Hold the worker inside its first report after a downloaded history batch, so the stop
-    // lands at a known point: some bars are in the cache, and the next request is not sent.
-    QSemaphore held, release;
-    std::atomic<bool> holding{false};
-    QObject::connect(
-        window.scans().scan_worker(), &ScanWorker::progress, window.scans().scan_worker(),
-        [&](int, const QString& text) {
-            if (!text.contains(QStringLiteral("elapsed")) || holding.exchange(true)) return;
-            held.release();
-            release.acquire();
-        },
-        Qt::DirectConnection);
-    ASSERT_TRUE(test::wait_until([&] { return held.tryAcquire(); }, 120000));
+    // The stop lands at a known point: some bars are in the cache, and the next request is not sent.
+    HeldHistoryReport held(window.scans().scan_worker());
+    ASSERT_TRUE(held.wait_until_held());
     ScanProgressDialog* progress = window.scans().scan_progress();
     ASSERT_NE(progress, nullptr);
     progress->stop_button()->click();
@@ -333,7 +343,7 @@ TEST_F(ScanWorkflow, StopScanEndsAtTheNextRequestKeepsTheStoredBarsAndPublishesN
     // download's next request, so only requests already holding a connection may still arrive.
     const std::size_t requests_at_stop = sim->requests().size();
     EXPECT_FALSE(progress->stop_button()->isEnabled());
-    release.release();
+    held.release();
     ASSERT_TRUE(test::wait_until(
         [&] { return !window.scans().scan_running() && window.scans().scan_progress() == nullptr; }, 120000));
 
