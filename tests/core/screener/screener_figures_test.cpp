@@ -53,6 +53,15 @@ struct TwentySessions {
     }
 };
 
+// The figures of a symbol without a name, from its cached bars, snapshot and price.
+ScreenerFigures figures_of(const BarSeries& bars, const Json& snapshot, double price) {
+    ScreenerFigureInputs inputs;
+    inputs.bars = &bars;
+    inputs.snapshot = &snapshot;
+    inputs.price = price;
+    return ScreenerFigureEngine().analyze(inputs);
+}
+
 TEST(ScreenerFigures, TwentySessionFixtureGivesTheHandWorkedFigures) {
     const TwentySessions fixture;
     const ScreenerFigures figures = ScreenerFigureEngine().analyze(fixture.inputs());
@@ -96,11 +105,7 @@ TEST(ScreenerFigures, TwoHundredSessionFixtureGivesTheLongAverages) {
     for (int n = 0; n < 200; ++n) bars.push_back(n < 150 ? bar(n, 40, 40, 40, 40, 100) : bar(n, 50, 50, 50, 50, 200));
     const Json snapshot = {{"dailyBar", snapshot_bar(200, 50, 60, 55, 60, 900)},
                            {"prevDailyBar", snapshot_bar(199, 50, 50, 50, 50, 200)}};
-    ScreenerFigureInputs inputs;
-    inputs.bars = &bars;
-    inputs.snapshot = &snapshot;
-    inputs.price = 60.0;
-    const ScreenerFigures figures = ScreenerFigureEngine().analyze(inputs);
+    const ScreenerFigures figures = figures_of(bars, snapshot, 60.0);
 
     EXPECT_EQ(*figures.avg_volume_20, 200.0);
     EXPECT_EQ(*figures.avg_volume_50, 200.0);
@@ -120,11 +125,7 @@ TEST(ScreenerFigures, FiftyTwoWeeksAreTheLast252SessionsWithToday) {
         bars.push_back(bar(n, 100, n == 48 ? 1000 : n == 49 ? 200 : 104, n == 48 ? 1 : 96, 100, 1000));
     const Json snapshot = {{"dailyBar", snapshot_bar(300, 103, 111, 101, 110, 5000)},
                            {"prevDailyBar", snapshot_bar(299, 100, 104, 96, 100, 1000)}};
-    ScreenerFigureInputs inputs;
-    inputs.bars = &bars;
-    inputs.snapshot = &snapshot;
-    inputs.price = 110.0;
-    const ScreenerFigures figures = ScreenerFigureEngine().analyze(inputs);
+    const ScreenerFigures figures = figures_of(bars, snapshot, 110.0);
     EXPECT_NEAR(*figures.from_52w_high_pct, (110.0 / 200.0 - 1.0) * 100.0, 1e-9);  // session 49, not 48
     EXPECT_NEAR(*figures.from_52w_low_pct, (110.0 / 96.0 - 1.0) * 100.0, 1e-9);
     // SMA 200: 199 cached closes of 100 and today's 110.
