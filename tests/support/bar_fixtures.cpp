@@ -7,6 +7,17 @@
 
 namespace corvane::test {
 
+DailyBar ohlcv_bar(const std::string& time, double open, double high, double low, double close, double volume) {
+    DailyBar bar;
+    bar.t = BarTime(time);
+    bar.o = open;
+    bar.h = high;
+    bar.l = low;
+    bar.c = close;
+    bar.v = volume;
+    return bar;
+}
+
 BarSeries bars_from_closes(const std::vector<double>& closes, double volume) {
     using namespace std::chrono;
     BarSeries bars;

@@ -2,11 +2,15 @@
 // session, with the other values simple enough to reason about. Test thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "corvane_pro/services/daily_bar.h"
 
 namespace corvane::test {
+
+// One bar at a time with these prices and volume (no trade count or VWAP).
+DailyBar ohlcv_bar(const std::string& time, double open, double high, double low, double close, double volume);
 
 // One bar per close: open, high and low equal the close, the given volume, consecutive
 // session times.

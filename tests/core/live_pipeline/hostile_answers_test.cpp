@@ -11,6 +11,7 @@
 #include "corvane_pro/universe/models.h"
 #include "corvane_pro/utils/http_client.h"
 #include "market_fixtures.h"
+#include "support/bar_fixtures.h"
 #include "support/scan_failure.h"
 #include "support/scanner_rig.h"
 
@@ -20,14 +21,7 @@ namespace {
 constexpr const char* FUTURE_TIME = "2031-01-02T05:00:00Z";
 
 DailyBar bar(const char* time, double o, double h, double l, double c, double v = 1000.0) {
-    DailyBar b;
-    b.t = BarTime(time);
-    b.o = o;
-    b.h = h;
-    b.l = l;
-    b.c = c;
-    b.v = v;
-    return b;
+    return test::ohlcv_bar(time, o, h, l, c, v);
 }
 
 TEST(BarValidation, RefusesUnreadableFutureAndImpossibleBars) {

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "support/bar_fixtures.h"
+
 namespace corvane {
 namespace {
 
@@ -17,14 +19,7 @@ std::string session_time(int n) {
 }
 
 DailyBar bar(int n, double open, double high, double low, double close, double volume) {
-    DailyBar made;
-    made.t = BarTime(session_time(n));
-    made.o = open;
-    made.h = high;
-    made.l = low;
-    made.c = close;
-    made.v = volume;
-    return made;
+    return test::ohlcv_bar(session_time(n), open, high, low, close, volume);
 }
 
 Json snapshot_bar(int n, double open, double high, double low, double close, double volume) {
